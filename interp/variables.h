@@ -1,0 +1,67 @@
+// variables.h: TTablaVariables, the AVL tree of named values, and the workspace file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "values/object.h"
+
+namespace zarn {
+
+class TTablaVariables {
+public:
+    // A local table (global != null) copies missing names from the global one on Find.
+    explicit TTablaVariables(TTablaVariables* global = nullptr) : global_(global) {}
+    ~TTablaVariables();
+    TTablaVariables(const TTablaVariables&) = delete;
+    TTablaVariables& operator=(const TTablaVariables&) = delete;
+
+    // Called with the name of a removed user-function body (so the function table
+    // can drop the function), and when names come and go (syntax hints).
+    std::function<void(const std::string&)> onBodyRemoved;
+    std::function<void(const std::string&)> onNameAdded;
+    std::function<void(const std::string&)> onNameRemoved;
+
+    // Inserts or replaces (the previous value is released). Returns the stored value.
+    TObject* Store(std::string_view name, std::unique_ptr<TObject> value);
+    // Exact lookup; a local table copies a missing name from the global table.
+    TObject* Find(std::string_view name);
+    // Releases the entry and its value; false if absent.
+    bool Remove(std::string_view name);
+    // The entry keeps its name but gives up its value, which is returned.
+    std::unique_ptr<TObject> Detach(std::string_view name);
+    void Clear();
+    int32_t Count() const { return count_; }
+    // Names with the class names of their values, in ascending name order.
+    struct Entry {
+        std::string name;
+        const TObject* value;
+    };
+    std::vector<Entry> Listing() const;
+    // "name:Class," for each entry, in name order.
+    std::string ListingText() const;
+
+    // 0 done; 1 empty table (no file made); 2 the file could not be created or written.
+    int SaveWorkspace(const std::string& fileName) const;
+    // False on any failure; entries stored before the failure remain.
+    bool LoadWorkspace(const std::string& fileName);
+
+    // 0 valid; -1 longer than 14 characters (51); -2 not starting with a letter (52);
+    // else the 1-based position of the first illegal character (53), named in badChar.
+    static int CheckName(std::string_view name, std::string* badChar = nullptr);
+
+    // Tree height (a leaf 0), for tests of the balance.
+    int Height() const;
+
+private:
+    struct Node;
+    Node* root_ = nullptr;
+    int32_t count_ = 0;
+    TTablaVariables* global_;
+};
+
+}  // namespace zarn

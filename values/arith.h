@@ -1,0 +1,37 @@
+// arith.h: element-wise arithmetic with broadcasting, and block assignment.
+#pragma once
+
+#include <memory>
+
+#include "values/matrix.h"
+
+namespace zarn {
+
+// A numeric matrix with a selection (bounds of 0 mean the whole extent),
+// or a plain number when m is null.
+struct ArithOperand {
+    const TMatrix* m = nullptr;
+    double number = 0;
+    Selection sel;
+};
+
+enum class ArithOp { Add, Subtract, Multiply, Divide, Power };
+
+// Result codes of element-wise arithmetic.
+enum : int { kArithOk = 0, kArithShape = 1, kArithOverflow = 2, kArithDivZero = 3 };
+
+// Computes left op right into a new matrix. Shapes must be equal, or one side a
+// single cell (broadcast). Power raises left to right. Overflow gives 2; division
+// by zero in Divide 3; an invalid power 2. Other floating-point faults (0/0)
+// raise a TFault. On a non-zero code result is left empty.
+int Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right,
+               std::unique_ptr<TMatrix>& result);
+
+// Copies source block s into target block t (bounds resolved, >= 1). Compatible:
+// equal shapes; a single-cell source; a vector source of n cells into a single
+// target row or column of n cells. False (nothing changed) otherwise.
+bool AssignBlock(TMatrix& target, const Selection& t, const TMatrix& source, const Selection& s);
+bool AssignBlock(TMatrixString& target, const Selection& t, const TMatrixString& source,
+                 const Selection& s);
+
+}  // namespace zarn

@@ -1,0 +1,82 @@
+// stream.h: the byte streams behind the binary stream form of values
+// (workspace files, list streams, model files). Little-endian throughout.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "values/fault.h"
+
+namespace zarn {
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    // Writes all n bytes or raises a TFault.
+    virtual void write(const void* p, size_t n) = 0;
+    // Reads up to n bytes; returns how many were read.
+    virtual size_t read(void* p, size_t n) = 0;
+    // Steps the read position back by n bytes (n never exceeds what was read).
+    virtual void seekBack(size_t n) = 0;
+    // Bytes left to read: readers check sizes against it before allocating.
+    virtual uint64_t remaining() const = 0;
+
+    void readExact(void* p, size_t n) {
+        if (read(p, n) != n) StreamFault();
+    }
+    uint8_t readByte();
+    int32_t readInt32();
+    double readDouble();
+    void writeByte(uint8_t b) { write(&b, 1); }
+    void writeInt32(int32_t v);
+    void writeDouble(double v);
+};
+
+// A stream over bytes in memory.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+
+    void write(const void* p, size_t n) override;
+    size_t read(void* p, size_t n) override;
+    void seekBack(size_t n) override { pos_ -= n; }
+    uint64_t remaining() const override { return data_.size() - pos_; }
+
+    const std::vector<uint8_t>& bytes() const { return data_; }
+    void rewind() { pos_ = 0; }
+
+private:
+    std::vector<uint8_t> data_;
+    size_t pos_ = 0;
+};
+
+// A buffered file stream, opened for reading or for writing.
+class TFileStream : public TStream {
+public:
+    enum Mode { Read, Write };
+    // ok() tells whether the file could be opened.
+    TFileStream(const std::string& path, Mode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    bool ok() const { return file_ != nullptr; }
+    // Flushes and closes; false when the data could not be written.
+    bool close();
+
+    void write(const void* p, size_t n) override;
+    size_t read(void* p, size_t n) override;
+    void seekBack(size_t n) override;
+    uint64_t remaining() const override { return size_ - pos_; }
+
+private:
+    FILE* file_ = nullptr;
+    uint64_t size_ = 0;
+    uint64_t pos_ = 0;
+};
+
+}  // namespace zarn
