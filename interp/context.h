@@ -1,0 +1,56 @@
+// context.h: the process-wide state of one interpreter: message parameters,
+// the global variables, the function table, the random generator, the language.
+// The console's interpreter owns it; handlers receive it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "interp/frontend.h"
+#include "interp/history.h"
+#include "interp/messages.h"
+
+namespace zarn {
+
+class TTablaVariables;
+class TTablaFunciones;
+class TLangStrings;
+
+// Parameters of the message being reported: the first and second "%s".
+struct MessageParams {
+    std::string first, second;
+    void Clear() { first.clear(); second.clear(); }
+    // Sets both, each cut to 128 characters.
+    void Set(std::string_view a, std::string_view b = {});
+};
+
+struct Context {
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    MessageParams params;
+    std::unique_ptr<TTablaVariables> globals;
+    std::unique_ptr<TTablaFunciones> functions;
+    std::unique_ptr<TLangStrings> catalogue;
+    MessageTables messages;
+    // "EN", "ES" or the full path of a catalogue file.
+    std::string language = "EN";
+    // Name of the variable the running statement assigns to (read by plug-ins).
+    std::string assignmentTarget;
+    // The shared random generator's 32-bit state.
+    uint32_t randSeed = 0;
+    TCache history;
+    Frontend* frontend = nullptr;
+
+    Frontend& ui() { return frontend ? *frontend : nullFrontend; }
+    // Text of message `number` with the current parameters, "Error: N" line first.
+    std::string Message(int number) const;
+
+private:
+    NullFrontend nullFrontend;
+};
+
+}  // namespace zarn

@@ -1,0 +1,56 @@
+// frontend.h: what the interpreter and the library need from the program around
+// them. The desktop program, zarn-cli and the tests each implement it.
+#pragma once
+
+#include <string>
+
+namespace zarn {
+
+class TLangStrings;
+
+// A source run asked for by `source`, run by the front end after the statement.
+struct SourceRequest {
+    std::string file;
+    int repetitions = 1;
+    bool echo = false;
+    bool ask = false;
+    bool stop = true;
+};
+
+// Console colours of printed text.
+enum class TextColour { Output, Prompt, Banner, SourceHeader };
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // Prints a line (it may hold CR LF line breaks) into the console.
+    virtual void PrintLine(const std::string& text, TextColour colour) = 0;
+    // Status-bar panels 0..3 and the model progress indicator.
+    virtual void SetStatus(int panel, const std::string& text) {}
+    virtual void Progress(int year, int maximum, int position) {}
+    virtual void SetModelLoaded(const std::string& name) {}
+    // Records a source run to perform after the current statement.
+    virtual bool RequestSource(const SourceRequest& request) { return false; }
+    // Lets the user interface process pending events during long work; false
+    // when the user asked to stop (Ctrl+Q).
+    virtual bool KeepAlive() { return true; }
+    virtual void Beep(int kind) {}
+    // Opens a document with the desktop's program; false when that failed.
+    virtual bool OpenDocument(const std::string& path) { return false; }
+    // True where windows can be shown.
+    virtual bool HasDisplay() const { return false; }
+
+    // Language seam: translate every open window from the catalogue, or write
+    // their current captions and hints into it.
+    virtual void ApplyToAllForms(TLangStrings& catalogue) {}
+    virtual void ExtractAllForms(TLangStrings& catalogue) {}
+};
+
+// A front end that prints nowhere: used by nested interpreters and tests.
+class NullFrontend : public Frontend {
+public:
+    void PrintLine(const std::string&, TextColour) override {}
+};
+
+}  // namespace zarn

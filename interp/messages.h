@@ -1,0 +1,75 @@
+// messages.h: the three numbered message tables and how a message becomes text.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+// Message numbers used across the program.
+enum Msg : int {
+    kMsgUndefined = 0,
+    kMsgInternalError = 5,
+    kMsgIncompleteAllocation = 7,
+    kMsgExpressionExpected = 8,
+    kMsgExpectedParen = 9,
+    kMsgExpectedBracket = 10,
+    kMsgExpectedString = 12,
+    kMsgFunctionNameExpected = 13,
+    kMsgExpectedOpenParen = 14,
+    kMsgEndExpected = 15,
+    kMsgIncorrectVarName = 16,
+    kMsgExpectedBrace = 17,
+    kMsgExpectedCloseBrace = 18,
+    kMsgUnknownFunction = 20,
+    kMsgParamCount = 21,
+    kMsgBusy = 22,
+    kMsgRedefineInternal = 23,
+    kMsgIncorrectAllocation = 30,
+    kMsgUnknownVariable = 31,
+    kMsgIndexOutside = 32,
+    kMsgIncompatibleTypes = 33,
+    kMsgIncompatibleMatrices = 34,
+    kMsgInvalidRank = 35,
+    kMsgOverflow = 36,
+    kMsgDivisionByZero = 37,
+    kMsgParamType = 38,
+    kMsgParamDuplicated = 39,
+    kMsgParamUnknown = 40,
+    kMsgIndexInteger = 43,
+    kMsgFieldUndefined = 44,
+    kMsgSameKind = 45,
+    kMsgDimensions = 47,
+    kMsgNoVariables = 101,
+    kMsgNotImplemented = 118,
+};
+
+// The texts of the current language. Before a catalogue is loaded they hold
+// the English texts.
+struct MessageTables {
+    MessageTables();
+
+    std::array<std::string, 54> error;       // 0..53
+    std::array<std::string, 18> info;        // 0..17
+    std::array<std::string, 48> errorFunc;   // 101..148
+
+    // The raw text of message 0..53 or 101..148; null for any other number.
+    const std::string* Find(int number) const;
+};
+
+// "Error: N" CR LF, then the message text formatted with the two parameters
+// (cut to 128 characters) for its placeholders, every "\n" pair turned into
+// CR LF. Numbers outside the tables are asked of modelText (a loaded model's
+// messages), else message 0.
+std::string FormatMessage(const MessageTables& tables, int number, std::string_view first,
+                          std::string_view second,
+                          const std::function<const std::string*(int)>& modelText = {});
+
+// Formats a catalogue text whose placeholders (%s, %d, %3d, %f ...) take the
+// given texts in order; a %d takes a text that reads as an integer as that
+// integer, otherwise the text itself.
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args);
+
+}  // namespace zarn
