@@ -1,0 +1,67 @@
+// operand.h: a value during evaluation, and an argument slot of a call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "values/lista.h"
+#include "values/matrix.h"
+
+namespace zarn {
+
+// Value kinds, shared by the evaluator, the argument binding, every handler and the plug-ins.
+enum Kind : uint8_t {
+    KInteger = 0,
+    KReal = 1,
+    KName = 2,
+    KString = 3,
+    KBoolean = 4,
+    KLines = 5,
+    KMatrix = 6,
+    KMatrixString = 7,
+    KList = 8,
+    KNothing = 10,
+    KDefault = 11,
+};
+
+// Where an operand's object comes from.
+enum Origin : uint8_t {
+    OriginVariable = 0,  // a part of a variable: never released by the evaluation
+    OriginCall = 1,      // the result of a call
+    OriginTemp = 3,      // a temporary of the evaluation
+    OriginName = 4,      // a plain name not yet looked up
+};
+
+// An operand of the evaluator; the same record is an argument slot of a call
+// (a slot is "owned" when it holds its object in `owned`).
+struct Operand {
+    std::string text;  // name, string value, or "TRUE"/"FALSE"; at most 128 characters
+    int32_t rowFrom = 0, rowTo = 0, colFrom = 0, colTo = 0;  // selection; 0 = whole extent
+    int32_t fieldFrom = 0, fieldTo = 0;                      // list fields; fieldFrom -1: to be created
+    double number = 0;
+    uint8_t origin = OriginTemp;
+    uint8_t kind = KNothing;
+    TObject* object = nullptr;
+    std::unique_ptr<TObject> owned;  // holds object when this operand owns it
+
+    bool owns() const { return owned != nullptr; }
+    void Own(std::unique_ptr<TObject> o) {
+        object = o.get();
+        owned = std::move(o);
+    }
+    Selection selection() const { return {rowFrom, rowTo, colFrom, colTo}; }
+    void Select(const Selection& s) {
+        rowFrom = s.rowFrom; rowTo = s.rowTo; colFrom = s.colFrom; colTo = s.colTo;
+    }
+    // The selection with bounds of 0 resolved to the object's extent.
+    Selection ResolvedSelection() const;
+    // Number of cells in the selected block (0 without a matrix).
+    int64_t SelectedCells() const;
+    bool IsNumber() const { return kind == KInteger || kind == KReal; }
+};
+
+// Cuts a text to the 128 characters of an operand text or a message parameter.
+inline std::string CutText(std::string_view s) { return std::string(s.substr(0, 128)); }
+
+}  // namespace zarn

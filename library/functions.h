@@ -1,0 +1,144 @@
+// functions.h: TTablaFunciones, the registry of callable functions, and
+// TTablaComandos, the stack of calls being bound.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/operand.h"
+
+namespace zarn {
+
+struct Context;
+class TLangStrings;
+
+using Slots = std::vector<Operand>;
+// A handler reads its argument slots, may create a result object and sets the
+// kind of what it returns. 0 success, 1..53 and 101..148 messages, other
+// positive codes model messages, -1/-2 end the program.
+using Handler = std::function<int(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
+                                  uint8_t& resultKind)>;
+
+// Mask bits of a parameter: bit k accepts value kind k, plus two flags.
+enum : uint16_t {
+    kMaskMixed = 1024,          // repeating values may differ in kind; default shown as "null"
+    kMaskScalarAsMatrix = 2048, // numbers and strings arrive as 1 x 1 matrices
+};
+constexpr uint16_t Accepts(Kind k) { return uint16_t(1u << k); }
+
+struct ParamEntry {
+    uint16_t mask = 0;
+    bool hasDefault = false;
+    double defaultNumber = 0;
+    std::string defaultText;  // at most 25 characters
+    std::string name;         // at most 25 characters; "DEFINE" on a repeating one takes any name
+    bool repeating = false;
+};
+
+struct FunctionEntry {
+    std::string name;  // at most 31 characters
+    std::string description;
+    uint8_t resultKind = KNothing;
+    bool internal = false;
+    std::vector<ParamEntry> params;
+    Handler handler;  // empty for user functions
+    int FixedParamCount() const;
+};
+
+class TTablaFunciones {
+public:
+    static constexpr int kChains = 127;
+
+    // Syntax-hint list maintenance (name followed by "()").
+    std::function<void(const std::string&)> onNameAdded;
+    std::function<void(const std::string&)> onNameRemoved;
+
+    bool Register(std::string_view name, uint8_t resultKind, Handler handler,
+                  std::string_view description, bool internal);
+    bool AddParam(std::string_view functionName, std::string_view paramName, uint16_t mask,
+                  bool hasDefault, double defaultNumber, std::string_view defaultText,
+                  bool repeating);
+    bool Unregister(std::string_view name);
+
+    FunctionEntry* Lookup(std::string_view name);
+    bool IsInternal(std::string_view name);
+    int ParamCount(std::string_view name);
+    std::string ParamName(std::string_view name, int i);
+    std::string GetDescription(std::string_view name);
+    bool SetDescription(std::string_view name, std::string_view text);
+    // Every name followed by a line break, chain by chain, each from its head.
+    std::string ListNames() const;
+    std::vector<const FunctionEntry*> Entries() const;
+
+    // Description, line break, "function ( p1, p2= default)".
+    std::string HelpText(std::string_view name);
+    // As HelpText with the parameter being typed in "<b>" "<n>", then three blanks
+    // and its 0-based position. 0 marked, 2 nothing marked, 1 unknown function.
+    int CallHint(std::string_view name, int argumentPosition, std::string_view argumentName,
+                 std::string& text);
+
+    void TranslateDescriptions(const TLangStrings& catalogue);
+    void ExportDescriptions(TLangStrings& catalogue) const;
+
+private:
+    static int ChainOf(std::string_view name);
+    // Each chain keeps its entries oldest first; the head is the newest.
+    std::array<std::vector<std::unique_ptr<FunctionEntry>>, kChains> chains_;
+    std::string cacheName_;
+    FunctionEntry* cacheEntry_ = nullptr;
+};
+
+// Codes of BindArgument, turned into messages by the evaluator.
+enum BindCode : int {
+    kBindOk = 0,
+    kBindDuplicated = 1,   // 39
+    kBindWrongKind = 2,    // 38
+    kBindUnknownName = 3,  // 40
+    kBindTooMany = 4,      // 21
+    kBindMixedKinds = 5,   // 45
+    kBindNameKind = 6,     // 31
+};
+
+struct CallFrame {
+    FunctionEntry* entry = nullptr;
+    std::string name;
+    Slots slots;
+    uint8_t commonKind = KNothing;
+};
+
+class TTablaComandos {
+public:
+    explicit TTablaComandos(TTablaFunciones& table) : table_(table) {}
+
+    // False if the function is not registered.
+    bool PushCall(std::string_view name, uint8_t& resultKind);
+    // Binds an argument (position 1-based; paramName empty when positional).
+    int BindArgument(Operand&& operand, std::string_view paramName, int position);
+    bool FillDefaults();
+    bool IsUserFunction() const;
+    CallFrame& Top() { return frames_.back(); }
+    bool Empty() const { return frames_.empty(); }
+    void PopCall() { frames_.pop_back(); }
+    void ClearCalls() { frames_.clear(); }
+
+private:
+    TTablaFunciones& table_;
+    std::vector<CallFrame> frames_;
+};
+
+// Helper operations shared by handlers.
+int FindWord(std::string_view text, const char* const* words, int lastIndex);
+bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view label, int& index,
+                       const char* const* words, int lastIndex);
+bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view label,
+                  std::vector<int>& set, const char* const* words, int lastIndex);
+bool GetNumberAt(const Operand& slot, int64_t i, double& x);
+std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
+void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int lastIndex);
+
+}  // namespace zarn
