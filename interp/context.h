@@ -16,6 +16,7 @@ namespace zarn {
 class TTablaVariables;
 class TTablaFunciones;
 class TLangStrings;
+struct RandomSetup;
 
 // Parameters of the message being reported: the first and second "%s".
 struct MessageParams {
@@ -42,6 +43,7 @@ struct Context {
     std::string assignmentTarget;
     // The shared random generator's 32-bit state.
     uint32_t randSeed = 0;
+    std::unique_ptr<RandomSetup> randomSetup;
     TCache history;
     Frontend* frontend = nullptr;
 
