@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,13 @@ std::string FormatMessage(const MessageTables& tables, int number, std::string_v
 // Formats a catalogue text whose placeholders (%s, %d, %3d, %f ...) take the
 // given texts in order; a %d takes a text that reads as an integer as that
 // integer, otherwise the text itself.
+// Malformed formats ("%" at the end, "%*d", an unknown conversion, more
+// placeholders than texts) give an empty text.
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args);
+
+// The conversion letters of a format's placeholders in order ("%s ... %3d"
+// gives "sd"); flags, widths and precisions are skipped and "%%" is no
+// placeholder. A translation must keep the letters of the text it replaces.
+std::string ConversionLetters(std::string_view format);
 
 }  // namespace zarn
