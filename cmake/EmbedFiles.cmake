@@ -2,6 +2,7 @@
 set(body "// Generated from data files; do not edit.\n#include <cstddef>\n#include <string_view>\n\nnamespace zarn::embedded {\n")
 set(table "")
 set(i 0)
+string(REPLACE "|" ";" FILES "${FILES}")
 foreach(f ${FILES})
   file(READ ${f} hex HEX)
   string(LENGTH "${hex}" hexlen)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "interp/frontend.h"
@@ -45,6 +46,8 @@ struct Context {
     uint32_t randSeed = 0;
     std::unique_ptr<RandomSetup> randomSetup;
     TCache history;
+    // A source run recorded by `source`, run by the console after the statement.
+    std::optional<SourceRequest> sourceRequest;
     Frontend* frontend = nullptr;
 
     Frontend& ui() { return frontend ? *frontend : nullFrontend; }

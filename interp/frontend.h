@@ -8,7 +8,7 @@ namespace zarn {
 
 class TLangStrings;
 
-// A source run asked for by `source`, run by the front end after the statement.
+// A source run asked for by `source`; the console runs it after the statement.
 struct SourceRequest {
     std::string file;
     int repetitions = 1;
@@ -17,8 +17,12 @@ struct SourceRequest {
     bool stop = true;
 };
 
-// Console colours of printed text.
-enum class TextColour { Output, Prompt, Banner, SourceHeader };
+// Console colours: black output and messages, red prompts and echoed commands,
+// blue banner and echoed source lines, green source headers.
+enum class TextColour { Black, Red, Blue, Green };
+
+// The user's answer before a line of a source run in ask mode.
+enum class SourceKey { Run, Skip, Stop };
 
 class Frontend {
 public:
@@ -30,12 +34,14 @@ public:
     virtual void SetStatus(int panel, const std::string& text) {}
     virtual void Progress(int year, int maximum, int position) {}
     virtual void SetModelLoaded(const std::string& name) {}
-    // Records a source run to perform after the current statement.
-    virtual bool RequestSource(const SourceRequest& request) { return false; }
     // Lets the user interface process pending events during long work; false
     // when the user asked to stop (Ctrl+Q).
     virtual bool KeepAlive() { return true; }
     virtual void Beep(int kind) {}
+    // Ask mode of a source run: waits for the user's decision on the line just echoed.
+    virtual SourceKey WaitSourceKey() { return SourceKey::Run; }
+    // Removes the last printed console line (a skipped line of an ask-mode run).
+    virtual void RemoveLastLine() {}
     // Opens a document with the desktop's program; false when that failed.
     virtual bool OpenDocument(const std::string& path) { return false; }
     // True where windows can be shown.

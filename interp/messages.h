@@ -39,6 +39,7 @@ enum Msg : int {
     kMsgParamType = 38,
     kMsgParamDuplicated = 39,
     kMsgParamUnknown = 40,
+    kMsgInvalidParamName = 42,
     kMsgIndexInteger = 43,
     kMsgFieldUndefined = 44,
     kMsgSameKind = 45,

@@ -21,7 +21,7 @@ struct TNombre {
 
     void assign(std::string_view s) {
         len = static_cast<uint8_t>(s.size() < kMax ? s.size() : kMax);
-        std::memcpy(text, s.data(), len);
+        if (len) std::memcpy(text, s.data(), len);  // an empty view may have no data
         std::memset(text + len, 0, kMax - len);
     }
     std::string_view view() const { return {text, len}; }

@@ -1,0 +1,45 @@
+// console.h: what the console does with an entered line, shared by the desktop
+// console and zarn-cli: run its statements, print output and messages, keep the
+// history, continue open definitions, and run recorded source requests.
+#pragma once
+
+#include <string>
+
+#include "interp/context.h"
+#include "interp/evaluator.h"
+
+namespace zarn {
+
+class TConsole {
+public:
+    explicit TConsole(Context& ctx);
+
+    // Runs one line and prints its results; true when no error occurred.
+    bool ExecuteLine(const std::string& line, bool addToHistory = true);
+    // The prompt for the next line: "+" while a definition is open, else ">".
+    std::string Prompt() const { return interpreter_.InDefinition() ? "+" : ">"; }
+    // A statement asked to end the program (quit): 0 none, -1 with confirmation, -2 without.
+    int quitRequest() const { return quitRequest_; }
+    void ClearQuitRequest() { quitRequest_ = 0; }
+    // Abandons an open user function definition (history keys in the console).
+    void AbandonDefinition() { interpreter_.AbandonDefinition(); }
+
+    // Runs a source request: the file's lines, `repetitions` times, each "%"
+    // replaced by the repetition number. False when a statement failed.
+    bool RunSource(const SourceRequest& request);
+
+    TASDR& interpreter() { return interpreter_; }
+    Context& context() { return ctx_; }
+
+private:
+    // Runs the statements of a line; `header` is printed before a message when set.
+    bool RunStatements(const std::string& line, const std::string& header);
+    bool RunPendingSource();
+
+    Context& ctx_;
+    TASDR interpreter_;
+    int quitRequest_ = 0;
+    int sourceDepth_ = 0;
+};
+
+}  // namespace zarn

@@ -1,0 +1,1062 @@
+// evaluator.cpp: the recursive-descent parser that evaluates while it parses.
+#include "interp/evaluator.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "interp/context.h"
+#include "interp/variables.h"
+#include "values/arith.h"
+#include "values/fault.h"
+
+namespace zarn {
+
+namespace {
+
+// A user function parameter accepts every value and takes numbers and texts as 1 x 1 matrices.
+constexpr uint16_t kUserParamMask = 3547;
+
+bool StartsExpression(uint8_t t) {
+    return t == AbrePar || t == Numero || t == Cadena || t == Literal || t == Menos || t == NoSim ||
+           t == Cierto || t == Falso;
+}
+
+bool IsComparison(uint8_t t) {
+    return t == Mayor || t == Menor || t == MayorIgual || t == MenorIgual || t == Igual ||
+           t == Distinto;
+}
+
+std::unique_ptr<TMatrix> NumberMatrix(double x) {
+    auto m = std::make_unique<TMatrix>(1, 1);
+    m->at(1, 1) = x;
+    return m;
+}
+
+std::unique_ptr<TMatrixString> TextMatrix(std::string_view s) {
+    auto m = std::make_unique<TMatrixString>(1, 1);
+    m->SetText(1, 1, s);
+    return m;
+}
+
+std::string FormatNumber(const char* format, double x) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, format, x);
+    return buf;
+}
+
+// Body text split at its line breaks (a final line break adds no empty line).
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Keeps the nesting depth of the descent; too deep a statement is refused
+// before the stack runs out.
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(++d) {}
+    ~DepthGuard() { --depth; }
+};
+
+}  // namespace
+
+TASDR::TASDR(Context& ctx, bool nested)
+    : ctx_(ctx), nested_(nested), calls_(*ctx.functions) {
+    if (nested) {
+        localVars_ = std::make_unique<TTablaVariables>(ctx.globals.get());
+        vars_ = localVars_.get();
+    } else {
+        vars_ = ctx.globals.get();
+    }
+}
+
+TASDR::~TASDR() = default;
+
+void TASDR::SetLine(const std::string& line) {
+    lexer_.SetLine(line);
+    lineDone_ = false;
+    result_.reset();
+}
+
+void TASDR::Next() { token_ = lexer_.NextToken(); }
+
+bool TASDR::Fail(int code) {
+    if (!error_) error_ = code;
+    return false;
+}
+
+void TASDR::FailNamed(int code, const std::string& name) {
+    if (error_) return;
+    ctx_.params.Set("[" + name + "]");
+    error_ = code;
+}
+
+bool TASDR::Expect(uint8_t token, int code) {
+    if (Failed()) return false;
+    if (token_ != token) return Fail(code);
+    Next();
+    return true;
+}
+
+// ---------------------------------------------------------------- statements
+
+bool TASDR::ExecuteNext(int& errorNumber) {
+    errorNumber = 0;
+    if (lineDone_) return true;
+    if (braceDepth_ >= 1) {
+        Next();
+        bodyText_ += "\r\n";
+        if (!descriptionSet_ && token_ == Fin && lexer_.tokenText.find('#') != std::string::npos) {
+            descriptionSet_ = true;
+            bodyDescription_ = lexer_.tokenText.substr(1);
+            ctx_.functions->SetDescription(definingName_, bodyDescription_);
+        }
+        output_.clear();
+        CollectBody();
+        lineDone_ = true;
+        return true;
+    }
+    errorNumber = kMsgBusy;
+    if (busy_) {
+        busy_ = false;
+        return false;
+    }
+    busy_ = true;
+    output_.clear();
+    ctx_.params.Clear();
+    ctx_.assignmentTarget.clear();
+    calls_.ClearCalls();
+    error_ = 0;
+    depth_ = 0;
+    result_.reset();
+    resultName_.clear();
+    statementRan_ = false;
+    try {
+        Next();
+        if (token_ != Fin && !lexer_.error) {
+            statementRan_ = true;
+            Statement();
+        }
+        lineDone_ = token_ != PuntoComa;
+        if (lineDone_ && token_ != Fin) Fail(kMsgEndExpected);
+        if (lexer_.error) {
+            error_ = lexer_.error;
+            ctx_.params.Set(lexer_.ident);
+        }
+    } catch (const TFault& f) {
+        error_ = kMsgInternalError;
+        ctx_.params.Set(f.what());
+        lineDone_ = true;
+    } catch (const std::bad_alloc&) {
+        error_ = kMsgInternalError;
+        ctx_.params.Set("Not enough memory");
+        lineDone_ = true;
+    } catch (const std::length_error&) {
+        error_ = kMsgInternalError;
+        ctx_.params.Set("Not enough memory");
+        lineDone_ = true;
+    }
+    // A definition line that failed for any reason but its open brace leaves no definition open.
+    if (error_ && error_ != kMsgExpectedCloseBrace && braceDepth_ > 0) AbandonDefinition();
+    if (error_) output_.clear();
+    calls_.ClearCalls();
+    busy_ = false;
+    errorNumber = error_;
+    return false;
+}
+
+void TASDR::AbandonDefinition() {
+    if (braceDepth_ == 0) return;
+    braceDepth_ = 0;
+    if (!definingName_.empty() && !ctx_.functions->IsInternal(definingName_))
+        ctx_.functions->Unregister(definingName_);
+    definingName_.clear();
+}
+
+void TASDR::Statement() {
+    Operand op;
+    Reference ref;
+    Primary(op, &ref);
+    if (token_ == Asignacion) {
+        Assignment(op, ref);
+        return;
+    }
+    if (Failed()) return;
+    // A string literal or a logical constant stands alone.
+    const bool standalone = (op.kind == KString && !op.object) || op.kind == KBoolean;
+    if (!standalone) {
+        FactorTail(op);
+        TermTail(op);
+        ExpressionTail(op);
+    }
+    if (Failed()) return;
+    if (nested_)
+        KeepResult(op);
+    else
+        PrintResult(op);
+    if (!Failed() && op.object && op.origin == OriginVariable) resultName_ = op.text;
+}
+
+void TASDR::PrintResult(Operand& op) {
+    switch (op.kind) {
+    case KInteger: {
+        double x = op.number + 0.0;
+        const bool whole = std::isfinite(x) && x == std::floor(x);
+        output_.push_back(FormatNumber(whole ? "%.0f" : "%f", x));
+        return;
+    }
+    case KReal:
+        output_.push_back(FormatNumber("%f", op.number));
+        return;
+    case KString:
+        // A string backed by a matrix (a cell, a call's result) prints that block.
+        if (!AsMatrixString(op.object)) {
+            FailNamed(kMsgUnknownVariable, op.text);
+            return;
+        }
+        [[fallthrough]];
+    case KMatrix:
+    case KMatrixString: {
+        const TMatrixAbstract* m = AsAnyMatrix(op.object);
+        if (!m) {
+            FailNamed(kMsgUnknownVariable, op.text);
+            return;
+        }
+        Selection s = op.ResolvedSelection();
+        if (m->Print(s.rowFrom, s.rowTo, s.colFrom, s.colTo, output_) == 2) {
+            output_.clear();
+            Fail(kMsgIndexOutside);
+        }
+        return;
+    }
+    case KList:
+        if (const TLista* l = AsLista(op.object)) l->PrintFields(op.fieldFrom, op.fieldTo, output_);
+        return;
+    case KLines:
+        if (const TLines* t = AsLines(op.object)) output_ = t->lines;
+        return;
+    case KName:
+    case KBoolean:
+        FailNamed(kMsgUnknownVariable, op.text);
+        return;
+    default:
+        return;
+    }
+}
+
+// The value of an operand as an object of its own: a temporary is taken over,
+// a whole local variable is handed over, anything else copied.
+std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
+    switch (op.kind) {
+    case KInteger:
+    case KReal:
+        return NumberMatrix(op.number);
+    case KString:
+        if (!op.object) return TextMatrix(op.text);
+        [[fallthrough]];
+    case KMatrix:
+    case KMatrixString: {
+        const TMatrixAbstract* m = AsAnyMatrix(op.object);
+        if (!m) return nullptr;
+        Selection s = op.ResolvedSelection();
+        const bool whole = s.rowFrom == 1 && s.colFrom == 1 && s.rowTo == m->rows() && s.colTo == m->cols();
+        if (whole && op.owns()) return std::move(op.owned);
+        return m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
+    }
+    case KList:
+        if (op.owns()) return std::move(op.owned);
+        return op.object ? op.object->clone() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void TASDR::KeepResult(Operand& op) {
+    if (op.kind == KName || (op.kind == KString && !op.object) || op.kind == KBoolean) {
+        FailNamed(kMsgUnknownVariable, op.text);
+        return;
+    }
+    // A whole local variable is handed over rather than copied.
+    if (op.origin == OriginVariable && op.object == vars_->Find(op.text)) {
+        Selection s = op.selection();
+        if (op.kind == KList || (s.rowFrom == 0 && s.colFrom == 0 && op.kind != KLines)) {
+            result_ = vars_->Detach(op.text);
+            return;
+        }
+    }
+    result_ = TakeValue(op);
+}
+
+void TASDR::Assignment(Operand& target, const Reference& ref) {
+    // A field to be created is a valid target.
+    if (error_ == kMsgFieldUndefined && ref.newField && ref.list) {
+        error_ = 0;
+        ctx_.params.Clear();
+    }
+    if (Failed()) return;
+    if (target.kind == KBoolean) {
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    if (!ref.isName) {
+        Fail(kMsgIncorrectVarName);
+        return;
+    }
+    ctx_.assignmentTarget = target.text;
+    Next();
+    if (token_ == KwFunction) {
+        DefineFunction(target.text, ref);
+        return;
+    }
+    if (token_ != AbrePar && token_ != Numero && token_ != Cadena && token_ != Literal && token_ != Menos) {
+        Fail(kMsgIncompleteAllocation);
+        return;
+    }
+    Operand value;
+    Expression(value);
+    if (Failed()) return;
+    StoreValue(target, ref, value);
+}
+
+void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
+    if (value.kind == KName) {
+        FailNamed(kMsgUnknownVariable, value.text);
+        return;
+    }
+    if (value.kind == KNothing || value.kind == KLines || value.kind == KBoolean ||
+        value.kind == KDefault || (value.kind == KList && ref.list)) {
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    if (ref.indexed && AsAnyMatrix(target.object)) {
+        AssignIndexed(target, value);
+        return;
+    }
+    if (ref.indexed && !ref.list) {
+        // An index on a list or a function body names no block to write into.
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    std::unique_ptr<TObject> v = TakeValue(value);
+    if (!v) {
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    if (ref.list) {
+        std::unique_ptr<TMatrixAbstract> m(static_cast<TMatrixAbstract*>(v.release()));
+        if (ref.newField)
+            ref.list->AddField(ref.fieldName, std::move(m));
+        else
+            ref.list->SetFieldValue(ref.field, std::move(m));
+        return;
+    }
+    vars_->Store(target.text, std::move(v));
+}
+
+void TASDR::AssignIndexed(Operand& target, Operand& value) {
+    TMatrixAbstract* dest = AsAnyMatrix(target.object);
+    const bool numericTarget = IsMatrix(dest);
+    const bool numericValue = value.kind == KInteger || value.kind == KReal || value.kind == KMatrix;
+    const bool textValue = value.kind == KString || value.kind == KMatrixString;
+    if (numericTarget ? !numericValue : !textValue) {
+        Fail(kMsgIncompatibleTypes);
+        return;
+    }
+    // The source as a matrix block; a plain value is a single cell.
+    std::unique_ptr<TObject> temp;
+    const TObject* src = value.object;
+    Selection ss = value.ResolvedSelection();
+    if (value.kind == KInteger || value.kind == KReal || (value.kind == KString && !value.object) ||
+        (value.IsNumber() && !IsMatrix(value.object))) {
+        temp = value.kind == KString ? std::unique_ptr<TObject>(TextMatrix(value.text))
+                                     : std::unique_ptr<TObject>(NumberMatrix(value.number));
+        src = temp.get();
+        ss = {1, 1, 1, 1};
+    } else if (src == dest) {
+        // Reading and writing the same matrix: copy the source block first.
+        temp = AsAnyMatrix(src)->CreateCopy(ss.rowFrom, ss.rowTo, ss.colFrom, ss.colTo);
+        ss = {1, ss.rowTo - ss.rowFrom + 1, 1, ss.colTo - ss.colFrom + 1};
+        src = temp.get();
+    }
+    Selection ts = target.ResolvedSelection();
+    bool done = numericTarget
+                    ? AssignBlock(*AsMatrix(dest), ts, *AsMatrix(src), ss)
+                    : AssignBlock(*AsMatrixString(dest), ts, *AsMatrixString(src), ss);
+    if (!done) Fail(kMsgIncompatibleMatrices);
+}
+
+// ---------------------------------------------------------------- user function definitions
+
+void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
+    if (ref.list) {
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    TTablaFunciones& table = *ctx_.functions;
+    if (table.IsInternal(name)) {
+        Fail(kMsgRedefineInternal);
+        return;
+    }
+    Next();
+    if (!Expect(AbrePar, kMsgExpectedOpenParen)) return;
+    std::vector<std::string> params;
+    if (token_ == Cadena) {
+        for (;;) {
+            params.push_back(lexer_.ident);
+            Next();
+            if (token_ != Coma) break;
+            Next();
+            if (token_ != Cadena) {
+                Fail(kMsgExpectedString);
+                return;
+            }
+        }
+    } else if (token_ != CierraPar) {
+        Fail(kMsgExpectedString);
+        return;
+    }
+    if (!Expect(CierraPar, kMsgExpectedParen)) return;
+    if (token_ != AbreLlave) {
+        Fail(kMsgExpectedBrace);
+        return;
+    }
+    if (table.Lookup(name)) table.Unregister(name);
+    table.Register(name, KNothing, Handler(), ctx_.messages.info[17], false);
+    for (const std::string& p : params) table.AddParam(name, p, kUserParamMask, false, 0, "", false);
+    braceDepth_ = 1;
+    bodyText_.clear();
+    bodyDescription_.clear();
+    descriptionSet_ = false;
+    bodyLexError_ = false;
+    definingName_ = name;
+    Next();
+    CollectBody();
+    if (braceDepth_ > 0) Fail(kMsgExpectedCloseBrace);
+}
+
+// Appends the source text of the line's tokens to the body until the closing
+// brace or the end of the line. Comments and the closing brace are left out.
+void TASDR::CollectBody() {
+    for (;; Next()) {
+        if (lexer_.error) bodyLexError_ = true;
+        if (token_ == Fin) return;
+        if (token_ == AbreLlave) {
+            ++braceDepth_;
+        } else if (token_ == CierraLlave && --braceDepth_ == 0) {
+            CompleteDefinition();
+            Next();
+            return;
+        }
+        bodyText_ += lexer_.tokenText;
+    }
+}
+
+void TASDR::CompleteDefinition() {
+    braceDepth_ = 0;
+    if (!bodyLexError_) {
+        std::vector<std::string> lines = SplitLines(bodyText_);
+        output_ = lines;
+        vars_->Store(definingName_, std::make_unique<TLines>(std::move(lines)));
+    }
+    definingName_.clear();
+}
+
+// ---------------------------------------------------------------- expressions
+
+void TASDR::Expression(Operand& op) {
+    if (token_ == Literal || token_ == Cierto || token_ == Falso) {
+        Primary(op);
+        return;
+    }
+    Term(op);
+    ExpressionTail(op);
+}
+
+void TASDR::ExpressionTail(Operand& op) {
+    while (!Failed() && (token_ == Mas || token_ == Menos)) {
+        uint8_t t = token_;
+        Next();
+        Operand right;
+        Term(right);
+        if (Failed()) return;
+        Arithmetic(op, right, t);
+    }
+}
+
+void TASDR::Term(Operand& op) {
+    Factor(op);
+    TermTail(op);
+}
+
+void TASDR::TermTail(Operand& op) {
+    while (!Failed() && (token_ == Multiplicar || token_ == Dividir)) {
+        uint8_t t = token_;
+        Next();
+        Operand right;
+        Factor(right);
+        if (Failed()) return;
+        Arithmetic(op, right, t);
+    }
+}
+
+void TASDR::Factor(Operand& op) {
+    Primary(op);
+    FactorTail(op);
+}
+
+void TASDR::FactorTail(Operand& op) {
+    if (Failed() || token_ != Exponente) return;
+    Next();
+    Operand right;
+    Factor(right);
+    if (Failed()) return;
+    Arithmetic(op, right, Exponente);
+}
+
+void TASDR::Comparison(Operand& op) {
+    Expression(op);
+    // Comparisons are parsed and their right operands evaluated; the value is the left operand.
+    while (!Failed() && IsComparison(token_)) {
+        Next();
+        Operand right;
+        Expression(right);
+    }
+}
+
+void TASDR::Primary(Operand& op, Reference* ref) {
+    if (Failed()) return;
+    DepthGuard guard(depth_);
+    if (depth_ > kMaxNesting) {
+        Fail(kMsgExpressionExpected);
+        return;
+    }
+    switch (token_) {
+    case AbrePar:
+        Next();
+        Comparison(op);
+        Expect(CierraPar, kMsgExpectedParen);
+        return;
+    case Numero:
+        op.kind = lexer_.numberKind == Entero ? KInteger : KReal;
+        op.origin = OriginTemp;
+        op.number = lexer_.realValue;
+        Next();
+        return;
+    case Literal:
+        op.kind = KString;
+        op.origin = OriginTemp;
+        op.text = CutText(lexer_.literal);
+        Next();
+        return;
+    case Cierto:
+    case Falso:
+        op.kind = KBoolean;
+        op.origin = OriginTemp;
+        op.text = token_ == Cierto ? "TRUE" : "FALSE";
+        Next();
+        return;
+    case Menos:
+        // A leading minus: 0 minus the rest of the additive expression.
+        op.kind = KReal;
+        op.origin = OriginTemp;
+        op.number = 0;
+        ExpressionTail(op);
+        return;
+    case Cadena: {
+        std::string name = lexer_.ident;
+        Next();
+        Reference local;
+        NamePrimary(op, name, ref ? ref : &local);
+        return;
+    }
+    default:
+        Fail(kMsgExpressionExpected);
+        return;
+    }
+}
+
+void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
+    // A list selecting one field stands for that field's matrix.
+    for (Operand* o : {&left, &right}) {
+        if (o->kind != KList || o->fieldFrom != o->fieldTo) continue;
+        uint8_t k = KNothing;
+        if (TMatrixAbstract* m = AsLista(o->object)->GetField(o->fieldFrom, &k)) {
+            o->object = m;
+            o->kind = k;
+            o->Select({});
+        }
+    }
+    auto numeric = [](const Operand& o) {
+        return o.kind == KInteger || o.kind == KReal || (o.kind == KMatrix && IsMatrix(o.object));
+    };
+    if (!numeric(left) || !numeric(right)) {
+        if (left.kind == KName)
+            FailNamed(kMsgUnknownVariable, left.text);
+        else if (right.kind == KName)
+            FailNamed(kMsgUnknownVariable, right.text);
+        else
+            Fail(kMsgIncompatibleTypes);
+        return;
+    }
+    auto operand = [](const Operand& o) {
+        ArithOperand a;
+        if (o.kind == KMatrix) {
+            a.m = AsMatrix(o.object);
+            a.sel = o.selection();
+        } else {
+            a.number = o.number;
+        }
+        return a;
+    };
+    ArithOp op = ArithOp::Add;
+    switch (opToken) {
+    case Mas: op = ArithOp::Add; break;
+    case Menos: op = ArithOp::Subtract; break;
+    case Multiplicar: op = ArithOp::Multiply; break;
+    case Dividir: op = ArithOp::Divide; break;
+    default: op = ArithOp::Power; break;
+    }
+    std::unique_ptr<TMatrix> result;
+    int code = zarn::Arithmetic(op, operand(left), operand(right), result);
+    if (code == kArithShape) {
+        Fail(kMsgIncompatibleMatrices);
+        return;
+    }
+    if (code == kArithOverflow) {
+        Fail(kMsgOverflow);
+        return;
+    }
+    if (code == kArithDivZero) {
+        Fail(kMsgDivisionByZero);
+        return;
+    }
+    const bool single = result->count() == 1;
+    const double first = result->at(1, 1);
+    left = Operand();
+    left.Own(std::move(result));
+    left.origin = OriginTemp;
+    left.number = first;
+    if (!single)
+        left.kind = KMatrix;
+    else
+        left.kind = (opToken == Mas || opToken == Menos) ? KReal : KInteger;
+}
+
+// ---------------------------------------------------------------- names, indexes and calls
+
+void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
+    if (token_ == AbrePar) {
+        Call(op, name);
+        return;
+    }
+    if (token_ == Punto) {
+        Next();
+        if (token_ != Cadena) {
+            Fail(kMsgFunctionNameExpected);
+            return;
+        }
+        std::string full = (name + "." + lexer_.ident).substr(0, 31);
+        Next();
+        if (!ctx_.functions->Lookup(full)) {
+            FailNamed(kMsgUnknownFunction, full);
+            return;
+        }
+        if (token_ != AbrePar) {
+            Fail(kMsgExpectedOpenParen);
+            return;
+        }
+        Call(op, full);
+        return;
+    }
+    bool hasField = false;
+    std::string field;
+    int positions = 0;
+    int32_t bounds[2][2] = {};
+    if (token_ == AbreCor) {
+        positions = ParseIndex(bounds);
+    } else if (token_ == Dolar) {
+        Next();
+        if (token_ != Cadena) {
+            Fail(kMsgExpectedString);
+            return;
+        }
+        field = lexer_.ident;
+        hasField = true;
+        Next();
+        if (token_ == AbreCor) positions = ParseIndex(bounds);
+    }
+    if (Failed()) return;
+    Resolve(op, name, hasField, field, positions, bounds, *ref);
+}
+
+int TASDR::ParseIndex(int32_t bounds[2][2]) {
+    Next();
+    int count = 0;
+    for (;;) {
+        int32_t from = 0, to = 0;
+        if (token_ != CierraCor && token_ != Coma) {
+            if (!ParseBound(from)) return 0;
+            to = from;
+            if (token_ == DosPuntos) {
+                Next();
+                if (!ParseBound(to)) return 0;
+            }
+            if (from > to) {
+                Fail(kMsgInvalidRank);
+                return 0;
+            }
+        }
+        bounds[count][0] = from;
+        bounds[count][1] = to;
+        ++count;
+        if (token_ != Coma || count == 2) break;
+        Next();
+    }
+    if (!Expect(CierraCor, kMsgExpectedBracket)) return 0;
+    return count;
+}
+
+bool TASDR::ParseBound(int32_t& value) {
+    Operand b;
+    Expression(b);
+    if (Failed()) return false;
+    double x;
+    if (b.kind == KInteger || b.kind == KReal) {
+        x = b.number;
+    } else if (b.kind == KMatrix && IsMatrix(b.object)) {
+        Selection s = b.ResolvedSelection();
+        x = AsMatrix(b.object)->at(s.rowFrom, s.colFrom);
+    } else if (b.kind == KName) {
+        FailNamed(kMsgUnknownVariable, b.text);
+        return false;
+    } else {
+        return Fail(kMsgIndexInteger);
+    }
+    if (!(x >= 0) || x != std::floor(x)) return Fail(kMsgIndexInteger);
+    // A bound past any possible size is simply outside the matrix.
+    value = x > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(x);
+    return true;
+}
+
+void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
+                    int positions, int32_t bounds[2][2], Reference& ref) {
+    TObject* obj = vars_->Find(name);
+    if (!obj) {
+        if (hasField || positions) {
+            FailNamed(kMsgUnknownVariable, name);
+            return;
+        }
+        op.kind = KName;
+        op.origin = OriginTemp;
+        op.text = CutText(name);
+        ref.isName = true;
+        return;
+    }
+    op.origin = OriginVariable;
+    op.text = CutText(name);
+    op.object = obj;
+    ref.isName = true;
+    ref.indexed = hasField || positions > 0;
+
+    if (obj->valueClass() == ValueClass::Lines) {
+        if (ref.indexed) {
+            Fail(kMsgIncompatibleTypes);
+            return;
+        }
+        op.kind = KLines;
+        return;
+    }
+    if (TLista* list = AsLista(obj)) {
+        if (hasField) {
+            ref.list = list;
+            int32_t pos = list->FindField(field);
+            if (!pos) {
+                ref.newField = true;
+                ref.fieldName = field;
+                op.fieldFrom = -1;
+                ctx_.params.Set(field);
+                Fail(kMsgFieldUndefined);
+                return;
+            }
+            ref.field = pos;
+            ref.indexed = positions > 0;
+            op.fieldFrom = op.fieldTo = pos;
+            SelectInMatrix(op, list->GetField(pos), positions, bounds, true);
+            return;
+        }
+        if (positions == 2) {
+            Fail(kMsgDimensions);
+            return;
+        }
+        op.kind = KList;
+        op.fieldFrom = 1;
+        op.fieldTo = list->FieldCount();
+        if (positions == 1 && bounds[0][1] != 0) {
+            if (bounds[0][1] > list->FieldCount()) {
+                Fail(kMsgIndexOutside);
+                return;
+            }
+            op.fieldFrom = bounds[0][0] ? bounds[0][0] : 1;
+            op.fieldTo = bounds[0][1];
+        }
+        return;
+    }
+    TMatrixAbstract* m = AsAnyMatrix(obj);
+    if (hasField) {
+        // A named column; an index written after it has no effect.
+        Selection s;
+        if (!m->FindColumn(field, s)) {
+            op.fieldFrom = -1;
+            ctx_.params.Set(field);
+            Fail(kMsgFieldUndefined);
+            return;
+        }
+        op.Select(s);
+        op.kind = IsMatrix(m) ? KMatrix : KMatrixString;
+        if (s.rowFrom == s.rowTo) {
+            if (IsMatrix(m)) {
+                op.kind = KReal;
+                op.number = AsMatrix(m)->at(s.rowFrom, s.colFrom);
+            } else {
+                op.kind = KString;
+                op.text = AsMatrixString(m)->at(s.rowFrom, s.colFrom).str();
+            }
+        } else if (IsMatrix(m)) {
+            op.number = AsMatrix(m)->at(s.rowFrom, s.colFrom);
+        }
+        return;
+    }
+    SelectInMatrix(op, m, positions, bounds, false);
+}
+
+void TASDR::SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32_t bounds[2][2],
+                           bool isField) {
+    const int32_t rows = m->rows(), cols = m->cols();
+    const bool numeric = IsMatrix(m);
+    op.object = m;
+    op.kind = numeric ? KMatrix : KMatrixString;
+    if (positions == 0) {
+        op.Select({});
+        if (numeric) op.number = AsMatrix(m)->at(1, 1);
+        return;
+    }
+    if ((positions == 1 && ((rows > 1 && cols > 1) || (isField && rows > 1))) ||
+        (positions == 2 && rows == 1)) {
+        Fail(kMsgDimensions);
+        return;
+    }
+    int32_t r[2] = {0, 0}, c[2] = {0, 0};
+    if (positions == 1) {
+        (rows == 1 ? c : r)[0] = bounds[0][0];
+        (rows == 1 ? c : r)[1] = bounds[0][1];
+    } else {
+        r[0] = bounds[0][0], r[1] = bounds[0][1];
+        c[0] = bounds[1][0], c[1] = bounds[1][1];
+    }
+    auto resolve = [](int32_t b[2], int32_t extent) {
+        if (b[1] == 0) {
+            b[0] = 1;
+            b[1] = extent;
+        } else if (b[0] == 0) {
+            b[0] = 1;
+        }
+    };
+    resolve(r, rows);
+    resolve(c, cols);
+    if (r[1] > rows || c[1] > cols) {
+        Fail(kMsgIndexOutside);
+        return;
+    }
+    op.Select({r[0], r[1], c[0], c[1]});
+    const bool single = r[0] == r[1] && c[0] == c[1];
+    if (numeric) {
+        op.number = AsMatrix(m)->at(r[0], c[0]);
+        if (single) op.kind = KReal;
+    } else if (single) {
+        op.kind = KString;
+        op.text = AsMatrixString(m)->at(r[0], c[0]).str();
+    }
+}
+
+void TASDR::Call(Operand& op, const std::string& name) {
+    uint8_t resultKind = KNothing;
+    if (!calls_.PushCall(name, resultKind)) {
+        FailNamed(kMsgUnknownFunction, name);
+        return;
+    }
+    Next();
+    if (token_ == Interrogante) {
+        // f(?) is help(f).
+        calls_.PopCall();
+        if (!calls_.PushCall("help", resultKind)) {
+            FailNamed(kMsgUnknownFunction, "help");
+            return;
+        }
+        Operand arg;
+        arg.kind = KName;
+        arg.origin = OriginTemp;
+        arg.text = name;
+        if (int code = calls_.BindArgument(std::move(arg), "", 1)) {
+            BindError(code, "", 1);
+            return;
+        }
+        Next();
+        if (!calls_.FillDefaults()) {
+            ctx_.params.Set(calls_.Top().name);
+            Fail(kMsgParamCount);
+            return;
+        }
+    } else {
+        Arguments();
+    }
+    if (!Expect(CierraPar, kMsgExpectedParen)) return;
+    Invoke(op, resultKind);
+}
+
+void TASDR::Arguments() {
+    int position = 0;
+    while (StartsExpression(token_)) {
+        ++position;
+        std::string ident = token_ == Cadena ? lexer_.ident : std::string();
+        Operand arg;
+        Comparison(arg);
+        if (Failed()) return;
+        std::string paramName;
+        if (token_ == IgualSimple) {
+            if (ident.empty()) {
+                Fail(kMsgInvalidParamName);
+                return;
+            }
+            paramName = ident;
+            Next();
+            arg = Operand();
+            Comparison(arg);
+            if (Failed()) return;
+        }
+        if (arg.kind == KString && !arg.object) {
+            arg.Own(TextMatrix(arg.text));
+            arg.Select({1, 1, 1, 1});
+        }
+        const std::string argText = arg.text;
+        if (int code = calls_.BindArgument(std::move(arg), paramName, position)) {
+            BindError(code, paramName, position);
+            if (code == kBindNameKind) FailNamed(kMsgUnknownVariable, argText);
+            return;
+        }
+        if (token_ != Coma) break;
+        Next();
+        if (token_ == CierraPar) break;
+    }
+    if (!calls_.FillDefaults()) {
+        ctx_.params.Set(calls_.Top().name);
+        Fail(kMsgParamCount);
+    }
+}
+
+void TASDR::BindError(int code, const std::string& paramName, int position) {
+    const std::string& fn = calls_.Top().name;
+    // "[name]" for a named argument, the position with the ordinal sign otherwise.
+    std::string which = paramName.empty() ? std::to_string(position) + "\xBA" : "[" + paramName + "]";
+    switch (code) {
+    case kBindDuplicated: ctx_.params.Set(which, fn); Fail(kMsgParamDuplicated); break;
+    case kBindWrongKind: ctx_.params.Set(which, fn); Fail(kMsgParamType); break;
+    case kBindUnknownName: ctx_.params.Set(which, fn); Fail(kMsgParamUnknown); break;
+    case kBindTooMany: ctx_.params.Set(fn); Fail(kMsgParamCount); break;
+    case kBindMixedKinds: Fail(kMsgSameKind); break;
+    default: break;  // kBindNameKind: the caller names the variable
+    }
+}
+
+void TASDR::Invoke(Operand& op, uint8_t resultKind) {
+    CallFrame& frame = calls_.Top();
+    std::unique_ptr<TObject> result;
+    uint8_t kind = resultKind;
+    int code;
+    if (frame.entry->handler) {
+        // The handler may change the function table (rm of a user function): keep a copy.
+        Handler handler = frame.entry->handler;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        code = handler(ctx_, frame.slots, result, kind);
+        if (code == 0) CheckFloatFaults();
+    } else {
+        code = CallUser(frame, result, kind);
+    }
+    calls_.PopCall();
+    if (code != 0) {
+        if (!error_) error_ = code;
+        return;
+    }
+    op = Operand();
+    op.origin = OriginCall;
+    if (!result || kind == KNothing) {
+        op.kind = KNothing;
+        return;
+    }
+    if (const TMatrix* m = AsMatrix(result.get()); m && m->count() == 1) {
+        op.kind = KReal;
+        op.number = m->at(1, 1);
+    } else if (const TMatrixString* s = AsMatrixString(result.get()); s && s->count() == 1) {
+        op.kind = KString;
+        op.text = s->at(1, 1).str();
+    } else if (const TLista* l = AsLista(result.get())) {
+        op.kind = KList;
+        op.fieldFrom = 1;
+        op.fieldTo = l->FieldCount();
+    } else if (IsMatrix(result.get())) {
+        op.kind = KMatrix;
+        op.number = AsMatrix(result.get())->at(1, 1);
+    } else if (IsMatrixString(result.get())) {
+        op.kind = KMatrixString;
+    } else {
+        op.kind = KLines;
+    }
+    op.Own(std::move(result));
+}
+
+// Runs a user function body in a nested interpreter whose parameters are
+// private copies of the arguments.
+int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    // Bodies live in the global scope: a function body cannot call a user function.
+    const TLines* body = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
+    if (!body || body->lines.empty()) return kMsgNotImplemented;
+    const std::vector<std::string> lines = body->lines;
+
+    TASDR inner(ctx_, true);
+    const auto& params = frame.entry->params;
+    for (size_t i = 0; i < params.size() && i < frame.slots.size(); ++i) {
+        Operand& slot = frame.slots[i];
+        std::unique_ptr<TObject> value =
+            slot.kind == KBoolean ? std::unique_ptr<TObject>(TextMatrix(slot.text)) : TakeValue(slot);
+        if (value) inner.variables().Store(params[i].name, std::move(value));
+    }
+
+    const std::string target = ctx_.assignmentTarget;
+    std::unique_ptr<TObject> last;
+    for (const std::string& line : lines) {
+        inner.SetLine(line);
+        int e = 0;
+        while (!inner.ExecuteNext(e)) {
+            if (e != 0) return e;
+            if (inner.statementRan()) last = inner.TakeResult();
+        }
+    }
+    ctx_.assignmentTarget = target;
+    result = std::move(last);
+    kind = !result                  ? KNothing
+           : IsMatrix(result.get()) ? KMatrix
+           : IsMatrixString(result.get()) ? KMatrixString
+                                          : KList;
+    return 0;
+}
+
+}  // namespace zarn

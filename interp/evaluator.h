@@ -1,0 +1,129 @@
+// evaluator.h: TASDR parses one line by recursive descent and evaluates while
+// parsing; it executes the line's statements one by one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interp/lexer.h"
+#include "interp/operand.h"
+#include "library/functions.h"
+
+namespace zarn {
+
+struct Context;
+class TTablaVariables;
+
+class TASDR {
+public:
+    // The console's interpreter (nested false) works on the context's global
+    // table; a nested one, running a user function body, on a local table of its own.
+    TASDR(Context& ctx, bool nested);
+    ~TASDR();
+
+    void SetLine(const std::string& line);
+    // Executes the next statement. Returns the lineDone value it had on entry:
+    // the caller loops until it returns true, inspecting errorNumber and the
+    // output after each call that returned false.
+    bool ExecuteNext(int& errorNumber);
+    bool InDefinition() const { return braceDepth_ > 0; }
+    // A statement is running (a second request would be refused with message 22).
+    bool busy() const { return busy_; }
+    void AbandonDefinition();
+
+    const std::vector<std::string>& output() const { return output_; }
+    // Name of the variable the last printed value came from, if it was one.
+    const std::string& resultName() const { return resultName_; }
+    TTablaVariables& variables() { return *vars_; }
+
+    // Nested use: whether the last ExecuteNext ran a statement, and the value of
+    // that statement if it was an expression (handed over to the caller).
+    bool statementRan() const { return statementRan_; }
+    std::unique_ptr<TObject> TakeResult() { return std::move(result_); }
+
+    // Deeper nesting than this ends the statement with message 8.
+    static constexpr int kMaxNesting = 200;
+
+private:
+    // What a primary referred to, for assignments to it.
+    struct Reference {
+        bool isName = false;    // a variable or a plain name: a valid target
+        bool indexed = false;   // an index or a $ selection was written
+        TLista* list = nullptr; // the list whose field was named
+        int32_t field = 0;      // that field's position
+        bool newField = false;  // the named field does not exist yet
+        std::string fieldName;
+    };
+
+    // Statements
+    void Statement();
+    void Assignment(Operand& target, const Reference& ref);
+    void StoreValue(Operand& target, const Reference& ref, Operand& value);
+    void AssignIndexed(Operand& target, Operand& value);
+    void DefineFunction(const std::string& name, const Reference& ref);
+    void CollectBody();
+    void CompleteDefinition();
+    void PrintResult(Operand& op);
+    void KeepResult(Operand& op);
+
+    // Expressions
+    void Expression(Operand& op);
+    void ExpressionTail(Operand& op);
+    void Term(Operand& op);
+    void TermTail(Operand& op);
+    void Factor(Operand& op);
+    void FactorTail(Operand& op);
+    void Primary(Operand& op, Reference* ref = nullptr);
+    void Comparison(Operand& op);
+    void Arithmetic(Operand& left, Operand& right, uint8_t opToken);
+
+    // Names, calls, indexes
+    void NamePrimary(Operand& op, const std::string& name, Reference* ref);
+    void Call(Operand& op, const std::string& name);
+    void Arguments();
+    int CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t& kind);
+    void Invoke(Operand& op, uint8_t resultKind);
+    void BindError(int code, const std::string& paramName, int position);
+    int ParseIndex(int32_t bounds[2][2]);
+    bool ParseBound(int32_t& value);
+    void Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
+                 int positions, int32_t bounds[2][2], Reference& ref);
+    void SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32_t bounds[2][2],
+                        bool isField);
+    std::unique_ptr<TObject> TakeValue(Operand& op);
+
+    void Next();
+    bool Fail(int code);
+    bool Failed() const { return error_ != 0; }
+    bool Expect(uint8_t token, int code);
+    void FailNamed(int code, const std::string& name);  // message parameter "[name]"
+
+
+    Context& ctx_;
+    bool nested_;
+    std::unique_ptr<TTablaVariables> localVars_;
+    TTablaVariables* vars_;
+    TALEX lexer_;
+    TTablaComandos calls_;
+    uint8_t token_ = Desconocido;
+    int error_ = 0;
+    bool busy_ = false;
+    bool lineDone_ = true;
+    int depth_ = 0;
+
+    // User function definition state.
+    std::string bodyText_;
+    std::string bodyDescription_;
+    bool descriptionSet_ = false;
+    bool bodyLexError_ = false;
+    int braceDepth_ = 0;
+    std::string definingName_;
+
+    std::vector<std::string> output_;
+    std::string resultName_;
+    bool statementRan_ = false;
+    std::unique_ptr<TObject> result_;
+};
+
+}  // namespace zarn

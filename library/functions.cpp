@@ -1,0 +1,439 @@
+// functions.cpp: the function table (127 chains with a one-entry cache), the
+// call stack with argument binding, and the helpers handlers share.
+#include "library/functions.h"
+
+#include <cstdio>
+
+#include "interp/catalogue.h"
+#include "interp/context.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr size_t kMaxFunctionName = 31;
+
+bool MaskHas(uint16_t mask, int bit) { return (mask >> bit) & 1u; }
+
+std::string FormatDefault(const ParamEntry& p) {
+    if (p.mask & kMaskMixed) return "null";
+    if (MaskHas(p.mask, KInteger) || MaskHas(p.mask, KReal)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%f", p.defaultNumber);
+        return buf;
+    }
+    return "\"" + p.defaultText + "\"";
+}
+
+// " name" or " name= default", each parameter wrapped when marked.
+std::string ParamText(const ParamEntry& p, bool marked) {
+    std::string s = " ";
+    if (marked) s += "<b>";
+    s += p.name;
+    if (p.hasDefault) s += "= " + FormatDefault(p);
+    if (marked) s += "<n>";
+    return s;
+}
+
+}  // namespace
+
+int FunctionEntry::FixedParamCount() const {
+    int n = 0;
+    for (const ParamEntry& p : params)
+        if (!p.repeating) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- table
+
+int TTablaFunciones::ChainOf(std::string_view name) {
+    unsigned sum = 0;
+    for (unsigned char c : name) sum += c;
+    return int(sum % kChains);
+}
+
+bool TTablaFunciones::Register(std::string_view name, uint8_t resultKind, Handler handler,
+                               std::string_view description, bool internal) {
+    std::string key(name.substr(0, kMaxFunctionName));
+    if (Lookup(key)) return false;
+    auto e = std::make_unique<FunctionEntry>();
+    e->name = key;
+    e->description = std::string(description);
+    e->resultKind = resultKind;
+    e->internal = internal;
+    e->handler = std::move(handler);
+    chains_[ChainOf(key)].push_back(std::move(e));
+    if (onNameAdded) onNameAdded(key + "()");
+    return true;
+}
+
+bool TTablaFunciones::AddParam(std::string_view functionName, std::string_view paramName,
+                               uint16_t mask, bool hasDefault, double defaultNumber,
+                               std::string_view defaultText, bool repeating) {
+    FunctionEntry* e = Lookup(functionName);
+    if (!e) return false;
+    ParamEntry p;
+    p.mask = mask;
+    p.hasDefault = hasDefault;
+    p.defaultNumber = defaultNumber;
+    p.defaultText = CutName(defaultText);
+    p.name = CutName(paramName);
+    p.repeating = repeating;
+    e->params.push_back(std::move(p));
+    return true;
+}
+
+bool TTablaFunciones::Unregister(std::string_view name) {
+    auto& chain = chains_[ChainOf(name)];
+    for (auto it = chain.begin(); it != chain.end(); ++it) {
+        if ((*it)->name != name) continue;
+        std::string removed = (*it)->name;
+        chain.erase(it);
+        cacheName_.clear();
+        cacheEntry_ = nullptr;
+        if (onNameRemoved) onNameRemoved(removed + "()");
+        return true;
+    }
+    return false;
+}
+
+FunctionEntry* TTablaFunciones::Lookup(std::string_view name) {
+    if (cacheEntry_ && cacheName_ == name) return cacheEntry_;
+    for (auto& e : chains_[ChainOf(name)]) {
+        if (e->name != name) continue;
+        cacheName_ = e->name;
+        cacheEntry_ = e.get();
+        return cacheEntry_;
+    }
+    return nullptr;
+}
+
+bool TTablaFunciones::IsInternal(std::string_view name) {
+    FunctionEntry* e = Lookup(name);
+    return e && e->internal;
+}
+
+int TTablaFunciones::ParamCount(std::string_view name) {
+    FunctionEntry* e = Lookup(name);
+    return e ? int(e->params.size()) : 0;
+}
+
+std::string TTablaFunciones::ParamName(std::string_view name, int i) {
+    FunctionEntry* e = Lookup(name);
+    if (!e || i < 0 || i >= int(e->params.size())) return {};
+    return e->params[i].name;
+}
+
+std::string TTablaFunciones::GetDescription(std::string_view name) {
+    FunctionEntry* e = Lookup(name);
+    return e ? e->description : std::string();
+}
+
+bool TTablaFunciones::SetDescription(std::string_view name, std::string_view text) {
+    FunctionEntry* e = Lookup(name);
+    if (!e) return false;
+    e->description = std::string(text);
+    return true;
+}
+
+std::vector<const FunctionEntry*> TTablaFunciones::Entries() const {
+    std::vector<const FunctionEntry*> out;
+    for (const auto& chain : chains_)
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.push_back(it->get());
+    return out;
+}
+
+std::string TTablaFunciones::ListNames() const {
+    std::string out;
+    for (const FunctionEntry* e : Entries()) out += e->name + "\r\n";
+    return out;
+}
+
+std::string TTablaFunciones::HelpText(std::string_view name) {
+    std::string text;
+    CallHint(name, -1, {}, text);
+    return text;
+}
+
+int TTablaFunciones::CallHint(std::string_view name, int argumentPosition,
+                              std::string_view argumentName, std::string& text) {
+    text.clear();
+    FunctionEntry* e = Lookup(name);
+    if (!e) return 1;
+    const bool hinting = argumentPosition >= 0 || !argumentName.empty();
+    int marked = -1;
+    std::string params;
+    for (int i = 0; i < int(e->params.size()); ++i) {
+        const ParamEntry& p = e->params[i];
+        bool mark = false;
+        if (hinting && marked < 0) {
+            if (!argumentName.empty())
+                mark = p.name == argumentName || (p.repeating && p.name == "DEFINE");
+            else
+                mark = i == argumentPosition || (p.repeating && i <= argumentPosition);
+        }
+        if (mark) marked = i;
+        if (i > 0) params += ",";
+        params += ParamText(p, mark);
+    }
+    text = e->description + "\r\nfunction (" + params + ")";
+    if (!hinting) return 0;
+    text += "   " + std::to_string(marked);
+    if (marked >= 0) return 0;
+    return e->params.empty() && argumentName.empty() ? 0 : 2;
+}
+
+void TTablaFunciones::TranslateDescriptions(const TLangStrings& catalogue) {
+    for (auto& chain : chains_)
+        for (auto& e : chain) e->description = catalogue.GetString("MsgFunc", e->name, e->description);
+}
+
+void TTablaFunciones::ExportDescriptions(TLangStrings& catalogue) const {
+    for (const FunctionEntry* e : Entries())
+        if (e->internal) catalogue.SetString("MsgFunc", e->name, e->description);
+}
+
+// ---------------------------------------------------------------- call stack
+
+bool TTablaComandos::PushCall(std::string_view name, uint8_t& resultKind) {
+    FunctionEntry* e = table_.Lookup(name);
+    if (!e) return false;
+    CallFrame f;
+    f.entry = e;
+    f.name = e->name;
+    f.slots.resize(e->FixedParamCount());
+    frames_.push_back(std::move(f));
+    resultKind = e->resultKind;
+    return true;
+}
+
+int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int position) {
+    CallFrame& f = frames_.back();
+    const auto& params = f.entry->params;
+
+    // A list selecting one field stands for that field's matrix (setnames takes the list).
+    if (op.kind == KList && op.fieldFrom == op.fieldTo && f.name != "setnames") {
+        uint8_t k = KNothing;
+        if (TMatrixAbstract* m = AsLista(op.object) ? AsLista(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
+            op.object = m;
+            op.kind = k;
+            op.rowFrom = op.rowTo = op.colFrom = op.colTo = 0;
+            // The field's matrix is owned by the list: keep the list alive with the slot.
+        }
+    }
+
+    // Find the parameter: index among params, and its slot for fixed ones.
+    int p = -1;
+    if (paramName.empty()) {
+        int i = 0;
+        for (int steps = position - 1; i < int(params.size()); ++i, --steps) {
+            if (params[i].repeating || steps == 0) break;
+        }
+        if (i >= int(params.size())) return kBindTooMany;
+        p = i;
+    } else {
+        for (int i = 0; i < int(params.size()); ++i) {
+            if (params[i].name == paramName || (params[i].repeating && params[i].name == "DEFINE")) {
+                p = i;
+                break;
+            }
+        }
+        if (p < 0) return kBindUnknownName;
+    }
+    const ParamEntry& param = params[p];
+
+    // Kind check.
+    uint8_t k = op.kind;
+    const bool asMatrix = (param.mask & kMaskScalarAsMatrix) &&
+                          ((MaskHas(param.mask, KMatrix) && (k == KInteger || k == KReal)) ||
+                           (MaskHas(param.mask, KMatrixString) && k == KString));
+    if (MaskHas(param.mask, KReal) && k == KInteger) k = KReal;
+    if (!(k < 16 && MaskHas(param.mask, k)) && !asMatrix) return k == KName ? kBindNameKind : kBindWrongKind;
+
+    if (asMatrix) {
+        if (!op.object) {
+            if (k == KString) {
+                auto m = std::make_unique<TMatrixString>(1, 1);
+                m->SetText(1, 1, op.text);
+                op.Own(std::move(m));
+            } else {
+                auto m = std::make_unique<TMatrix>(1, 1);
+                m->SetValue(1, 1, op.number);
+                op.Own(std::move(m));
+            }
+            op.rowFrom = op.rowTo = op.colFrom = op.colTo = 1;
+        }
+        k = k == KString ? KMatrixString : KMatrix;
+    }
+
+    Operand* slot;
+    if (!param.repeating) {
+        // Fixed parameters come before any repeating one, so p is also the slot index.
+        slot = &f.slots[p];
+        if (slot->kind != KNothing) return kBindDuplicated;
+    } else {
+        if (!(param.mask & kMaskMixed)) {
+            uint8_t common = k == KInteger ? KReal : k;
+            if (f.commonKind == KNothing)
+                f.commonKind = common;
+            else if (f.commonKind != common)
+                return kBindMixedKinds;
+        }
+        f.slots.emplace_back();
+        slot = &f.slots.back();
+    }
+
+    const bool fromVariable = op.origin == OriginVariable;
+    if (param.repeating && param.name == "DEFINE")
+        slot->text = CutText(paramName);
+    else if (fromVariable || k == KName || k == KString || k == KBoolean || k == KLines)
+        slot->text = op.text;
+    slot->number = op.number;
+    slot->Select(op.selection());
+    slot->fieldFrom = op.fieldFrom;
+    slot->fieldTo = op.fieldTo;
+    slot->origin = op.origin;
+    slot->kind = k;
+    slot->object = op.object;
+    if (!fromVariable && op.owns()) {
+        TObject* keep = op.object;  // may point into the owned list (a field)
+        slot->owned = std::move(op.owned);
+        slot->object = keep;
+    }
+    return kBindOk;
+}
+
+bool TTablaComandos::FillDefaults() {
+    CallFrame& f = frames_.back();
+    const auto& params = f.entry->params;
+    const ParamEntry* repeating = nullptr;
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (f.slots.size() < i + 1) return false;
+        if (params[i].repeating && !repeating) repeating = &params[i];
+        Operand& slot = f.slots[i];
+        if (slot.kind != KNothing) continue;
+        const ParamEntry& p = repeating ? *repeating : params[i];
+        if (!p.hasDefault) return false;
+        slot.number = p.defaultNumber;
+        slot.text = p.defaultText;
+        slot.object = nullptr;
+        slot.kind = KNothing;
+        for (int k = 11; k >= 0; --k)
+            if (MaskHas(p.mask, k)) { slot.kind = uint8_t(k); break; }
+    }
+    return true;
+}
+
+bool TTablaComandos::IsUserFunction() const { return !frames_.back().entry->handler; }
+
+// ---------------------------------------------------------------- helpers
+
+int FindWord(std::string_view text, const char* const* words, int lastIndex) {
+    for (int i = 0; i <= lastIndex; ++i)
+        if (text == words[i]) return i;
+    return -1;
+}
+
+namespace {
+
+std::string JoinWords(const char* const* words, int lastIndex) {
+    std::string s;
+    for (int i = 0; i <= lastIndex; ++i) {
+        if (i) s += ", ";
+        s += words[i];
+    }
+    return s;
+}
+
+void PrepareWordMessage(Context& ctx, std::string_view label, const TMatrixString* m, int row,
+                        int col, const char* const* words, int lastIndex) {
+    std::string first(label);
+    if (m) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, " %s.\n[%d, %d]:%s", std::string(label).c_str(), row, col,
+                      m->at(row, col).str().c_str());
+        first = std::string(label) + buf;
+    }
+    ctx.params.Set(first, JoinWords(words, lastIndex));
+}
+
+}  // namespace
+
+bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view label, int& index,
+                       const char* const* words, int lastIndex) {
+    const Operand& s = slots[i];
+    const TMatrixString* m = AsMatrixString(s.object);
+    if (s.kind == KString && !m) {
+        index = FindWord(s.text, words, lastIndex);
+        if (index >= 0) return true;
+    } else if (m && (s.kind == KMatrixString || s.kind == KString)) {
+        Selection sel = s.ResolvedSelection();
+        index = FindWord(m->at(sel.rowFrom, sel.colFrom).view(), words, lastIndex);
+        if (index >= 0) return true;
+        PrepareWordMessage(ctx, label, m, sel.rowFrom, sel.colFrom, words, lastIndex);
+        return false;
+    }
+    PrepareWordMessage(ctx, label, nullptr, 0, 0, words, lastIndex);
+    return false;
+}
+
+bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view label,
+                  std::vector<int>& set, const char* const* words, int lastIndex) {
+    set.clear();
+    const Operand& s = slots[i];
+    const TMatrixString* m = AsMatrixString(s.object);
+    if (!m) {
+        int index = -1;
+        if (!CheckWordArgument(ctx, slots, i, label, index, words, lastIndex)) return false;
+        set.push_back(index);
+        return true;
+    }
+    Selection sel = s.ResolvedSelection();
+    for (int r = sel.rowFrom; r <= sel.rowTo; ++r)
+        for (int c = sel.colFrom; c <= sel.colTo; ++c) {
+            int index = FindWord(m->at(r, c).view(), words, lastIndex);
+            if (index < 0) {
+                PrepareWordMessage(ctx, label, m, r, c, words, lastIndex);
+                return false;
+            }
+            bool present = false;
+            for (int x : set) present |= x == index;
+            if (!present && set.size() < 256) set.push_back(index);
+        }
+    return true;
+}
+
+bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
+    if (slot.kind == KInteger || slot.kind == KReal) {
+        if (i != 0) return false;
+        x = slot.number;
+        return true;
+    }
+    const TMatrix* m = AsMatrix(slot.object);
+    if (!m || i < 0) return false;
+    Selection s = slot.ResolvedSelection();
+    int64_t width = s.colTo - s.colFrom + 1;
+    int64_t row = s.rowFrom + i / width, col = s.colFrom + i % width;
+    if (row > s.rowTo || row > m->rows() || col > m->cols()) return false;
+    x = m->at(int32_t(row), int32_t(col));
+    return true;
+}
+
+std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols) {
+    int n = lastIndex + 1;
+    if (cols <= 0 || cols > n) cols = n;
+    int rows = cols > 0 ? n / cols : 1;
+    auto m = std::make_unique<TMatrix>(rows, cols);
+    for (int i = 0; i < rows * cols; ++i) m->data()[i] = values[i];
+    return m;
+}
+
+void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int lastIndex) {
+    Operand& s = slots[i];
+    if (s.object) return;
+    s.Own(MatrixFromNumbers(values, lastIndex, cols));
+    s.rowFrom = s.rowTo = s.colFrom = s.colTo = 0;
+    s.kind = KMatrix;
+}
+
+}  // namespace zarn
