@@ -1,8 +1,668 @@
-// core.cpp: the core vector and matrix functions (c, t, rep, seq, matrix, ...).
+// core.cpp: the core vector and matrix functions (c, t, rep, seq, matrix,
+// matrix.col, matrix.row, size, names, setnames, replace, subset, mat2xyz,
+// xyz2mat, list, rm.field, str), and the helpers every handler unit shares.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "interp/context.h"
 #include "library/builtins.h"
 
 namespace zarn {
 
-void AddCoreHandlers(HandlerMap&) {}
+// ---------------------------------------------------------------- shared helpers
+
+int32_t TruncToInt32(double x) {
+    const double t = std::trunc(x);
+    if (!(t >= std::numeric_limits<int32_t>::min() && t <= std::numeric_limits<int32_t>::max()))
+        throw TFault("Value out of range for an integer");
+    return int32_t(t);
+}
+
+std::string NumberText(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    if (x == 0) return "0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14E", x);  // [-]d.ddddddddddddddE±dd
+    std::string_view s(buf);
+    const bool negative = s[0] == '-';
+    if (negative) s.remove_prefix(1);
+    const size_t e = s.find('E');
+    std::string digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
+    const int exponent = std::atoi(buf + (negative ? 1 : 0) + e + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -4) {
+        out += digits[0];
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        return out + "E" + std::to_string(exponent);
+    }
+    if (exponent < 0) return out + "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    const size_t whole = size_t(exponent) + 1;
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+namespace {
+
+// Physical memory in bytes; a matrix larger than that cannot be built.
+uint64_t PhysicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : UINT64_MAX;
+}
+
+template <class M>
+std::unique_ptr<M> NewSized(int64_t rows, int64_t cols, size_t cellBytes) {
+    rows = std::max<int64_t>(rows, 1);
+    cols = std::max<int64_t>(cols, 1);
+    if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max())
+        throw TFault("Value out of range for an integer");
+    const uint64_t cells = uint64_t(rows) * uint64_t(cols);
+    const auto noMemory = [cells] {
+        return TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
+    };
+    if (cells > PhysicalMemory() / cellBytes) throw noMemory();
+    try {
+        return std::make_unique<M>(int32_t(rows), int32_t(cols));
+    } catch (const std::bad_alloc&) {
+        throw noMemory();
+    } catch (const std::length_error&) {
+        throw noMemory();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TMatrix> NewMatrix(int64_t rows, int64_t cols) {
+    return NewSized<TMatrix>(rows, cols, sizeof(double));
+}
+
+std::unique_ptr<TMatrixString> NewStringMatrix(int64_t rows, int64_t cols) {
+    return NewSized<TMatrixString>(rows, cols, sizeof(TNombre));
+}
+
+namespace {
+
+// Library messages these functions give.
+enum : int {
+    kMsgMatrixSize = 49,
+    kMsgNotVectors = 102,
+    kMsgSameDimension = 103,
+    kMsgNamesSize = 108,
+    kMsgFieldNotRemoved = 116,
+    kMsgValueNotAllowed = 120,
+    kMsgOneRow = 122,
+    kMsgInOutSize = 139,
+};
+
+// ---------------------------------------------------------------- argument blocks
+
+// The selected block of an argument. A plain number or string is seen as the
+// single cell of a 1 x 1 matrix of its own.
+struct Block {
+    const TMatrixAbstract* m = nullptr;
+    Selection s;
+    std::unique_ptr<TMatrixAbstract> own;
+
+    int32_t rows() const { return s.rowTo - s.rowFrom + 1; }
+    int32_t cols() const { return s.colTo - s.colFrom + 1; }
+    int64_t count() const { return int64_t(rows()) * cols(); }
+    bool numeric() const { return IsMatrix(m); }
+    bool vector() const { return rows() == 1 || cols() == 1; }
+    const TMatrix& num() const { return *static_cast<const TMatrix*>(m); }
+    const TMatrixString& str() const { return *static_cast<const TMatrixString*>(m); }
+    // The block's cell i, counted row by row.
+    template <class M>
+    decltype(auto) cell(const M& matrix, int64_t i) const {
+        return matrix.at(s.rowFrom + int32_t(i / cols()), s.colFrom + int32_t(i % cols()));
+    }
+};
+
+Block BlockOf(const Operand& slot) {
+    Block b;
+    const TMatrixAbstract* m = AsAnyMatrix(slot.object);
+    const bool numberKind = slot.IsNumber() || slot.kind == KMatrix;
+    const bool textKind = slot.kind == KString || slot.kind == KMatrixString;
+    if (m && ((numberKind && IsMatrix(m)) || (textKind && IsMatrixString(m)))) {
+        b.m = m;
+        b.s = slot.ResolvedSelection();
+        b.s.rowFrom = std::clamp(b.s.rowFrom, 1, m->rows());
+        b.s.rowTo = std::clamp(b.s.rowTo, b.s.rowFrom, m->rows());
+        b.s.colFrom = std::clamp(b.s.colFrom, 1, m->cols());
+        b.s.colTo = std::clamp(b.s.colTo, b.s.colFrom, m->cols());
+        return b;
+    }
+    if (slot.IsNumber()) {
+        auto own = std::make_unique<TMatrix>(1, 1);
+        own->at(1, 1) = slot.number;
+        b.own = std::move(own);
+    } else if (slot.kind == KString || slot.kind == KBoolean) {
+        auto own = std::make_unique<TMatrixString>(1, 1);
+        own->SetText(1, 1, slot.text);
+        b.own = std::move(own);
+    } else {
+        return b;
+    }
+    b.m = b.own.get();
+    b.s = {1, 1, 1, 1};
+    return b;
+}
+
+std::vector<Block> BlocksOf(const Slots& slots) {
+    std::vector<Block> blocks;
+    blocks.reserve(slots.size());
+    for (const Operand& s : slots) blocks.push_back(BlockOf(s));
+    return blocks;
+}
+
+bool SameKind(const std::vector<Block>& blocks) {
+    for (const Block& b : blocks)
+        if (!b.m || b.numeric() != blocks[0].numeric()) return false;
+    return true;
+}
+
+bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
+
+int Refuse(Context& ctx, int message, std::string_view first, std::string_view second = {}) {
+    ctx.params.Set(first, second);
+    return message;
+}
+
+std::string Formatted(const char* format, int value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+// The fields a list argument selects (0 = all); false when they lie outside the list.
+bool SelectedFields(const Operand& slot, const TLista& list, int32_t& from, int32_t& to) {
+    from = slot.fieldFrom > 0 ? slot.fieldFrom : 1;
+    to = slot.fieldTo > 0 ? slot.fieldTo : list.FieldCount();
+    return from <= to && to <= list.FieldCount();
+}
+
+void SetResult(std::unique_ptr<TObject>& result, uint8_t& kind, std::unique_ptr<TObject> value,
+               uint8_t valueKind) {
+    result = std::move(value);
+    kind = valueKind;
+}
+
+void SetMatrixResult(std::unique_ptr<TObject>& result, uint8_t& kind,
+                     std::unique_ptr<TMatrixAbstract> m) {
+    const uint8_t k = IsMatrix(m.get()) ? KMatrix : KMatrixString;
+    SetResult(result, kind, std::move(m), k);
+}
+
+std::unique_ptr<TMatrixAbstract> NewLike(const Block& b, int64_t rows, int64_t cols) {
+    if (b.numeric()) return NewMatrix(rows, cols);
+    return NewStringMatrix(rows, cols);
+}
+
+// Calls f with the block's matrix and a new matrix of the same kind, both of the concrete class.
+template <class F>
+std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t cols, F&& f) {
+    if (b.numeric()) {
+        auto out = NewMatrix(rows, cols);
+        f(b.num(), *out);
+        return out;
+    }
+    auto out = NewStringMatrix(rows, cols);
+    f(b.str(), *out);
+    return out;
+}
+
+// ---------------------------------------------------------------- c, t, rep, seq
+
+int Concat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    if (slots.empty()) return kMsgParamCount;
+    const std::vector<Block> blocks = BlocksOf(slots);
+    if (!SameKind(blocks)) return kMsgIncompatibleTypes;
+    int64_t n = 0;
+    for (const Block& b : blocks) n += b.count();
+    // Numeric blocks are read column by column, string blocks row by row.
+    SetMatrixResult(result, kind, BuildLike(blocks[0], 1, n, [&](const auto&, auto& out) {
+        auto* d = out.data();
+        for (const Block& b : blocks) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(out)>, TMatrix>) {
+                for (int32_t c = b.s.colFrom; c <= b.s.colTo; ++c)
+                    for (int32_t r = b.s.rowFrom; r <= b.s.rowTo; ++r) *d++ = b.num().at(r, c);
+            } else {
+                for (int32_t r = b.s.rowFrom; r <= b.s.rowTo; ++r)
+                    for (int32_t c = b.s.colFrom; c <= b.s.colTo; ++c) *d++ = b.str().at(r, c);
+            }
+        }
+    }));
+    return 0;
+}
+
+int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    if (slots.empty()) return kMsgParamCount;
+    const Block b = BlockOf(slots[0]);
+    if (!b.m) return kMsgParamType;
+    SetMatrixResult(result, kind, BuildLike(b, b.cols(), b.rows(), [&](const auto& src, auto& out) {
+        for (int32_t i = 0; i < b.rows(); ++i)
+            for (int32_t j = 0; j < b.cols(); ++j) out.at(j + 1, i + 1) = src.at(b.s.rowFrom + i, b.s.colFrom + j);
+    }));
+    return 0;
+}
+
+int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Block x = BlockOf(slots[0]);
+    const Operand& times = slots[1];
+    const bool perElement = times.kind == KMatrix && AsMatrix(times.object);
+    const Block t = perElement ? BlockOf(times) : Block();
+    if (!x.m) return kMsgParamType;
+    if (!x.vector() || (perElement && !t.vector())) return kMsgNotVectors;
+    const int64_t length = x.count();
+    if (perElement && t.count() != length) return kMsgSameDimension;
+
+    // Counts are rounded half up; a count below 1 writes nothing.
+    const auto rounded = [](double v) { return std::max(TruncToInt32(v + 0.5), 0); };
+    std::vector<int32_t> counts;
+    int64_t total = 0;
+    if (perElement) {
+        counts.resize(size_t(length));
+        for (int64_t i = 0; i < length; ++i) total += counts[size_t(i)] = rounded(t.cell(t.num(), i));
+    } else {
+        total = length * rounded(times.number);
+    }
+    SetMatrixResult(result, kind, BuildLike(x, 1, total, [&](const auto& src, auto& out) {
+        auto* d = out.data();
+        if (perElement) {
+            for (int64_t i = 0; i < length; ++i) d = std::fill_n(d, counts[size_t(i)], x.cell(src, i));
+        } else {
+            for (int64_t k = 0; k < total; ++k) *d++ = x.cell(src, k % length);
+        }
+    }));
+    return 0;
+}
+
+int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const double from = slots[0].number, to = slots[1].number, by = slots[2].number;
+    if (by == 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "by <> 0");
+    if (from > to && by > 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "(from > to) -> (by < 0)");
+    if (from < to && by < 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "(from < to) -> (by > 0)");
+    const int32_t n = TruncToInt32(std::fabs(from - to) / std::fabs(by));
+    auto out = NewMatrix(1, int64_t(n) + 1);
+    double* d = out->data();
+    // Running addition, as the sequence is defined; no step past the last value.
+    d[0] = from;
+    for (int32_t i = 1; i <= n; ++i) d[i] = d[i - 1] + by;
+    SetResult(result, kind, std::move(out), KMatrix);
+    return 0;
+}
+
+// ---------------------------------------------------------------- matrix, matrix.col, matrix.row
+
+int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Operand& v = slots[0];
+    const bool fromMatrix = v.kind == KMatrix || v.kind == KMatrixString;
+    Block b = BlockOf(v);
+    if (!b.m) return kMsgParamType;
+    if (fromMatrix && b.s.rowTo != 1) return kMsgOneRow;
+    const int32_t nr = TruncToInt32(slots[1].number), nc = TruncToInt32(slots[2].number);
+    const bool byRow = IsTrue(slots[3]);
+    // Values come from row 1, column 1 up to the last selected column, recycled;
+    // a single value fills every cell.
+    const int32_t period = fromMatrix ? b.s.colTo : 1;
+    const int32_t firstCol = fromMatrix ? 1 : b.s.colFrom;
+    SetMatrixResult(result, kind, BuildLike(b, nr, nc, [&](const auto& src, auto& out) {
+        if (nr < 1 || nc < 1) return;
+        auto* d = out.data();
+        int32_t k = 0;
+        const auto next = [&] {
+            const auto& value = src.at(b.s.rowFrom, firstCol + k);
+            k = k + 1 == period ? 0 : k + 1;
+            return value;
+        };
+        if (byRow) {
+            for (int64_t i = 0; i < int64_t(nr) * nc; ++i) d[i] = next();
+        } else {
+            for (int32_t c = 0; c < nc; ++c)
+                for (int32_t r = 0; r < nr; ++r) d[size_t(r) * nc + c] = next();
+        }
+    }));
+    return 0;
+}
+
+// matrix.col (one column per argument, named after it) and matrix.row (one row per argument).
+int Bind(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind, bool asColumns) {
+    if (slots.empty()) return kMsgParamCount;
+    const std::vector<Block> blocks = BlocksOf(slots);
+    if (!SameKind(blocks)) return kMsgIncompatibleTypes;
+    for (const Block& b : blocks)
+        if (!b.vector()) return kMsgNotVectors;
+    const int64_t length = blocks[0].count();
+    for (const Block& b : blocks)
+        if (b.count() != length) return kMsgSameDimension;
+    const int64_t n = int64_t(blocks.size());
+    auto out = BuildLike(blocks[0], asColumns ? length : n, asColumns ? n : length,
+                         [&](const auto& first, auto& out) {
+                             using M = std::decay_t<decltype(first)>;
+                             auto* d = out.data();
+                             for (int64_t j = 0; j < n; ++j) {
+                                 const Block& b = blocks[size_t(j)];
+                                 const M& src = static_cast<const M&>(*b.m);
+                                 for (int64_t i = 0; i < length; ++i)
+                                     d[asColumns ? i * n + j : j * length + i] = b.cell(src, i);
+                             }
+                         });
+    if (asColumns)
+        for (int32_t j = 0; j < int32_t(n); ++j) out->SetColName(j + 1, slots[size_t(j)].text);
+    SetMatrixResult(result, kind, std::move(out));
+    return 0;
+}
+
+int MatrixCol(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return Bind(ctx, slots, result, kind, true);
+}
+
+int MatrixRow(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return Bind(ctx, slots, result, kind, false);
+}
+
+// ---------------------------------------------------------------- size, names, setnames
+
+int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    if (slots.empty()) return kMsgParamCount;
+    const Operand& s = slots[0];
+    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+        auto out = NewMatrix(1, 1);
+        out->at(1, 1) = l->FieldCount();
+        out->SetColName(1, "nfields");
+        SetResult(result, kind, std::move(out), KMatrix);
+        return 0;
+    }
+    // The whole matrix, whatever its selection; a plain number counts as 1 x 1.
+    const TMatrixAbstract* m = s.IsNumber() ? nullptr : AsAnyMatrix(s.object);
+    auto out = NewMatrix(1, 2);
+    out->at(1, 1) = m ? m->rows() : 1;
+    out->at(1, 2) = m ? m->cols() : 1;
+    out->SetColName(1, "nrows");
+    out->SetColName(2, "ncols");
+    SetResult(result, kind, std::move(out), KMatrix);
+    return 0;
+}
+
+int Names(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    if (slots.empty()) return kMsgParamCount;
+    const Operand& s = slots[0];
+    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+        int32_t from = 0, to = 0;
+        SelectedFields(s, *l, from, to);
+        to = std::min(to, l->FieldCount());
+        auto out = NewStringMatrix(1, std::max(to - from + 1, 1));
+        for (int32_t f = from; f <= to; ++f) out->at(1, f - from + 1).assign(l->GetFieldName(f));
+        SetResult(result, kind, std::move(out), KMatrixString);
+        return 0;
+    }
+    const Block b = BlockOf(s);
+    if (!b.m) return kMsgParamType;
+    auto out = NewStringMatrix(1, b.cols());
+    for (int32_t c = 0; c < b.cols(); ++c) out->at(1, c + 1) = b.m->colName(b.s.colFrom + c);
+    SetResult(result, kind, std::move(out), KMatrixString);
+    return 0;
+}
+
+int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    Operand& target = slots[0];
+    const Block names = BlockOf(slots[1]);
+    if (!names.m || names.numeric()) return kMsgNamesSize;
+    const int32_t n = names.cols();
+    const auto name = [&](int32_t j) { return names.str().at(names.s.rowFrom, names.s.colFrom + j).view(); };
+    kind = KNothing;
+
+    if (TLista* l = target.kind == KList ? AsLista(target.object) : nullptr) {
+        int32_t from = 0, to = 0;
+        if (!SelectedFields(target, *l, from, to) || to - from + 1 != n) return kMsgNamesSize;
+        for (int32_t j = 0; j < n; ++j) l->SetFieldName(from + j, name(j));
+        return 0;
+    }
+    TMatrixAbstract* m = AsAnyMatrix(target.object);
+    if (!m) return kMsgNamesSize;
+    const Selection s = target.ResolvedSelection();
+    const bool inside = s.rowFrom >= 1 && s.rowFrom <= s.rowTo && s.rowTo <= m->rows() &&
+                        s.colFrom >= 1 && s.colFrom <= s.colTo && s.colTo <= m->cols();
+    if (!inside || s.colTo - s.colFrom + 1 != n) return kMsgNamesSize;
+    for (int32_t j = 0; j < n; ++j) m->SetColName(s.colFrom + j, name(j));
+    return 0;
+}
+
+// ---------------------------------------------------------------- replace, subset
+
+int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Block m = BlockOf(slots[0]), in = BlockOf(slots[1]), out = BlockOf(slots[2]);
+    if (!m.numeric() || !in.numeric() || !out.numeric()) return kMsgParamType;
+    if (in.rows() != out.rows() || in.cols() != out.cols()) return kMsgInOutSize;
+    const bool hasElse = slots[3].IsNumber();
+    const double elseValue = slots[3].number;
+
+    // The first match in row-by-row order wins: a stable sort by value keeps it first
+    // among equal values. NaN equals nothing and is left out.
+    struct Entry {
+        double value;
+        double replacement;
+    };
+    std::vector<Entry> table;
+    table.reserve(size_t(in.count()));
+    for (int64_t i = 0; i < in.count(); ++i) {
+        const double v = in.cell(in.num(), i);
+        if (!std::isnan(v)) table.push_back({v, out.cell(out.num(), i)});
+    }
+    const auto less = [](const Entry& a, const Entry& b) { return a.value < b.value; };
+    std::stable_sort(table.begin(), table.end(), less);
+
+    auto copy = std::unique_ptr<TMatrix>(static_cast<TMatrix*>(m.num().clone().release()));
+    for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r)
+        for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c) {
+            double& cell = copy->at(r, c);
+            if (std::isnan(cell)) {
+                if (hasElse) cell = elseValue;
+                continue;
+            }
+            auto it = std::lower_bound(table.begin(), table.end(), Entry{cell, 0}, less);
+            if (it != table.end() && it->value == cell)
+                cell = it->replacement;
+            else if (hasElse)
+                cell = elseValue;
+        }
+    SetResult(result, kind, std::move(copy), KMatrix);
+    return 0;
+}
+
+// Reads an index vector (row by row, truncated) whose values must lie in 0..limit.
+// Returns 0 or message 120 with its parameters set.
+int IndexVector(Context& ctx, const Operand& slot, int32_t limit, const char* rule,
+                std::vector<int32_t>& indices) {
+    indices.clear();
+    const Block b = BlockOf(slot);
+    if (!b.m) {
+        for (int32_t i = 1; i <= limit; ++i) indices.push_back(i);
+        return 0;
+    }
+    if (!b.numeric()) return kMsgParamType;
+    indices.reserve(size_t(b.count()));
+    for (int64_t i = 0; i < b.count(); ++i) {
+        const double v = b.cell(b.num(), i);
+        if (!(v >= 0 && v <= limit)) return Refuse(ctx, kMsgValueNotAllowed, NumberText(v), Formatted(rule, limit));
+        indices.push_back(int32_t(v));
+    }
+    return 0;
+}
+
+int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Block m = BlockOf(slots[0]);
+    if (!m.numeric()) return kMsgParamType;
+    std::vector<int32_t> rows, cols;
+    if (int e = IndexVector(ctx, slots[1], m.rows(), " 0 <= rows <= %d", rows)) return e;
+    if (int e = IndexVector(ctx, slots[2], m.cols(), " 0 <= cols <= %d", cols)) return e;
+
+    auto out = NewMatrix(int64_t(rows.size()), int64_t(cols.size()));
+    double* d = out->data();
+    const int32_t width = out->cols();
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < cols.size(); ++j)
+            d[i * width + j] = rows[i] && cols[j] ? m.num().at(m.s.rowFrom + rows[i] - 1, m.s.colFrom + cols[j] - 1) : 0;
+    for (size_t j = 0; j < cols.size(); ++j)
+        if (cols[j]) out->SetColName(int32_t(j) + 1, m.m->colName(m.s.colFrom + cols[j] - 1).view());
+    SetResult(result, kind, std::move(out), KMatrix);
+    return 0;
+}
+
+// ---------------------------------------------------------------- mat2xyz, xyz2mat
+
+int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Block m = BlockOf(slots[0]);
+    if (!m.numeric()) return kMsgParamType;
+    const double defval = slots[1].number;
+    const TMatrix& src = m.num();
+    int64_t n = 0;
+    for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r)
+        for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c) n += src.at(r, c) != defval;
+
+    auto out = NewMatrix(n, 3);
+    double* d = out->data();
+    for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c)
+        for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r) {
+            const double v = src.at(r, c);
+            if (v == defval) continue;
+            d[0] = r;
+            d[1] = c;
+            d[2] = v;
+            d += 3;
+        }
+    out->SetColName(1, "row");
+    out->SetColName(2, "column");
+    out->SetColName(3, "value");
+    SetResult(result, kind, std::move(out), KMatrix);
+    return 0;
+}
+
+int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Block rcv = BlockOf(slots[0]);
+    if (!rcv.numeric()) return kMsgParamType;
+    if (rcv.cols() != 3) {
+        char limits[64];
+        std::snprintf(limits, sizeof limits, "[%d:%d ,%d:%d]", 0, 0, 3, 3);
+        return Refuse(ctx, kMsgMatrixSize, "rcv", limits);
+    }
+    const bool over = IsTrue(slots[1]);
+    const double defval = slots[2].number;
+    const TMatrix& src = rcv.num();
+    const int32_t r0 = rcv.s.rowFrom, c0 = rcv.s.colFrom;
+
+    int32_t rows = 1, cols = 1;
+    for (int32_t r = r0; r <= rcv.s.rowTo; ++r) {
+        rows = std::max(rows, TruncToInt32(src.at(r, c0)));
+        cols = std::max(cols, TruncToInt32(src.at(r, c0 + 1)));
+    }
+    auto out = NewMatrix(rows, cols);
+    std::fill_n(out->data(), out->count(), defval);
+    for (int32_t r = r0; r <= rcv.s.rowTo; ++r) {
+        const int32_t row = TruncToInt32(src.at(r, c0)), col = TruncToInt32(src.at(r, c0 + 1));
+        if (row < 1 || col < 1) continue;  // outside the matrix: ignored
+        double& cell = out->at(row, col);
+        if (over || cell == defval) cell = src.at(r, c0 + 2);
+    }
+    SetResult(result, kind, std::move(out), KMatrix);
+    return 0;
+}
+
+// ---------------------------------------------------------------- list, rm.field, str
+
+// A boolean of a named argument: the binder replaces its text by the name, so the
+// value is read from the number then.
+bool BooleanValue(const Operand& slot) {
+    if (slot.text == "TRUE" || slot.text == "FALSE") return slot.text == "TRUE";
+    return slot.number != 0;
+}
+
+int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    auto list = std::make_unique<TLista>();
+    for (const Operand& s : slots) {
+        std::unique_ptr<TMatrixAbstract> value;
+        if (s.kind == KBoolean) {
+            auto text = std::make_unique<TMatrixString>(1, 1);
+            text->SetText(1, 1, BooleanValue(s) ? "TRUE" : "FALSE");
+            value = std::move(text);
+        } else {
+            const Block b = BlockOf(s);
+            if (!b.m) return kMsgParamType;
+            value = b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo);
+        }
+        list->AddField(s.text, std::move(value));
+    }
+    SetResult(result, kind, std::move(list), KList);
+    return 0;
+}
+
+int RmField(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    TLista* list = AsLista(slots[0].object);
+    if (!list) return kMsgParamType;
+    const std::string* warning = ctx.messages.Find(kMsgFieldNotRemoved);
+    std::vector<std::string> lines;
+    for (size_t i = 1; i < slots.size(); ++i)
+        if (!list->RemoveField(slots[i].text)) lines.push_back(FormatText(warning ? *warning : "", {slots[i].text}));
+    if (lines.empty()) {
+        kind = KNothing;
+        return 0;
+    }
+    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), KLines);
+    return 0;
+}
+
+int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Operand& s = slots[0];
+    std::vector<std::string> lines;
+    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+        int32_t from = 0, to = 0;
+        SelectedFields(s, *l, from, to);
+        const std::string text = l->Summary();
+        // One line per field, each ended by CR LF.
+        int32_t field = 1;
+        for (size_t at = 0; at < text.size(); ++field) {
+            size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) end = text.size();
+            if (field >= from && field <= to) lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+    } else {
+        const Block b = BlockOf(s);
+        if (!b.m) return kMsgParamType;
+        const bool whole = b.rows() == b.m->rows() && b.cols() == b.m->cols();
+        lines.push_back(whole ? b.m->Summary()
+                              : b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo)->Summary());
+    }
+    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), KLines);
+    return 0;
+}
+
+}  // namespace
+
+void AddCoreHandlers(HandlerMap& handlers) {
+    handlers["c"] = Concat;
+    handlers["t"] = Transpose;
+    handlers["rep"] = Rep;
+    handlers["seq"] = Seq;
+    handlers["matrix"] = MatrixFn;
+    handlers["matrix.col"] = MatrixCol;
+    handlers["matrix.row"] = MatrixRow;
+    handlers["size"] = Size;
+    handlers["names"] = Names;
+    handlers["setnames"] = SetNames;
+    handlers["replace"] = Replace;
+    handlers["subset"] = Subset;
+    handlers["mat2xyz"] = Mat2Xyz;
+    handlers["xyz2mat"] = Xyz2Mat;
+    handlers["list"] = List;
+    handlers["rm.field"] = RmField;
+    handlers["str"] = Str;
+}
 
 }  // namespace zarn
