@@ -1,0 +1,106 @@
+// stream.cpp: little-endian field helpers, memory streams and buffered file streams.
+#include "values/stream.h"
+
+#include <bit>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace zarn {
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+// Fields are stored little-endian whatever the host.
+template <typename T>
+static void ToLittle(T& v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        auto* b = reinterpret_cast<unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+    }
+}
+
+uint8_t TStream::readByte() {
+    uint8_t b;
+    readExact(&b, 1);
+    return b;
+}
+
+int32_t TStream::readInt32() {
+    int32_t v;
+    readExact(&v, sizeof v);
+    ToLittle(v);
+    return v;
+}
+
+double TStream::readDouble() {
+    double v;
+    readExact(&v, sizeof v);
+    ToLittle(v);
+    return v;
+}
+
+void TStream::writeInt32(int32_t v) {
+    ToLittle(v);
+    write(&v, sizeof v);
+}
+
+void TStream::writeDouble(double v) {
+    ToLittle(v);
+    write(&v, sizeof v);
+}
+
+// --- memory stream: writes at the position, growing the buffer as needed ---
+
+void TMemoryStream::write(const void* p, size_t n) {
+    if (n == 0) return;
+    if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+    std::memcpy(data_.data() + pos_, p, n);
+    pos_ += n;
+}
+
+size_t TMemoryStream::read(void* p, size_t n) {
+    size_t left = data_.size() - pos_;
+    if (n > left) n = left;
+    if (n) std::memcpy(p, data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+// --- file stream: stdio does the buffering; large blocks go straight through ---
+
+TFileStream::TFileStream(const std::string& path, Mode mode) {
+    file_ = std::fopen(path.c_str(), mode == Read ? "rb" : "wb");
+    if (!file_ || mode != Read) return;
+    struct stat st;
+    if (fstat(fileno(file_), &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
+}
+
+TFileStream::~TFileStream() { close(); }
+
+bool TFileStream::close() {
+    if (!file_) return false;
+    bool good = !std::ferror(file_);
+    good = std::fclose(file_) == 0 && good;
+    file_ = nullptr;
+    return good;
+}
+
+void TFileStream::write(const void* p, size_t n) {
+    if (!file_ || std::fwrite(p, 1, n, file_) != n) throw TFault("Cannot write the file");
+    pos_ += n;
+    if (pos_ > size_) size_ = pos_;
+}
+
+size_t TFileStream::read(void* p, size_t n) {
+    if (!file_ || n == 0) return 0;
+    size_t got = std::fread(p, 1, n, file_);
+    pos_ += got;
+    return got;
+}
+
+void TFileStream::seekBack(size_t n) {
+    if (!file_ || n == 0) return;
+    if (fseeko(file_, -off_t(n), SEEK_CUR) != 0) StreamFault();
+    pos_ -= n;
+}
+
+}  // namespace zarn
