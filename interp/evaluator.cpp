@@ -298,8 +298,8 @@ void TASDR::KeepResult(Operand& op) {
 }
 
 void TASDR::Assignment(Operand& target, const Reference& ref) {
-    // A field to be created is a valid target.
-    if (error_ == kMsgFieldUndefined && ref.newField && ref.list) {
+    // A field to be created is a valid target, but not a block of it.
+    if (error_ == kMsgFieldUndefined && ref.newField && ref.list && !ref.indexed) {
         error_ = 0;
         ctx_.params.Clear();
     }
@@ -780,6 +780,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
         if (hasField) {
             ref.list = list;
             int32_t pos = list->FindField(field);
+            ref.indexed = positions > 0;
             if (!pos) {
                 ref.newField = true;
                 ref.fieldName = field;
@@ -789,7 +790,6 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
                 return;
             }
             ref.field = pos;
-            ref.indexed = positions > 0;
             op.fieldFrom = op.fieldTo = pos;
             SelectInMatrix(op, list->GetField(pos), positions, bounds, true);
             return;

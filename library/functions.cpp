@@ -273,7 +273,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
         if (slot->kind != KNothing) return kBindDuplicated;
     } else {
         if (!(param.mask & kMaskMixed)) {
-            uint8_t common = k == KInteger ? KReal : k;
+            uint8_t common = k == KInteger ? uint8_t(KReal) : k;
             if (f.commonKind == KNothing)
                 f.commonKind = common;
             else if (f.commonKind != common)

@@ -128,8 +128,9 @@ std::vector<FunctionRow> InternalFunctions() {
          {Rep("m", kNumMatrix)}},
         {"matrixsd", KMatrix, "Standard deviation of the values of the matrices.",
          {Rep("m", kNumMatrix)}},
+        // Text lines too: a variable holding a user function's body is removed with it.
         {"rm", KLines, "Remove a variable",
-         {Rep("p1", kNumber | kName | kString | kAnyMatrix | kList | kMixed)}},
+         {Rep("p1", kNumber | kName | kString | kLines | kAnyMatrix | kList | kMixed)}},
         {"rm.all", KNothing, "Remove all variables in the workspace.", {}},
         {"rm.field", KLines, "Remove list's fields.",
          {Req("list", kList), Rep("field", kName)}},
