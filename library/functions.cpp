@@ -284,7 +284,9 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     }
 
     const bool fromVariable = op.origin == OriginVariable;
-    if (param.repeating && param.name == "DEFINE")
+    // A DEFINE parameter keeps the name written before "="; a plain variable
+    // given without one brings its own name.
+    if (param.repeating && param.name == "DEFINE" && !paramName.empty())
         slot->text = CutText(paramName);
     else if (fromVariable || k == KName || k == KString || k == KBoolean || k == KLines)
         slot->text = op.text;
