@@ -83,11 +83,15 @@ int main(int argc, char** argv) {
     zarn::TConsole console(ctx);
 
     ctx.history.LoadFromFile("hist.ini");
-    std::string lang = opt.lang.empty() ? zarn::ReadLanguageSetting() : opt.lang;
+    const std::string lang = opt.lang.empty() ? zarn::ReadLanguageSetting() : zarn::ToLatin1(opt.lang);
     if (zarn::LoadLanguage(ctx, lang) != 0) zarn::LoadLanguage(ctx, "EN");
 
     if (!opt.file.empty() && HasExtension(opt.file, ".zws")) {
-        console.ExecuteLine("load.workspace(\"" + zarn::ToLatin1(opt.file) + "\")", false);
+        // Loaded directly: a path is never spliced into a statement.
+        if (!ctx.globals->LoadWorkspace(opt.file)) {
+            ctx.params.Set(zarn::ToLatin1(opt.file));
+            ui.PrintLine(ctx.Message(131), zarn::TextColour::Black);
+        }
     } else if (!opt.file.empty()) {
         zarn::SourceRequest request;
         request.file = opt.file;
