@@ -51,9 +51,18 @@ std::string NumberText(double x) {
 
 namespace {
 
-// Physical memory in bytes; a matrix larger than that cannot be built.
-uint64_t PhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+// Memory the system can still hand out, in bytes. Zero-filling a matrix beyond
+// it would drive the machine into swapping or the out-of-memory killer.
+uint64_t AvailableMemory() {
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+        std::fclose(f);
+        if (found) return uint64_t(kb) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : UINT64_MAX;
 }
 
@@ -67,7 +76,8 @@ std::unique_ptr<M> NewSized(int64_t rows, int64_t cols, size_t cellBytes) {
     const auto noMemory = [cells] {
         return TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
     };
-    if (cells > PhysicalMemory() / cellBytes) throw noMemory();
+    constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
+    if (cells > kLarge / cellBytes && cells > AvailableMemory() / cellBytes) throw noMemory();
     try {
         return std::make_unique<M>(int32_t(rows), int32_t(cols));
     } catch (const std::bad_alloc&) {
