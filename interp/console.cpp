@@ -14,6 +14,9 @@ namespace {
 // Source files calling `source` on themselves must not exhaust the stack.
 constexpr int kMaxSourceDepth = 64;
 
+// Messages of a source run.
+enum SourceMessage : int { kSourceErrorInLine = 132, kSourceFileNotOpened = 131 };
+
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -50,91 +53,113 @@ std::string ReplacePercent(const std::string& line, int r) {
 TConsole::TConsole(Context& ctx) : ctx_(ctx), interpreter_(ctx, false) {}
 
 bool TConsole::ExecuteLine(const std::string& line, bool addToHistory) {
-    if (interpreter_.busy()) {
-        // A line entered while a statement runs (during long work) is refused.
+    if (interpreter_.busy() || sourceDepth_ > 0) {
         ctx_.params.Clear();
         ctx_.ui().PrintLine(ctx_.Message(kMsgBusy), TextColour::Black);
         return false;
     }
     if (addToHistory) ctx_.history.AddLine(line);
     ctx_.ui().Progress(0, 1, 0);
-    return RunStatements(line, {});
+    return RunStatements(interpreter_, line, {});
 }
 
-bool TConsole::RunStatements(const std::string& line, const std::string& header) {
-    interpreter_.SetLine(line);
+bool TConsole::RunStatements(TASDR& interpreter, const std::string& line,
+                             const std::vector<std::string>& header) {
+    interpreter.SetLine(line);
     int e = 0;
-    while (!interpreter_.ExecuteNext(e)) {
+    while (!interpreter.ExecuteNext(e)) {
         if (e < 0) {
             quitRequest_ = e;
+            ctx_.sourceRequest.reset();
             return true;
         }
         if (e == kMsgExpectedCloseBrace) e = 0;  // the definition goes on in the next line
         if (e != 0) {
-            if (!header.empty()) ctx_.ui().PrintLine(header, TextColour::Black);
+            // A request recorded by a statement that then failed is dropped with it.
+            ctx_.sourceRequest.reset();
+            for (const std::string& h : header) ctx_.ui().PrintLine(h, TextColour::Black);
             ctx_.ui().PrintLine(ctx_.Message(e), TextColour::Black);
             return false;
         }
         if (ctx_.sourceRequest) {
-            // The file's lines run in this interpreter: the rest of this line is dropped.
-            return RunPendingSource();
+            const SourceRequest request = std::move(*ctx_.sourceRequest);
+            ctx_.sourceRequest.reset();
+            if (!RunSource(request)) return false;
+            if (quitRequest_) return true;
+            continue;
         }
-        for (const std::string& out : interpreter_.output()) ctx_.ui().PrintLine(out, TextColour::Black);
+        for (const std::string& out : interpreter.output()) ctx_.ui().PrintLine(out, TextColour::Black);
     }
     return true;
 }
 
-bool TConsole::RunPendingSource() {
-    SourceRequest request = *ctx_.sourceRequest;
-    ctx_.sourceRequest.reset();
+bool TConsole::RunSource(const SourceRequest& request) {
+    if (request.repetitions <= 0) return true;
     if (sourceDepth_ >= kMaxSourceDepth) {
         ctx_.params.Set("Source files nested too deeply");
         ctx_.ui().PrintLine(ctx_.Message(kMsgInternalError), TextColour::Black);
         return false;
     }
     ++sourceDepth_;
-    bool ok = RunSource(request);
+    TASDR runner(ctx_, false);
+    bool ok = true;
+    for (int r = 1; r <= request.repetitions; ++r)
+        if (!RunRepetition(runner, request, r, ok)) break;
     --sourceDepth_;
     return ok;
 }
 
-bool TConsole::RunSource(const SourceRequest& request) {
+// One pass over the file; false when the run ends here (a failure with `stop`,
+// the user's Ctrl+C or stop request, quit, or a file that cannot be read).
+bool TConsole::RunRepetition(TASDR& runner, const SourceRequest& request, int repetition, bool& ok) {
     const MessageTables& msg = ctx_.messages;
+    Frontend& ui = ctx_.ui();
+    std::vector<std::string> lines;
+    if (!ReadLines(request.file, lines)) {
+        ctx_.params.Set(ToLatin1(request.file));
+        ui.PrintLine(ctx_.Message(kSourceFileNotOpened), TextColour::Black);
+        ok = false;
+        return false;
+    }
     const bool echoLines = request.echo || request.ask;
-    bool ok = true;
-    for (int r = 1; r <= request.repetitions; ++r) {
-        std::vector<std::string> lines;
-        if (!ReadLines(request.file, lines)) {
-            ctx_.params.Set(request.file);
-            ctx_.ui().PrintLine(ctx_.Message(131), TextColour::Black);
-            return false;
-        }
-        ctx_.ui().SetStatus(0, FormatText(msg.info[0], {"1"}));
-        if (request.repetitions != 1)
-            ctx_.ui().PrintLine(FormatText(msg.info[2], {request.file, std::to_string(r)}), TextColour::Green);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string line = ReplacePercent(lines[i], r);
-            if (echoLines) ctx_.ui().PrintLine(">" + line + " ", TextColour::Blue);
-            if (request.ask && !line.empty()) {
-                SourceKey key = ctx_.ui().WaitSourceKey();
-                if (key != SourceKey::Run) {
-                    ctx_.ui().RemoveLastLine();
-                    if (key == SourceKey::Stop) return ok;
-                    continue;
-                }
+    ui.SetStatus(0, FormatText(msg.info[0], {"1"}));
+    if (request.repetitions != 1)
+        ui.PrintLine(FormatText(msg.info[2], {ToLatin1(request.file), std::to_string(repetition)}),
+                     TextColour::Green);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = ReplacePercent(lines[i], repetition);
+        if (echoLines) ui.PrintLine(">" + line + " ", TextColour::Blue);
+        bool run = true;
+        if (request.ask && !line.empty()) {
+            const SourceKey key = ui.WaitSourceKey();
+            if (key != SourceKey::Run) {
+                ui.RemoveLastLine();
+                if (key == SourceKey::Stop) return false;
+                run = false;
             }
-            std::string header;
+        }
+        if (run) {
+            std::vector<std::string> header;
             if (!echoLines)
-                header = FormatText(msg.errorFunc[132 - 101], {std::to_string(i + 1)}) + "\r\n" + line;
-            if (!RunStatements(line, header)) {
+                header = {FormatText(msg.errorFunc[kSourceErrorInLine - 101], {std::to_string(i + 1)}), line};
+            if (!RunStatements(runner, line, header)) {
                 ok = false;
                 if (request.stop) return false;
             }
-            if (quitRequest_) return ok;
-            ctx_.ui().SetStatus(0, FormatText(msg.info[0], {std::to_string(i + 2)}));
+            if (quitRequest_) return false;
         }
+        ui.SetStatus(0, FormatText(msg.info[0], {std::to_string(i + 2)}));
+        if (!ui.KeepAlive()) return false;
     }
-    return ok;
+    if (runner.InDefinition()) {
+        // A definition the file leaves open is not carried into the console.
+        runner.AbandonDefinition();
+        ctx_.params.Clear();
+        ui.PrintLine(ctx_.Message(kMsgExpectedCloseBrace), TextColour::Black);
+        ok = false;
+        return !request.stop;
+    }
+    return true;
 }
 
 }  // namespace zarn

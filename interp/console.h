@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interp/context.h"
 #include "interp/evaluator.h"
@@ -14,7 +15,9 @@ class TConsole {
 public:
     explicit TConsole(Context& ctx);
 
-    // Runs one line and prints its results; true when no error occurred.
+    // Runs one line and prints its results; true when no error occurred. A
+    // line arriving while a statement or a source run is under way (the front
+    // end breathing during long work) is refused with message 22.
     bool ExecuteLine(const std::string& line, bool addToHistory = true);
     // The prompt for the next line: "+" while a definition is open, else ">".
     std::string Prompt() const { return interpreter_.InDefinition() ? "+" : ">"; }
@@ -25,16 +28,20 @@ public:
     void AbandonDefinition() { interpreter_.AbandonDefinition(); }
 
     // Runs a source request: the file's lines, `repetitions` times, each "%"
-    // replaced by the repetition number. False when a statement failed.
+    // replaced by the repetition number. request.file is the system's name of
+    // the file (UTF-8). The lines run in an interpreter of their own, so the
+    // rest of the line that called `source` runs afterwards. False when a
+    // statement failed.
     bool RunSource(const SourceRequest& request);
 
     TASDR& interpreter() { return interpreter_; }
     Context& context() { return ctx_; }
 
 private:
-    // Runs the statements of a line; `header` is printed before a message when set.
-    bool RunStatements(const std::string& line, const std::string& header);
-    bool RunPendingSource();
+    // Runs the statements of a line; before a message the `header` lines are printed.
+    bool RunStatements(TASDR& interpreter, const std::string& line,
+                       const std::vector<std::string>& header);
+    bool RunRepetition(TASDR& runner, const SourceRequest& request, int repetition, bool& ok);
 
     Context& ctx_;
     TASDR interpreter_;

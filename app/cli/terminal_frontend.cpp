@@ -1,8 +1,8 @@
 // terminal_frontend.cpp: printing and key handling on a terminal.
 #include "app/cli/terminal_frontend.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,7 +14,8 @@
 
 namespace zarn {
 
-TerminalFrontend::TerminalFrontend() : stderrIsTerminal_(isatty(STDERR_FILENO)) {}
+TerminalFrontend::TerminalFrontend()
+    : stderrIsTerminal_(isatty(STDERR_FILENO)), stdoutIsTerminal_(isatty(STDOUT_FILENO)) {}
 
 void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
     if (statusShown_) {
@@ -28,6 +29,8 @@ void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out += text[i];
     }
+    const size_t lastBreak = out.rfind('\n');
+    lastLineWidth_ = out.size() - (lastBreak == std::string::npos ? 0 : lastBreak + 1);
     out += '\n';
     std::fputs(Latin1ToUtf8(out).c_str(), stdout);
 }
@@ -42,20 +45,20 @@ void TerminalFrontend::SetStatus(int panel, const std::string& text) {
 }
 
 void TerminalFrontend::Beep(int) {
-    if (isatty(STDOUT_FILENO)) {
+    if (stdoutIsTerminal_) {
         std::fputc('\a', stdout);
         std::fflush(stdout);
     }
 }
 
-bool TerminalFrontend::OpenDocument(const std::string& path) {
-    // The desktop opens the document; no shell sees the path.
-    pid_t pid;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// Bytes that follow an Escape at once belong to a key's escape sequence (an
+// arrow, a function key), not to the Escape key itself.
+static bool EscapeSequenceFollows() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 30) <= 0) return false;
+    unsigned char rest[32];
+    while (poll(&p, 1, 0) > 0 && read(STDIN_FILENO, rest, sizeof rest) > 0) {}
+    return true;
 }
 
 SourceKey TerminalFrontend::WaitSourceKey() {
@@ -63,7 +66,7 @@ SourceKey TerminalFrontend::WaitSourceKey() {
     if (!isatty(STDIN_FILENO)) return SourceKey::Run;
     std::fflush(stdout);
     termios saved;
-    tcgetattr(STDIN_FILENO, &saved);
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return SourceKey::Run;
     termios raw = saved;
     raw.c_lflag &= ~(ICANON | ECHO | ISIG);
     raw.c_cc[VMIN] = 1;
@@ -74,13 +77,23 @@ SourceKey TerminalFrontend::WaitSourceKey() {
         unsigned char c = 0;
         if (read(STDIN_FILENO, &c, 1) != 1) { key = SourceKey::Stop; break; }
         if (c == '\r' || c == '\n') { key = SourceKey::Run; break; }
-        if (c == 27) { key = SourceKey::Skip; break; }
+        if (c == 27 && !EscapeSequenceFollows()) { key = SourceKey::Skip; break; }
         if (c == 3) { key = SourceKey::Stop; break; }
-        std::fputc('\a', stdout);
-        std::fflush(stdout);
+        Beep(0);
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return key;
+}
+
+void TerminalFrontend::RemoveLastLine() {
+    if (!stdoutIsTerminal_) return;
+    winsize ws{};
+    const size_t cols = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+    // A long line wrapped over several rows of the terminal.
+    const size_t rows = lastLineWidth_ == 0 ? 1 : (lastLineWidth_ + cols - 1) / cols;
+    for (size_t i = 0; i < rows; ++i) std::fputs("\033[A\r\033[K", stdout);
+    std::fflush(stdout);
+    lastLineWidth_ = 0;
 }
 
 }  // namespace zarn

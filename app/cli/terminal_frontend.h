@@ -12,12 +12,17 @@ public:
     void PrintLine(const std::string& text, TextColour colour) override;
     void SetStatus(int panel, const std::string& text) override;
     void Beep(int kind) override;
-    bool OpenDocument(const std::string& path) override;
+    // A terminal shows no documents: false, so the caller prints the path.
+    bool OpenDocument(const std::string& path) override { return false; }
     SourceKey WaitSourceKey() override;
+    void RemoveLastLine() override;
 
 private:
     bool statusShown_ = false;
     bool stderrIsTerminal_ = false;
+    bool stdoutIsTerminal_ = false;
+    // Terminal columns the last printed line took, for RemoveLastLine.
+    size_t lastLineWidth_ = 0;
 };
 
 }  // namespace zarn

@@ -1,0 +1,346 @@
+// readwrite.cpp: the delimited text matrix format: splitting lines into
+// fields, number conversion, the two reading passes and the writer.
+#include "library/readwrite.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "interp/text_encoding.h"
+#include "library/builtins.h"
+#include "values/fault.h"
+
+namespace zarn {
+
+namespace {
+
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Lines end in LF or CR LF; a last line without its end still counts.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        const char* start = text_.data() + pos_;
+        const size_t left = text_.size() - pos_;
+        const void* eol = std::memchr(start, '\n', left);
+        size_t len = eol ? size_t(static_cast<const char*>(eol) - start) : left;
+        pos_ += len + 1;
+        if (len > 0 && start[len - 1] == '\r') --len;
+        line = {start, len};
+        ++number_;
+        return true;
+    }
+    int64_t number() const { return number_; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    int64_t number_ = 0;
+};
+
+// The part of a data line that holds fields: cut at the first comment mark.
+std::string_view CleanLine(std::string_view line, const ReadOptions& o) {
+    if (o.comment.empty()) return line;
+    const size_t p = o.comment.size() == 1 ? line.find(o.comment[0]) : line.find(o.comment);
+    return p == std::string_view::npos ? line : line.substr(0, p);
+}
+
+// Where the separator appended to the rest of a line is first met: a suffix of
+// the rest may begin it. rest holds no whole separator.
+size_t AppendedSeparatorAt(std::string_view rest, std::string_view sep) {
+    const size_t n = rest.size(), m = sep.size();
+    for (size_t k = n >= m ? n - m + 1 : 0; k < n; ++k)
+        if (rest.substr(k) == sep.substr(0, n - k)) return k;
+    return n;
+}
+
+// Calls onField(column, field) for each field of a line, 0-based; returns the count.
+template <class F>
+int64_t ForEachField(std::string_view line, const ReadOptions& o, bool skipBlank, F&& onField) {
+    if (skipBlank && std::all_of(line.begin(), line.end(), IsBlank)) return 0;
+    int64_t n = 0;
+    if (o.sep.empty()) {
+        size_t i = 0;
+        for (;;) {
+            while (i < line.size() && IsBlank(line[i])) ++i;
+            if (i == line.size()) return n;
+            const size_t start = i;
+            while (i < line.size() && !IsBlank(line[i])) ++i;
+            onField(n++, line.substr(start, i - start));
+        }
+    }
+    // The line is cut at each occurrence of the separator, as if one more were appended.
+    const std::string_view sep = o.sep;
+    for (;;) {
+        const size_t p = line.find(sep);
+        if (p == std::string_view::npos) {
+            onField(n++, line.substr(0, AppendedSeparatorAt(line, sep)));
+            return n;
+        }
+        onField(n++, line.substr(0, p));
+        line.remove_prefix(p + sep.size());
+    }
+}
+
+std::string QuotedLine(int64_t number, std::string_view line) {
+    // The message parameter holds 128 characters; control bytes of a damaged file are masked.
+    std::string shown(line.substr(0, 128));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') c = '?';
+    return std::to_string(number) + ": \"" + shown + "\"";
+}
+
+// The walk over the lines that both passes make: skipped lines, the header,
+// and the data rows, whose fields go to onField(row, column, field). Rows and
+// columns counted; 138 (with detail) when a row's field count differs.
+struct Walk {
+    int64_t rows = 0;
+    int64_t cols = -1;  // unknown until the header or the first line with fields
+    std::vector<std::string_view> names;
+    std::string detail;
+
+    template <class F>
+    int Run(std::string_view text, const ReadOptions& o, F&& onField) {
+        LineReader reader(text);
+        std::string_view line;
+        bool headerPending = o.header;
+        while (reader.Next(line)) {
+            if (reader.number() <= o.skip) continue;
+            if (headerPending) {
+                headerPending = false;
+                names.clear();
+                ForEachField(line, o, false, [&](int64_t, std::string_view f) { names.push_back(f); });
+                cols = int64_t(names.size());
+                continue;
+            }
+            const int64_t row = rows;
+            const int64_t n = ForEachField(CleanLine(line, o), o, o.skipBlank,
+                                           [&](int64_t c, std::string_view f) { onField(row, c, f); });
+            if (n == 0 && (o.skipBlank || cols < 0)) continue;
+            if (cols < 0) cols = n;
+            if (n != cols) {
+                detail = QuotedLine(reader.number(), line);
+                return kReadFieldCount;
+            }
+            if (n > 0) ++rows;
+        }
+        return 0;
+    }
+};
+
+std::string ColumnName(std::string_view field) {
+    return IsDigit(field.empty() ? ' ' : field[0]) ? std::string("x").append(field) : std::string(field);
+}
+
+// Physical memory in bytes: a file larger than half of it is not read into memory.
+uint64_t MemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) / 2 : UINT64_MAX;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok && uint64_t(size) > MemoryLimit()) {
+        std::fclose(f);
+        throw TFault(std::string("File too large to read: ") + std::to_string(size) + " bytes");
+    }
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        // A file that grew meanwhile: take the rest too.
+        char more[4096];
+        for (size_t got; ok && (got = std::fread(more, 1, sizeof more, f)) > 0;) bytes.append(more, got);
+        ok = ok && !std::ferror(f);
+    }
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
+    while (!field.empty() && IsBlank(field.front())) field.remove_prefix(1);
+    while (!field.empty() && IsBlank(field.back())) field.remove_suffix(1);
+    bool negative = false;
+    if (!field.empty() && (field[0] == '+' || field[0] == '-')) {
+        negative = field[0] == '-';
+        field.remove_prefix(1);
+    }
+    // Bring the field to the form from_chars reads: digits, '.', exponent.
+    char small[64];
+    std::string large;
+    char* buf = small;
+    if (field.size() > sizeof small) {
+        large.resize(field.size());
+        buf = large.data();
+    }
+    size_t len = 0;
+    int64_t intDigits = 0, leadingZeros = 0, digits = 0, exponentDigits = 0;
+    bool point = false, exponent = false, exponentSign = false, significant = false;
+    for (char c : field) {
+        if (thousand && c == thousand) continue;
+        if (c == dec) c = '.';
+        else if (c == '.') return false;  // a point that is not the decimal separator
+        if (IsDigit(c)) {
+            if (exponent) {
+                ++exponentDigits;
+            } else {
+                ++digits;
+                significant |= c != '0';
+                if (!point && significant) ++intDigits;
+                if (point && !significant) ++leadingZeros;
+            }
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && digits > 0) {
+            exponent = true;
+        } else if ((c == '+' || c == '-') && exponent && !exponentSign && exponentDigits == 0 &&
+                   len > 0 && (buf[len - 1] == 'e' || buf[len - 1] == 'E')) {
+            exponentSign = true;
+        } else {
+            return false;
+        }
+        buf[len++] = c;
+    }
+    if (digits == 0 || (exponent && exponentDigits == 0)) return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + len, v, std::chars_format::general);
+    if (end != buf + len) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as 0; too large is no number.
+        const char* e = std::find_if(buf, buf + len, [](char c) { return c == 'e' || c == 'E'; });
+        int64_t exp10 = 0;
+        if (e != buf + len &&
+            std::from_chars(e + 1 + (e[1] == '+'), buf + len, exp10).ec != std::errc())
+            exp10 = e[1] == '-' ? -(int64_t(1) << 40) : int64_t(1) << 40;
+        const int64_t magnitude = (intDigits > 0 ? intDigits - 1 : -(leadingZeros + 1)) + exp10;
+        if (magnitude > 0) return false;
+        v = 0;
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    x = negative ? -v : v;
+    return true;
+}
+
+ReadOutcome ReadDelimitedText(std::string_view text, const ReadOptions& o) {
+    ReadOutcome out;
+    // First pass: shape and kind; the numbers are tried until one fails.
+    Walk first;
+    bool numeric = true;
+    double x;
+    out.message = first.Run(text, o, [&](int64_t, int64_t, std::string_view f) {
+        if (numeric && !ParseNumber(f, o.dec, o.thousand, x)) numeric = false;
+    });
+    if (out.message) {
+        out.detail = std::move(first.detail);
+        return out;
+    }
+    const int64_t cols = std::max<int64_t>(first.cols, 1);
+    if (first.rows == 0) numeric = true;  // no data: one row of zeros
+
+    // Second pass: fill.
+    std::unique_ptr<TMatrixAbstract> m;
+    Walk second;
+    if (numeric) {
+        auto num = NewMatrix(first.rows, cols);
+        double* cells = num->data();
+        second.Run(text, o, [&](int64_t r, int64_t c, std::string_view f) {
+            if (c < cols && ParseNumber(f, o.dec, o.thousand, x)) cells[r * cols + c] = x;
+        });
+        m = std::move(num);
+    } else {
+        auto str = NewStringMatrix(first.rows, cols);
+        TNombre* cells = str->data();
+        second.Run(text, o, [&](int64_t r, int64_t c, std::string_view f) {
+            if (c < cols) cells[r * cols + c].assign(f);
+        });
+        m = std::move(str);
+    }
+    for (size_t c = 0; c < first.names.size() && int64_t(c) < cols; ++c)
+        m->SetColName(int32_t(c + 1), ColumnName(first.names[c]));
+    out.matrix = std::move(m);
+    return out;
+}
+
+ReadOutcome ReadDelimitedFile(const std::string& path, const ReadOptions& options) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        ReadOutcome out;
+        out.message = kReadUnreadable;
+        return out;
+    }
+    const std::string text = ToLatin1(bytes);
+    bytes = std::string();
+    return ReadDelimitedText(text, options);
+}
+
+bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const Selection& b,
+                        const WriteOptions& o) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = true;
+    std::string buf;
+    constexpr size_t kChunk = 1 << 16;
+    buf.reserve(kChunk + 1024);
+    const auto flush = [&] {
+        ok = ok && std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
+        buf.clear();
+    };
+    const auto endCell = [&](int32_t c) {
+        if (c < b.colTo)
+            buf += o.sep;
+        else
+            buf += "\r\n";
+    };
+
+    if (o.header) {
+        for (int32_t c = b.colFrom; c <= b.colTo; ++c) {
+            const std::string_view name = m.colName(c).view();
+            if (name.empty()) {
+                buf += 'x';
+                buf += std::to_string(c);
+            } else {
+                buf += name;
+            }
+            endCell(c);
+            if (buf.size() > kChunk) flush();
+        }
+    }
+    const TMatrix* num = AsMatrix(&m);
+    const TMatrixString* str = AsMatrixString(&m);
+    // Room for the widest fixed form: 309 integer digits, the point and the decimals.
+    char cell[320 + 400];
+    for (int32_t r = b.rowFrom; r <= b.rowTo && ok; ++r) {
+        for (int32_t c = b.colFrom; c <= b.colTo; ++c) {
+            if (num) {
+                const auto res = std::to_chars(cell, cell + sizeof cell, num->at(r, c),
+                                               std::chars_format::fixed, o.decimals);
+                buf.append(cell, res.ec == std::errc() ? res.ptr : cell);
+            } else if (str) {
+                buf += str->at(r, c).view();
+            }
+            endCell(c);
+        }
+        if (buf.size() > kChunk) flush();
+    }
+    flush();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+}  // namespace zarn
