@@ -33,7 +33,7 @@ Context::~Context() {
 }
 
 std::string Context::Message(int number) const {
-    return FormatMessage(messages, number, params.first, params.second);
+    return FormatMessage(messages, number, params.first, params.second, model.message);
 }
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,18 @@ struct MessageParams {
     void Clear() { first.clear(); second.clear(); }
     // Sets both, each cut to 128 characters.
     void Set(std::string_view a, std::string_view b = {});
+};
+
+// The loaded model plug-in's side of the messages and the language. The
+// plug-in loader fills it while a model is loaded; an empty member means no model.
+struct ModelHooks {
+    ModelMessage message;
+    // Switches the model to a language code or catalogue file: 0 done, 1 no
+    // model (or it cannot switch), 2 translation error with the message
+    // parameters naming the kept and the rejected texts.
+    std::function<int(const std::string& language)> loadLanguage;
+    // Writes the model's catalogue to a file; false when it was not written.
+    std::function<bool(const std::string& path)> saveLanguage;
 };
 
 struct Context {
@@ -49,6 +62,7 @@ struct Context {
     // A source run recorded by `source`, run by the console after the statement.
     std::optional<SourceRequest> sourceRequest;
     Frontend* frontend = nullptr;
+    ModelHooks model;
 
     Frontend& ui() { return frontend ? *frontend : nullFrontend; }
     // Text of message `number` with the current parameters, "Error: N" line first.

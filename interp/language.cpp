@@ -1,42 +1,82 @@
 // language.cpp: loading a language into the message tables, the function
-// descriptions and the open windows.
+// descriptions, the open windows and the loaded model; writing it to a file.
 #include "interp/language.h"
 
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "interp/catalogue.h"
 #include "interp/context.h"
+#include "interp/text_encoding.h"
 #include "library/functions.h"
 
 namespace zarn {
 
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The sections the message tables and the descriptions are written to.
+bool IsMessageSection(const std::string& name) {
+    const std::string upper = Upper(name);
+    return upper == "MSGERROR" || upper == "MSGINFO" || upper == "MSGERRORFUNC" || upper == "MSGFUNC";
+}
+
+}  // namespace
+
+int LoadModelLanguage(Context& ctx, const std::string& code) {
+    return ctx.model.loadLanguage ? ctx.model.loadLanguage(code) : 1;
+}
+
 int LoadLanguage(Context& ctx, const std::string& code) {
-    std::string upper = code;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = Upper(code);
     TLangStrings& catalogue = *ctx.catalogue;
     std::string language;
     if (upper == "EN" || upper == "ES") {
-        if (!catalogue.LoadBuiltIn(upper == "EN" ? 1 : 2)) return 1;
+        if (!catalogue.LoadBuiltIn(upper == "EN" ? 1 : 2)) {
+            ctx.params.Clear();
+            return 1;
+        }
         language = upper;
     } else {
+        // Names are Latin-1 inside the program, UTF-8 on the file system.
+        const std::filesystem::path path(Latin1ToUtf8(code));
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(code, ec)) return 2;
-        if (!catalogue.LoadFile(code)) return 1;
-        language = std::filesystem::absolute(code, ec).lexically_normal().string();
+        if (!std::filesystem::is_regular_file(path, ec) || !catalogue.LoadFile(path.string()))
+            return 2;
+        language = ToLatin1(std::filesystem::absolute(path, ec).lexically_normal().string());
     }
-    catalogue.ClearTranslationError();
     const bool accepted = LoadMessageTables(catalogue, ctx.messages);
     ctx.functions->TranslateDescriptions(catalogue);
     ctx.ui().ApplyToAllForms(catalogue);
     ctx.language = language;
+    const int model = LoadModelLanguage(ctx, language);
     if (!accepted) {
-        ctx.params.Set(catalogue.translationError().original, catalogue.translationError().translation);
+        // The host's own rejected text is reported before the model's.
+        const TLangStrings::TranslationError& error = catalogue.translationError();
+        ctx.params.Set(error.original, error.translation);
         return 1;
     }
-    return 0;
+    return model == 2 ? 1 : 0;
+}
+
+// Built aside so that the catalogue in memory keeps the window sections that
+// windows opened later are translated from. The sections of windows that are
+// not open are carried over, so that loading the file back changes nothing.
+bool SaveLanguage(Context& ctx, const std::string& path) {
+    TLangStrings out;
+    for (const TLangStrings::Section& section : ctx.catalogue->sections()) {
+        if (IsMessageSection(section.name)) continue;
+        for (const TLangStrings::Entry& e : section.entries) out.SetString(section.name, e.key, e.value);
+    }
+    ctx.ui().ExtractAllForms(out);
+    SaveMessageTables(out, ctx.messages);
+    ctx.functions->ExportDescriptions(out);
+    return out.SaveFile(Latin1ToUtf8(path));
 }
 
 }  // namespace zarn

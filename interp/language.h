@@ -1,4 +1,5 @@
-// language.h: switching the language of the messages, descriptions and windows.
+// language.h: switching the language of the messages, descriptions and windows,
+// and writing the current one out as a catalogue file.
 #pragma once
 
 #include <string>
@@ -8,8 +9,19 @@ namespace zarn {
 struct Context;
 
 // "EN" and "ES" (any case) load the built-in catalogues, anything else is a
-// catalogue file. 0 done; 1 a translation was rejected (the message parameters
-// name the kept and the rejected texts); 2 the file does not exist.
+// catalogue file, after which the loaded model follows. 0 done; 1 a
+// translation was rejected (the message parameters name the kept and the
+// rejected texts); 2 the file is missing or not a readable catalogue, and
+// nothing changed.
 int LoadLanguage(Context& ctx, const std::string& code);
+
+// Writes the current language to a catalogue file: the window sections of the
+// catalogue in memory overwritten by the captions of the open windows, the
+// three message tables and the descriptions of the internal functions. The
+// catalogue in memory stays as it is. False when the file was not written.
+bool SaveLanguage(Context& ctx, const std::string& path);
+
+// The loaded model's language switch: 0 done, 1 no model, 2 translation error.
+int LoadModelLanguage(Context& ctx, const std::string& code);
 
 }  // namespace zarn

@@ -211,20 +211,23 @@ std::string ConversionLetters(std::string_view format) {
 }
 
 std::string FormatMessage(const MessageTables& tables, int number, std::string_view first,
-                          std::string_view second,
-                          const std::function<const std::string*(int)>& modelText) {
+                          std::string_view second, const ModelMessage& modelText) {
     first = first.substr(0, kMaxParam);
     second = second.substr(0, kMaxParam);
+    const std::string numberText = std::to_string(number);
     const std::string* text = tables.Find(number);
-    if (!text && modelText) text = modelText(number);
+    std::optional<std::string> worded;
+    if (!text && modelText) worded = modelText(number);
     std::string body;
-    if (!text || number == 0) {
-        const std::string numberText = std::to_string(number);
-        body = FormatText(tables.error[0], {numberText, first, second});
-    } else {
+    if (worded) {
+        // Worded by the model already: formatting it again would misread a "%" in it.
+        body = std::move(*worded);
+    } else if (text && number != 0) {
         body = FormatText(*text, {first, second});
+    } else {
+        body = FormatText(tables.error[0], {numberText, first, second});
     }
-    return ExpandLineBreaks("Error: " + std::to_string(number) + "\r\n" + body);
+    return ExpandLineBreaks("Error: " + numberText + "\r\n" + body);
 }
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,11 @@ enum Msg : int {
     kMsgSameKind = 45,
     kMsgDimensions = 47,
     kMsgNoVariables = 101,
+    kMsgNoModel = 113,
+    kMsgTranslationError = 115,
     kMsgNotImplemented = 118,
+    kMsgCannotCreate = 136,
+    kMsgCannotRead = 137,
 };
 
 // The texts of the current language. Before a catalogue is loaded they hold
@@ -61,13 +66,16 @@ struct MessageTables {
     const std::string* Find(int number) const;
 };
 
+// A loaded model's text for a message number the host does not own, already
+// worded with the model's own parameters; nullopt when it has none.
+using ModelMessage = std::function<std::optional<std::string>(int number)>;
+
 // "Error: N" CR LF, then the message text formatted with the two parameters
 // (cut to 128 characters) for its placeholders, every "\n" pair turned into
-// CR LF. Numbers outside the tables are asked of modelText (a loaded model's
-// messages), else message 0.
+// CR LF. Numbers outside the tables are asked of modelText and its text is
+// taken as it comes; without one, message 0 reports the number.
 std::string FormatMessage(const MessageTables& tables, int number, std::string_view first,
-                          std::string_view second,
-                          const std::function<const std::string*(int)>& modelText = {});
+                          std::string_view second, const ModelMessage& modelText = {});
 
 // Formats a catalogue text whose placeholders (%s, %d, %3d, %f ...) take the
 // given texts in order; a %d takes a text that reads as an integer as that

@@ -1,8 +1,65 @@
-// language.cpp: the language functions (language, language.get, langmodel, ...).
+// language.cpp: the language functions (language, language.load, language.get,
+// langmodel, langmodel.get).
+#include "interp/context.h"
+#include "interp/language.h"
 #include "library/builtins.h"
 
 namespace zarn {
 
-void AddLanguageHandlers(HandlerMap&) {}
+namespace {
+
+// language, language.load
+int Language(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
+    resultKind = KNothing;
+    const std::string& code = slots[0].text;
+    switch (LoadLanguage(ctx, code)) {
+    case 0:
+        return 0;
+    case 2:
+        ctx.params.Set(code);
+        return kMsgCannotRead;
+    default:
+        return kMsgTranslationError;
+    }
+}
+
+int LanguageGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
+    resultKind = KNothing;
+    const std::string& path = slots[0].text;
+    if (SaveLanguage(ctx, path)) return 0;
+    ctx.params.Set(path);
+    return kMsgCannotCreate;
+}
+
+int LangModel(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
+    resultKind = KNothing;
+    switch (LoadModelLanguage(ctx, slots[0].text)) {
+    case 0:
+        return 0;
+    case 2:
+        return kMsgTranslationError;  // the model has set the parameters
+    default:
+        return kMsgNoModel;
+    }
+}
+
+int LangModelGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
+    resultKind = KNothing;
+    if (!ctx.model.saveLanguage) return kMsgNoModel;
+    const std::string& path = slots[0].text;
+    if (ctx.model.saveLanguage(path)) return 0;
+    ctx.params.Set(path);
+    return kMsgCannotCreate;
+}
+
+}  // namespace
+
+void AddLanguageHandlers(HandlerMap& handlers) {
+    handlers["language"] = Language;
+    handlers["language.load"] = Language;
+    handlers["language.get"] = LanguageGet;
+    handlers["langmodel"] = LangModel;
+    handlers["langmodel.get"] = LangModelGet;
+}
 
 }  // namespace zarn

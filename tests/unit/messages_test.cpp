@@ -65,9 +65,14 @@ TEST(FormatMessage, CutsParametersTo128Characters) {
 
 TEST(FormatMessage, AsksTheModelForOtherNumbers) {
     const MessageTables t;
-    const std::string modelText = "Species %s has no age %s";
-    const auto model = [&](int n) { return n == 501 ? &modelText : nullptr; };
-    EXPECT_EQ(FormatMessage(t, 501, "oak", "7", model), "Error: 501\r\nSpecies oak has no age 7");
+    // The model words its texts with its own parameters; the host only adds the
+    // error line and the line breaks, so a "%" in them survives.
+    const ModelMessage model = [](int n) -> std::optional<std::string> {
+        if (n == 501) return "Species oak: 50% cover\\nat age 7";
+        return std::nullopt;
+    };
+    EXPECT_EQ(FormatMessage(t, 501, "x", "y", model),
+              "Error: 501\r\nSpecies oak: 50% cover\r\nat age 7");
     EXPECT_EQ(FormatMessage(t, 502, "x", "", model),
               "Error: 502\r\nError 502 not defined.\r\n[ x ]\r\n[  ]");
     // The host's own numbers never reach the model.
