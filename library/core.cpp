@@ -152,7 +152,7 @@ Block BlockOf(const Operand& slot) {
         auto own = std::make_unique<TMatrix>(1, 1);
         own->at(1, 1) = slot.number;
         b.own = std::move(own);
-    } else if (slot.kind == KString || slot.kind == KBoolean) {
+    } else if (slot.kind == KString) {
         auto own = std::make_unique<TMatrixString>(1, 1);
         own->SetText(1, 1, slot.text);
         b.own = std::move(own);
@@ -209,11 +209,6 @@ void SetMatrixResult(std::unique_ptr<TObject>& result, uint8_t& kind,
     SetResult(result, kind, std::move(m), k);
 }
 
-std::unique_ptr<TMatrixAbstract> NewLike(const Block& b, int64_t rows, int64_t cols) {
-    if (b.numeric()) return NewMatrix(rows, cols);
-    return NewStringMatrix(rows, cols);
-}
-
 // Calls f with the block's matrix and a new matrix of the same kind, both of the concrete class.
 template <class F>
 std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t cols, F&& f) {
@@ -229,7 +224,7 @@ std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t
 
 // ---------------------------------------------------------------- c, t, rep, seq
 
-int Concat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
     if (slots.empty()) return kMsgParamCount;
     const std::vector<Block> blocks = BlocksOf(slots);
     if (!SameKind(blocks)) return kMsgIncompatibleTypes;
@@ -342,7 +337,7 @@ int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& 
 }
 
 // matrix.col (one column per argument, named after it) and matrix.row (one row per argument).
-int Bind(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind, bool asColumns) {
+int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind, bool asColumns) {
     if (slots.empty()) return kMsgParamCount;
     const std::vector<Block> blocks = BlocksOf(slots);
     if (!SameKind(blocks)) return kMsgIncompatibleTypes;
@@ -370,11 +365,11 @@ int Bind(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind
 }
 
 int MatrixCol(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
-    return Bind(ctx, slots, result, kind, true);
+    return BindVectors(ctx, slots, result, kind, true);
 }
 
 int MatrixRow(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
-    return Bind(ctx, slots, result, kind, false);
+    return BindVectors(ctx, slots, result, kind, false);
 }
 
 // ---------------------------------------------------------------- size, names, setnames
@@ -420,7 +415,7 @@ int Names(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kin
     return 0;
 }
 
-int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     Operand& target = slots[0];
     const Block names = BlockOf(slots[1]);
     if (!names.m || names.numeric()) return kMsgNamesSize;
