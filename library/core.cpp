@@ -7,7 +7,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "interp/context.h"
 #include "library/builtins.h"
@@ -51,50 +50,31 @@ std::string NumberText(double x) {
 
 namespace {
 
-// Memory the system can still hand out, in bytes. Zero-filling a matrix beyond
-// it would drive the machine into swapping or the out-of-memory killer.
-uint64_t AvailableMemory() {
-    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        unsigned long long kb = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
-        std::fclose(f);
-        if (found) return uint64_t(kb) * 1024;
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : UINT64_MAX;
-}
-
+// The matrix constructors refuse sizes the system cannot hand out; what is left
+// here is the 32-bit range of each count and an allocation that fails anyway.
 template <class M>
-std::unique_ptr<M> NewSized(int64_t rows, int64_t cols, size_t cellBytes) {
+std::unique_ptr<M> NewSized(int64_t rows, int64_t cols) {
     rows = std::max<int64_t>(rows, 1);
     cols = std::max<int64_t>(cols, 1);
     if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max())
         throw TFault("Value out of range for an integer");
-    const uint64_t cells = uint64_t(rows) * uint64_t(cols);
-    const auto noMemory = [cells] {
-        return TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
-    };
-    constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
-    if (cells > kLarge / cellBytes && cells > AvailableMemory() / cellBytes) throw noMemory();
     try {
         return std::make_unique<M>(int32_t(rows), int32_t(cols));
     } catch (const std::bad_alloc&) {
-        throw noMemory();
     } catch (const std::length_error&) {
-        throw noMemory();
     }
+    throw TFault("Not enough memory for a matrix of " + std::to_string(uint64_t(rows) * uint64_t(cols)) +
+                 " cells");
 }
 
 }  // namespace
 
 std::unique_ptr<TMatrix> NewMatrix(int64_t rows, int64_t cols) {
-    return NewSized<TMatrix>(rows, cols, sizeof(double));
+    return NewSized<TMatrix>(rows, cols);
 }
 
 std::unique_ptr<TMatrixString> NewStringMatrix(int64_t rows, int64_t cols) {
-    return NewSized<TMatrixString>(rows, cols, sizeof(TNombre));
+    return NewSized<TMatrixString>(rows, cols);
 }
 
 namespace {
