@@ -563,6 +563,8 @@ void TASDR::Primary(Operand& op, Reference* ref) {
         op.kind = KBoolean;
         op.origin = OriginTemp;
         op.text = token_ == Cierto ? "TRUE" : "FALSE";
+        // The number keeps the value where the text carries a parameter name instead.
+        op.number = token_ == Cierto ? 1 : 0;
         Next();
         return;
     case Menos:
@@ -986,7 +988,7 @@ void TASDR::Invoke(Operand& op, uint8_t resultKind) {
         // The handler may change the function table (rm of a user function): keep a copy.
         Handler handler = frame.entry->handler;
         std::feclearexcept(FE_ALL_EXCEPT);
-        code = handler(ctx_, frame.slots, result, kind);
+        code = handler(ctx_, frame.args, result, kind);
         if (code == 0) CheckFloatFaults();
     } else {
         code = CallUser(frame, result, kind);
@@ -1033,8 +1035,8 @@ int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t&
 
     TASDR inner(ctx_, true);
     const auto& params = frame.entry->params;
-    for (size_t i = 0; i < params.size() && i < frame.slots.size(); ++i) {
-        Operand& slot = frame.slots[i];
+    for (size_t i = 0; i < params.size() && i < frame.args.size(); ++i) {
+        Operand& slot = frame.args[i];
         std::unique_ptr<TObject> value =
             slot.kind == KBoolean ? std::unique_ptr<TObject>(TextMatrix(slot.text)) : TakeValue(slot);
         if (value) inner.variables().Store(params[i].name, std::move(value));

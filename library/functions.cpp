@@ -201,7 +201,7 @@ bool TTablaComandos::PushCall(std::string_view name, uint8_t& resultKind) {
     CallFrame f;
     f.entry = e;
     f.name = e->name;
-    f.slots.resize(e->FixedParamCount());
+    f.args.resize(e->FixedParamCount());
     frames_.push_back(std::move(f));
     resultKind = e->resultKind;
     return true;
@@ -269,7 +269,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     Operand* slot;
     if (!param.repeating) {
         // Fixed parameters come before any repeating one, so p is also the slot index.
-        slot = &f.slots[p];
+        slot = &f.args[p];
         if (slot->kind != KNothing) return kBindDuplicated;
     } else {
         if (!(param.mask & kMaskMixed)) {
@@ -279,15 +279,15 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
             else if (f.commonKind != common)
                 return kBindMixedKinds;
         }
-        f.slots.emplace_back();
-        slot = &f.slots.back();
+        f.args.emplace_back();
+        slot = &f.args.back();
     }
 
     const bool fromVariable = op.origin == OriginVariable;
     // A DEFINE parameter keeps the name written before "="; a plain variable
-    // given without one brings its own name.
-    if (param.repeating && param.name == "DEFINE" && !paramName.empty())
-        slot->text = CutText(paramName);
+    // given without one brings its own name, any other value none.
+    if (param.repeating && param.name == "DEFINE")
+        slot->text = !paramName.empty() ? CutText(paramName) : fromVariable ? op.text : std::string();
     else if (fromVariable || k == KName || k == KString || k == KBoolean || k == KLines)
         slot->text = op.text;
     slot->number = op.number;
@@ -310,9 +310,9 @@ bool TTablaComandos::FillDefaults() {
     const auto& params = f.entry->params;
     const ParamEntry* repeating = nullptr;
     for (size_t i = 0; i < params.size(); ++i) {
-        if (f.slots.size() < i + 1) return false;
+        if (f.args.size() < i + 1) return false;
         if (params[i].repeating && !repeating) repeating = &params[i];
-        Operand& slot = f.slots[i];
+        Operand& slot = f.args[i];
         if (slot.kind != KNothing) continue;
         const ParamEntry& p = repeating ? *repeating : params[i];
         if (!p.hasDefault) return false;

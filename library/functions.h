@@ -21,7 +21,7 @@ using Slots = std::vector<Operand>;
 // A handler reads its argument slots, may create a result object and sets the
 // kind of what it returns. 0 success, 1..53 and 101..148 messages, other
 // positive codes model messages, -1/-2 end the program.
-using Handler = std::function<int(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
+using Handler = std::function<int(Context& ctx, Slots& args, std::unique_ptr<TObject>& result,
                                   uint8_t& resultKind)>;
 
 // Mask bits of a parameter: bit k accepts value kind k, plus two flags.
@@ -107,7 +107,7 @@ enum BindCode : int {
 struct CallFrame {
     FunctionEntry* entry = nullptr;
     std::string name;
-    Slots slots;
+    Slots args;  // one per fixed parameter, then one per repeating value
     uint8_t commonKind = KNothing;
 };
 
@@ -133,12 +133,12 @@ private:
 
 // Helper operations shared by handlers.
 int FindWord(std::string_view text, const char* const* words, int lastIndex);
-bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view label, int& index,
+bool CheckWordArgument(Context& ctx, const Slots& args, int i, std::string_view label, int& index,
                        const char* const* words, int lastIndex);
-bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view label,
+bool CheckWordSet(Context& ctx, const Slots& args, int i, std::string_view label,
                   std::vector<int>& set, const char* const* words, int lastIndex);
 bool GetNumberAt(const Operand& slot, int64_t i, double& x);
 std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
-void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int lastIndex);
+void DefaultMatrix(Slots& args, int i, const double* values, int cols, int lastIndex);
 
 }  // namespace zarn
