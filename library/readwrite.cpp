@@ -2,6 +2,7 @@
 // fields, number conversion, the two reading passes and the writer.
 #include "library/readwrite.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,12 +55,15 @@ std::string_view CleanLine(std::string_view line, const ReadOptions& o) {
     return p == std::string_view::npos ? line : line.substr(0, p);
 }
 
-// Where the separator appended to the rest of a line is first met: a suffix of
-// the rest may begin it. rest holds no whole separator.
+// Where the first separator of rest + sep begins: an occurrence may start in
+// the rest's last characters. rest holds no whole separator.
 size_t AppendedSeparatorAt(std::string_view rest, std::string_view sep) {
     const size_t n = rest.size(), m = sep.size();
-    for (size_t k = n >= m ? n - m + 1 : 0; k < n; ++k)
-        if (rest.substr(k) == sep.substr(0, n - k)) return k;
+    for (size_t k = n >= m ? n - m + 1 : 0; k < n; ++k) {
+        const size_t tail = n - k;  // characters the occurrence takes from the rest
+        if (rest.substr(k) == sep.substr(0, tail) && sep.substr(0, m - tail) == sep.substr(tail))
+            return k;
+    }
     return n;
 }
 
@@ -150,21 +154,27 @@ uint64_t MemoryLimit() {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok && uint64_t(size) > MemoryLimit()) {
-        std::fclose(f);
-        throw TFault(std::string("File too large to read: ") + std::to_string(size) + " bytes");
+    // Files and pipes; a folder or a device (/dev/zero never ends) is no text file.
+    struct stat st;
+    bool ok = fstat(fileno(f), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (ok && S_ISREG(st.st_mode)) {
+        if (uint64_t(st.st_size) > MemoryLimit()) {
+            std::fclose(f);
+            throw TFault(std::string("File too large to read: ") + std::to_string(st.st_size) + " bytes");
+        }
+        bytes.resize(size_t(st.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     }
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        // A file that grew meanwhile: take the rest too.
-        char more[4096];
-        for (size_t got; ok && (got = std::fread(more, 1, sizeof more, f)) > 0;) bytes.append(more, got);
-        ok = ok && !std::ferror(f);
+    // Whatever the size did not tell: a file that grew meanwhile, a pipe.
+    char more[65536];
+    for (size_t got; ok && (got = std::fread(more, 1, sizeof more, f)) > 0;) {
+        if (bytes.size() + got > MemoryLimit()) {
+            std::fclose(f);
+            throw TFault("File too large to read");
+        }
+        bytes.append(more, got);
     }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     return ok;
 }
@@ -292,6 +302,9 @@ bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const
                         const WriteOptions& o) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
+    // Only a file of our own making is removed after a failure, never a device.
+    struct stat st;
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     bool ok = true;
     std::string buf;
     constexpr size_t kChunk = 1 << 16;
@@ -339,7 +352,7 @@ bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const
     }
     flush();
     ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
+    if (!ok && regular) std::remove(path.c_str());
     return ok;
 }
 
