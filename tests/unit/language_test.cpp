@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "interp/catalogue.h"
 #include "interp/console.h"
 #include "interp/context.h"
+#include "interp/settings.h"
 #include "library/functions.h"
 
 namespace zarn {
@@ -196,6 +198,14 @@ TEST_F(Language, UnwritableFileGives136) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(Language, FileNamesAreLatin1InsideAndUtf8OnDisk) {
+    const std::string latin1 = Path("se\xF1" "al.ini");
+    EXPECT_EQ(Run("language.get(\"" + latin1 + "\")"), "");
+    EXPECT_TRUE(fs::exists(Path("se\xC3\xB1" "al.ini")));
+    EXPECT_EQ(Run("language(\"" + latin1 + "\")"), "");
+    EXPECT_EQ(ctx_.language, latin1);
+}
+
 TEST_F(Language, ModelFollowsTheLanguage) {
     EXPECT_EQ(Run("langmodel(\"en\")"), "Error: 113\r\nNone model is loaded.");
     EXPECT_EQ(Run("langmodel.get(\"" + Path("m.ini") + "\")"), "Error: 113\r\nNone model is loaded.");
@@ -226,6 +236,27 @@ TEST_F(Language, ModelFollowsTheLanguage) {
     EXPECT_EQ(asked, (std::vector<std::string>{"ES", "x.ini", "en", "EN"}));
     EXPECT_EQ(Run("langmodel.get(\"m.ini\")"), "Error: 136\r\nFile [m.ini] can't be created.");
     EXPECT_EQ(ctx_.Message(505), "Error: 505\r\nmodel text 505");
+}
+
+TEST_F(Language, StartUpLanguageComesFromTheSettingsFile) {
+    struct Case {
+        const char *file, *expected;
+    } const cases[] = {
+        {nullptr, "en"},
+        {"[Language]\r\nLanguage=es\r\n", "es"},
+        {"[Form1]\r\nLeft=10\r\n\r\n[language]\r\nlanguage=/home/ana/catala.ini\r\n", "/home/ana/catala.ini"},
+        {"[Form1]\r\nLeft=10\r\n", "en"},
+    };
+    const char* saved = std::getenv("ZARN_CONFIG");
+    const std::string previous = saved ? saved : "";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.expected);
+        const std::string path = k.file ? Write("Default.ini", k.file) : Path("absent.ini");
+        setenv("ZARN_CONFIG", path.c_str(), 1);
+        EXPECT_EQ(ReadLanguageSetting(), k.expected);
+    }
+    if (saved) setenv("ZARN_CONFIG", previous.c_str(), 1);
+    else unsetenv("ZARN_CONFIG");
 }
 
 }  // namespace
