@@ -107,8 +107,34 @@ static std::string SummaryOf(const TMatrixAbstract& m, AppendCell appendCell) {
 
 // --- TMatrixAbstract ------------------------------------------------------
 
-TMatrixAbstract::TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols)
-    : TObject(c), rows_(AtLeastOne(rows)), cols_(AtLeastOne(cols)), names_(size_t(cols_)) {}
+// Column count of a new matrix, once its size is known to fit: a matrix the
+// system cannot hand out memory for is refused with a fault, since zero-filling
+// it would drive the machine into swapping or the out-of-memory killer.
+static size_t CheckedColumns(int32_t rows, int32_t cols, size_t cellBytes) {
+    const uint64_t cells = uint64_t(rows) * uint64_t(cols);
+    constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
+    if (cells <= kLarge / cellBytes) return size_t(cols);
+    uint64_t available = UINT64_MAX;
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        unsigned long long kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                available = uint64_t(kb) * 1024;
+                break;
+            }
+        std::fclose(f);
+    }
+    if (cells > available / (cellBytes + 1))
+        throw TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
+    return size_t(cols);
+}
+
+TMatrixAbstract::TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes)
+    : TObject(c),
+      rows_(AtLeastOne(rows)),
+      cols_(AtLeastOne(cols)),
+      names_(CheckedColumns(rows_, cols_, cellBytes)) {}
 
 bool TMatrixAbstract::SetColName(int32_t col, std::string_view name, std::string_view fallback) {
     col = AtLeastOne(col);
@@ -133,33 +159,9 @@ bool TMatrixAbstract::FindColumn(std::string_view name, Selection& sel) const {
 
 // --- TMatrix --------------------------------------------------------------
 
-// Cells of a new matrix, refused with a fault when the system cannot hand out
-// their memory: zero-filling beyond it would drive the machine into swapping or
-// the out-of-memory killer instead of giving a clear message.
-static size_t CheckedCells(int32_t rows, int32_t cols, size_t cellBytes) {
-    const uint64_t cells = uint64_t(rows) * uint64_t(cols);
-    constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
-    if (cells * cellBytes > kLarge) {
-        uint64_t available = UINT64_MAX;
-        if (FILE* f = std::fopen("/proc/meminfo", "r")) {
-            char line[128];
-            unsigned long long kb = 0;
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-                    available = uint64_t(kb) * 1024;
-                    break;
-                }
-            std::fclose(f);
-        }
-        if (cells > available / cellBytes)
-            throw TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
-    }
-    return size_t(cells);
-}
-
 TMatrix::TMatrix(int32_t rows, int32_t cols)
-    : TMatrixAbstract(ValueClass::Matrix, rows, cols),
-      data_(CheckedCells(rows_, cols_, sizeof(double)), 0.0) {}
+    : TMatrixAbstract(ValueClass::Matrix, rows, cols, sizeof(double)),
+      data_(size_t(rows_) * size_t(cols_), 0.0) {}
 
 std::unique_ptr<TMatrixAbstract> TMatrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf, int32_t ct) const {
     return CopyBlock(*this, rf, rt, cf, ct);
@@ -222,8 +224,8 @@ bool TMatrix::SetByIndex(int64_t i, double x) {
 // --- TMatrixString --------------------------------------------------------
 
 TMatrixString::TMatrixString(int32_t rows, int32_t cols)
-    : TMatrixAbstract(ValueClass::MatrixString, rows, cols),
-      data_(CheckedCells(rows_, cols_, sizeof(TNombre))) {}
+    : TMatrixAbstract(ValueClass::MatrixString, rows, cols, sizeof(TNombre)),
+      data_(size_t(rows_) * size_t(cols_)) {}
 
 std::unique_ptr<TMatrixAbstract> TMatrixString::CreateCopy(int32_t rf, int32_t rt, int32_t cf,
                                                            int32_t ct) const {

@@ -48,7 +48,8 @@ public:
     bool FindColumn(std::string_view name, Selection& sel) const;
 
 protected:
-    TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols);
+    // Raises a TFault when the system cannot hand out the memory of rows x cols cells.
+    TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes);
     int32_t rows_, cols_;
     std::vector<TNombre> names_;
 };

@@ -1,0 +1,141 @@
+// console_form.h: TForm1, the console: the editor where statements are typed
+// and their output printed, its menus and actions, the status bar with the
+// model progress indicator, and the key handling around the prompt.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "interp/console.h"
+#include "interp/frontend.h"
+#include "ui/form_ex.h"
+
+class QAction;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QTextEdit;
+class QToolButton;
+class QKeyEvent;
+
+namespace zarn {
+
+struct Context;
+
+// What the program tells the console about itself for the banner.
+struct ConsoleIdentity {
+    QString buildTime;
+    QString version;
+};
+
+class TForm1 : public TFormEx {
+    Q_OBJECT
+public:
+    TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The rest of the start-up, once the console sits in the frame: the first
+    // prompt, hist.ini, a file given on the command line, the language.
+    void Start(const QString& firstArgument);
+
+    void AppendLine(const QString& text, TextColour colour);
+    void NewPrompt();
+    bool ExecuteLine(const QString& line);
+    void OpenFile(const QString& path);
+    void Paste(const QString& text);
+    void SetModelLoaded(const QString& name);
+    void Progress(int year, int maximum, int position);
+    void SetStatusText(int panel, const QString& text);
+    void FocusConsole();
+
+    // Front-end services during a run.
+    SourceKey WaitSourceKey();
+    void RemoveLastLine();
+    // True once after the user pressed Ctrl+Q.
+    bool TakeStopRequest();
+
+    // Asked before the program ends: "Exit?", unloading a model; false refuses.
+    bool CloseQuery();
+    // CloseQuery once: true from then on.
+    bool ApproveClose();
+
+    bool ReadSettings(const TLangStrings& ini) override;
+    void WriteSettings(TLangStrings& ini) const override;
+
+    // The menus the frame shows in its menu bar.
+    QList<QMenu*> Menus() const;
+    QPlainTextEdit* editor() const { return RichEdit1; }
+    TConsole& console() { return console_; }
+    bool continuation() const { return continuation_; }
+    bool running() const { return running_ > 0; }
+    int inputState() const { return inputState_; }
+    bool hintPanelVisible() const;
+    QString statusText(int panel) const;
+    // The text of the input line without its prompt.
+    QString InputText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class ConsoleEdit;
+    void CreateActions();
+    void CreateMenus();
+    void CreateStatusBar();
+    void PrintBanner(const ConsoleIdentity& identity);
+
+    bool HandleKey(QKeyEvent* e);
+    bool HandleWaitingKey(QKeyEvent* e);
+    void EnterLine();
+    void Recall(int key);
+    void GuardPrompt(int key, const QString& typed);
+    void ReplaceLastLine(const QString& text);
+    void WriteCommand(const QString& function, const QString& path, int refusal);
+
+    void SourceCode();
+    void LoadWorkspace();
+    void SaveWorkspace();
+    void SelectDirectory();
+    void SaveAs();
+    void Exit();
+    void ToggleHints(bool on);
+    QString Info(int number) const;
+
+    Context& ctx_;
+    TConsole console_;
+
+    QPlainTextEdit* RichEdit1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QTextEdit* Memo1 = nullptr;
+    QListWidget* LbSintax = nullptr;
+    std::array<QLabel*, 4> panels_{};
+    QProgressBar* ProgressBar1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *EditPaste1 = nullptr, *EditPaste2 = nullptr, *EditCopy1 = nullptr, *EditCut1 = nullptr,
+            *EditSelectAll1 = nullptr, *AcSourceCode = nullptr, *AcLoadWorkspace = nullptr,
+            *AcSaveWorkspace = nullptr, *AcSelectDirectory = nullptr, *AcHintSintax = nullptr,
+            *AcSaveAs = nullptr, *AcExit = nullptr;
+
+    bool confirmExit_ = true;
+    bool modelLoaded_ = false;
+    int inputState_ = 1;  // 1 ready, 0 waiting during an ask run, 2 skip, 3 stop
+    bool continuation_ = false;
+    bool hintsOn_ = false;
+    int inputStart_ = 0;
+    int running_ = 0;
+    bool stopRequested_ = false;
+    bool closeApproved_ = false;
+    QEventLoop* waitLoop_ = nullptr;
+};
+
+}  // namespace zarn

@@ -1,0 +1,257 @@
+// console_input.cpp: what the console does with the user's keys, pasted text
+// and the menu commands that write commands into the input line.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "interp/context.h"
+#include "interp/messages.h"
+#include "ui/console_form.h"
+#include "ui/console_text.h"
+#include "ui/dialogs.h"
+
+namespace zarn {
+
+namespace {
+
+QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock ||
+           key == Qt::Key_NumLock || key == Qt::Key_unknown;
+}
+
+// Where the input starts: just after the prompt of the last line.
+int InputStart(const QTextDocument* doc) {
+    const QTextBlock last = doc->lastBlock();
+    return last.position() + (last.length() > 1 ? 1 : 0);
+}
+
+}  // namespace
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != RichEdit1) return TFormEx::eventFilter(watched, e);
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // While a source run waits, every key is the user's answer; Ctrl+Q is the console's own.
+        if (inputState_ == 0 || (k->key() == Qt::Key_Q && k->modifiers() == Qt::ControlModifier)) {
+            e->accept();
+            return true;
+        }
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress) return HandleKey(static_cast<QKeyEvent*>(e));
+    return false;
+}
+
+bool TForm1::HandleWaitingKey(QKeyEvent* e) {
+    const int key = e->key();
+    if (IsModifierKey(key)) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        inputState_ = 1;
+    else if (key == Qt::Key_Escape)
+        inputState_ = 2;
+    else if (key == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+        inputState_ = 3;
+    else {
+        QApplication::beep();
+        return true;
+    }
+    if (waitLoop_) waitLoop_->quit();
+    return true;
+}
+
+bool TForm1::HandleKey(QKeyEvent* e) {
+    if (inputState_ == 0) return HandleWaitingKey(e);
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Q && mods == Qt::ControlModifier) {
+        stopRequested_ = true;
+        return true;
+    }
+    QTextCursor c = RichEdit1->textCursor();
+    const QTextDocument* doc = RichEdit1->document();
+    const int lastStart = doc->lastBlock().position();
+    const int inputStart = InputStart(doc);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EnterLine();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;  // name completion belongs to the syntax hints
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (mods != Qt::NoModifier) break;
+        Recall(key);
+        return true;
+    case Qt::Key_Home: {
+        if (mods & Qt::ControlModifier) break;
+        const QTextBlock block = c.block();
+        c.setPosition(block.position() + (block.length() > 1 ? 1 : 0),
+                      (mods & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        RichEdit1->setTextCursor(c);
+        return true;
+    }
+    case Qt::Key_Left:
+        if (c.position() >= lastStart && c.position() <= inputStart) return true;
+        break;
+    case Qt::Key_Backspace:
+        if (!c.hasSelection() && c.position() >= lastStart && c.position() <= inputStart) return true;
+        break;
+    default:
+        break;
+    }
+    GuardPrompt(key, e->text());
+    return false;
+}
+
+// An edit reaching the prompt of the input line (or the line break before it)
+// is narrowed to the input, so the prompt stays.
+void TForm1::GuardPrompt(int key, const QString& typed) {
+    const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+                       (!typed.isEmpty() && typed.at(0).isPrint());
+    if (!edits) return;
+    QTextCursor c = RichEdit1->textCursor();
+    const QTextDocument* doc = RichEdit1->document();
+    const int lastStart = doc->lastBlock().position();
+    const int inputStart = InputStart(doc);
+    const int s = c.selectionStart(), end = c.selectionEnd();
+    const bool reaches = c.hasSelection() ? end >= lastStart && s < inputStart
+                                          : end >= lastStart - (key == Qt::Key_Delete ? 1 : 0) &&
+                                                end < inputStart;
+    if (!reaches) return;
+    c.setPosition(inputStart);
+    if (end > inputStart) c.setPosition(end, QTextCursor::KeepAnchor);
+    RichEdit1->setTextCursor(c);
+}
+
+void TForm1::EnterLine() {
+    const QString line = RichEdit1->textCursor().block().text().mid(1);
+    for (int panel = 0; panel < 3; ++panel) SetStatusText(panel, {});
+    ExecuteLine(line);
+    NewPrompt();
+}
+
+// The history keys replace the input; they also leave an open definition.
+void TForm1::Recall(int key) {
+    std::string recalled;
+    bool found = false;
+    switch (key) {
+    case Qt::Key_Up: found = ctx_.history.Previous(recalled); break;
+    case Qt::Key_Down: found = ctx_.history.Next(recalled); break;
+    case Qt::Key_PageUp: found = ctx_.history.First(recalled); break;
+    case Qt::Key_PageDown: found = ctx_.history.Last(recalled); break;
+    default: break;
+    }
+    // A statement under way may be reading the definition; it is left alone.
+    if (running_ == 0) console_.AbandonDefinition();
+    continuation_ = console_.interpreter().InDefinition();
+    ReplaceLastLine(">" + (found ? FromL1(recalled) : QString()));
+}
+
+void TForm1::Paste(const QString& text) {
+    if (inputState_ == 0) {
+        QApplication::beep();
+        return;
+    }
+    const QStringList lines = PasteLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool complete = i + 1 < lines.size();
+        if (!complete && lines[i].isEmpty()) break;
+        QTextCursor c = RichEdit1->textCursor();
+        if (c.block() == RichEdit1->document()->lastBlock()) {
+            if (c.position() < InputStart(RichEdit1->document())) c.setPosition(InputStart(RichEdit1->document()));
+            c.insertText(lines[i], RichEdit1->currentCharFormat());
+            RichEdit1->setTextCursor(c);
+        } else {
+            AppendLine(">" + lines[i], TextColour::Red);
+        }
+        if (!complete) break;
+        const bool ok = ExecuteLine(InputText());
+        NewPrompt();
+        if (!ok) break;
+    }
+    RichEdit1->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void TForm1::WriteCommand(const QString& function, const QString& path, int refusal) {
+    const std::optional<QString> command = CommandWithPath(function, path);
+    if (!command) {
+        // Such a name would end the string literal early: nothing is written.
+        ctx_.params.Set(path.toLatin1().toStdString());
+        ShowMessage(this, FromL1(ctx_.Message(refusal)).replace("\r\n", "\n"));
+        return;
+    }
+    if (inputState_ != 0 && RichEdit1->document()->lastBlock().text() == ">")
+        ReplaceLastLine(*command);
+    else
+        AppendLine(*command, TextColour::Red);
+    RichEdit1->setCurrentCharFormat(RichEdit1->textCursor().charFormat());
+    FocusConsole();
+}
+
+void TForm1::OpenFile(const QString& path) {
+    const QString function = FunctionForFile(path);
+    if (function.isEmpty()) return;
+    WriteCommand(function, QFileInfo(path).absoluteFilePath(), 131);
+}
+
+void TForm1::SourceCode() {
+    const QString f = AskOpenFile(this, DialogFilter(Info(3)));
+    if (!f.isEmpty()) WriteCommand("source", f, 131);
+}
+
+void TForm1::LoadWorkspace() {
+    const QString f = AskOpenFile(this, DialogFilter(Info(4)));
+    if (!f.isEmpty()) WriteCommand("load.workspace", f, 131);
+}
+
+void TForm1::SaveWorkspace() {
+    const QString f = AskSaveFile(this, DialogFilter(Info(4)), "zws");
+    if (!f.isEmpty()) WriteCommand("save.workspace", f, 136);
+}
+
+void TForm1::SelectDirectory() {
+    const QString d = AskDirectory(this, Info(5));
+    if (!d.isEmpty()) WriteCommand("setwd", d, 134);
+}
+
+void TForm1::SaveAs() {
+    const QString f = AskSaveFile(this, DialogFilter(Info(14)), "txt");
+    if (f.isEmpty()) return;
+    if (QFileInfo::exists(f)) {
+        const std::string question =
+            FormatText(ctx_.messages.info[15], {QFileInfo(f).fileName().toLatin1().toStdString()});
+        if (AskQuestion(this, FromL1(question), true) != Answer::Yes) return;
+    }
+    QFile out(f);
+    QByteArray text = RichEdit1->toPlainText().toLatin1();
+    text += '\n';
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush())
+        return;
+    ctx_.params.Set(f.toLatin1().toStdString());
+    AppendLine(FromL1(ctx_.Message(kMsgCannotCreate)), TextColour::Black);
+    NewPrompt();
+}
+
+void TForm1::Exit() {
+    if (RichEdit1->document()->lastBlock().text() == ">")
+        ReplaceLastLine(">quit()");
+    else
+        AppendLine(">quit()", TextColour::Red);
+    if (!window()->close() && window()->isVisible()) NewPrompt();
+}
+
+}  // namespace zarn

@@ -1,0 +1,33 @@
+// dialogs.h: the file dialogs and message boxes the windows ask, behind hooks
+// that the window tests replace (a modal dialog would wait for a user).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zarn {
+
+enum class Answer { Yes, No, Cancel };
+
+struct DialogHooks {
+    // open: a file that exists; save: any name (with the default suffix added).
+    std::function<QString(bool save, const QString& filter, const QString& suffix)> fileName;
+    std::function<QString(const QString& title)> directory;
+    std::function<Answer(const QString& text, bool withNo)> question;
+    std::function<void(const QString& text)> message;
+};
+
+// Empty hooks mean the real dialogs.
+DialogHooks& TestDialogHooks();
+
+// Empty text when the user cancelled.
+QString AskOpenFile(QWidget* parent, const QString& filter);
+QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suffix);
+QString AskDirectory(QWidget* parent, const QString& title);
+// OK/Cancel (withNo false) or Yes/No/Cancel (withNo true); OK counts as Yes.
+Answer AskQuestion(QWidget* parent, const QString& text, bool withNo);
+void ShowMessage(QWidget* parent, const QString& text);
+
+}  // namespace zarn

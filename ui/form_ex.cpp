@@ -1,0 +1,203 @@
+// form_ex.cpp: placement saving, catalogue translation and the window registry.
+#include "ui/form_ex.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "interp/catalogue.h"
+
+namespace zarn {
+
+namespace {
+
+std::vector<TFormEx*>& Registry() {
+    static std::vector<TFormEx*> forms;
+    return forms;
+}
+
+std::string L1(const QString& s) { return s.toLatin1().toStdString(); }
+QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+bool ReadInt(const TLangStrings& ini, const std::string& section, const char* key, int& value) {
+    const std::string text = ini.GetString(section, key, "");
+    const char* end = text.data() + text.size();
+    const char* first = text.data();
+    while (first != end && *first == ' ') ++first;
+    return !text.empty() && std::from_chars(first, end, value).ec == std::errc();
+}
+
+// What the catalogue calls a component's caption and hint, for the kinds of
+// component that carry one. Edit boxes carry none; a menu's own entry is its title.
+bool ReadComponent(const QObject* o, QString& caption, QString& hint) {
+    if (auto* a = qobject_cast<const QAction*>(o)) {
+        if (a->isSeparator() || a->menu()) return false;
+        caption = a->text();
+        hint = a->statusTip();
+        return true;
+    }
+    if (auto* m = qobject_cast<const QMenu*>(o)) {
+        caption = m->title();
+        hint = m->statusTip();
+        return true;
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(o)) {
+        // A button showing its action is translated through the action.
+        if (auto* t = qobject_cast<const QToolButton*>(o); t && t->defaultAction() &&
+                                                         t->defaultAction()->text() == t->text())
+            return false;
+        caption = b->text();
+        hint = b->toolTip();
+        return true;
+    }
+    if (auto* l = qobject_cast<const QLabel*>(o)) {
+        caption = l->text();
+        hint = l->toolTip();
+        return true;
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(o)) {
+        caption = g->title();
+        hint = g->toolTip();
+        return true;
+    }
+    return false;
+}
+
+void WriteComponent(QObject* o, const QString& caption, const QString& hint) {
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(caption);
+        a->setStatusTip(hint);
+        a->setToolTip(hint.isEmpty() ? QString(caption).remove('&') : hint);
+    } else if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->setTitle(caption);
+        m->setStatusTip(hint);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+    } else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(caption);
+        l->setToolTip(hint);
+    } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        g->setTitle(caption);
+        g->setToolTip(hint);
+    }
+}
+
+// Depth first through the form's components; a window nested in this one
+// (an MDI child of the frame) is a form of its own and is not entered.
+template <class F>
+void ForEachComponent(const QObject* root, F&& f) {
+    for (QObject* child : root->children()) {
+        if (qobject_cast<TFormEx*>(child)) continue;
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_")) {
+            QString caption, hint;
+            if (ReadComponent(child, caption, hint) && caption != "-") f(child, caption, hint);
+        }
+        ForEachComponent(child, f);
+    }
+}
+
+}  // namespace
+
+TFormEx::TFormEx(const QString& formName, const QString& section, QWidget* parent)
+    : QMainWindow(parent), section_(section) {
+    setObjectName(formName);
+    Registry().push_back(this);
+}
+
+TFormEx::~TFormEx() {
+    auto& forms = Registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+const std::vector<TFormEx*>& TFormEx::OpenForms() { return Registry(); }
+
+QWidget* TFormEx::PlacementWidget() const {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return const_cast<TFormEx*>(this);
+}
+
+Placement TFormEx::CurrentPlacement() const {
+    const QWidget* w = PlacementWidget();
+    Placement p;
+    const Qt::WindowStates s = w->windowState();
+    p.state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    // A minimised or maximised window keeps the bounds it returns to.
+    QRect r = w->isWindow() && p.state != 0 && w->normalGeometry().isValid() ? w->normalGeometry()
+                                                                           : w->geometry();
+    if (w->isWindow() && p.state == 0) r.moveTopLeft(w->pos());
+    p.left = r.x();
+    p.top = r.y();
+    p.width = r.width();
+    p.height = r.height();
+    return p;
+}
+
+void TFormEx::ApplyPlacement(const Placement& p) {
+    QWidget* w = PlacementWidget();
+    w->setWindowState(Qt::WindowNoState);
+    w->move(p.left, p.top);
+    w->resize(p.width, p.height);
+    if (p.state == 1) w->setWindowState(Qt::WindowMinimized);
+    if (p.state == 2) w->setWindowState(Qt::WindowMaximized);
+}
+
+bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p) {
+    const std::string s = L1(section);
+    Placement read;
+    if (!ReadInt(ini, s, "Left", read.left) || !ReadInt(ini, s, "Top", read.top) ||
+        !ReadInt(ini, s, "Width", read.width) || !ReadInt(ini, s, "Height", read.height))
+        return false;
+    if (read.width <= 0 || read.height <= 0) return false;
+    if (!ReadInt(ini, s, "State", read.state) || read.state < 0 || read.state > 2) read.state = 0;
+    p = read;
+    return true;
+}
+
+void WritePlacement(TLangStrings& ini, const QString& section, const Placement& p) {
+    const std::string s = L1(section);
+    ini.SetString(s, "Left", std::to_string(p.left));
+    ini.SetString(s, "Top", std::to_string(p.top));
+    ini.SetString(s, "Width", std::to_string(p.width));
+    ini.SetString(s, "Height", std::to_string(p.height));
+    ini.SetString(s, "State", std::to_string(p.state));
+}
+
+bool TFormEx::ReadSettings(const TLangStrings& ini) {
+    Placement p;
+    if (!ReadPlacement(ini, SectionName(), p)) return false;
+    ApplyPlacement(p);
+    return true;
+}
+
+void TFormEx::WriteSettings(TLangStrings& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
+
+void TFormEx::Translate(const TLangStrings& catalogue) {
+    const std::string section = L1(objectName());
+    if (!catalogue.HasSection(section)) return;
+    ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
+        const std::string name = L1(o->objectName());
+        const QString c = FromL1(catalogue.GetString(section, name + "Caption", L1(caption)));
+        const QString h = FromL1(catalogue.GetString(section, name + "Hint", L1(hint)));
+        WriteComponent(o, c, h);
+    });
+}
+
+void TFormEx::Extract(TLangStrings& catalogue) const {
+    const std::string section = L1(objectName());
+    ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
+        const std::string name = L1(o->objectName());
+        catalogue.SetString(section, name + "Caption", L1(caption));
+        catalogue.SetString(section, name + "Hint", L1(hint));
+    });
+}
+
+}  // namespace zarn

@@ -1,0 +1,58 @@
+// form_ex.h: TFormEx, the base of every Zarn window: it saves and restores its
+// placement in the settings file, takes its captions and hints from the
+// language catalogue by component name, and keeps the registry of open windows.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+namespace zarn {
+
+class TLangStrings;
+
+// Placement of a window as stored in the settings file.
+struct Placement {
+    int left = 0, top = 0, width = 0, height = 0;
+    int state = 0;  // 0 normal, 1 minimised, 2 maximised
+};
+
+class TFormEx : public QMainWindow {
+    Q_OBJECT
+public:
+    // `formName` is the component name (the catalogue section, e.g. "Form1");
+    // `section` the settings section (empty: the component name).
+    TFormEx(const QString& formName, const QString& section, QWidget* parent = nullptr);
+    ~TFormEx() override;
+
+    QString SectionName() const { return section_.isEmpty() ? objectName() : section_; }
+
+    // Placement keys of this window's section; false (nothing changes) when
+    // the section holds no usable bounds.
+    virtual bool ReadSettings(const TLangStrings& ini);
+    virtual void WriteSettings(TLangStrings& ini) const;
+    Placement CurrentPlacement() const;
+    void ApplyPlacement(const Placement& p);
+
+    // Captions and hints of the components from the form's catalogue section,
+    // and back; nothing happens when the catalogue has no such section.
+    void Translate(const TLangStrings& catalogue);
+    void Extract(TLangStrings& catalogue) const;
+
+    // The open windows, oldest first.
+    static const std::vector<TFormEx*>& OpenForms();
+
+protected:
+    // The widget whose geometry is the placement: the MDI sub-window that
+    // holds this form, or the form itself.
+    QWidget* PlacementWidget() const;
+
+private:
+    QString section_;
+};
+
+// Reads a placement from a settings section; false when absent or unusable.
+bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p);
+void WritePlacement(TLangStrings& ini, const QString& section, const Placement& p);
+
+}  // namespace zarn

@@ -1,0 +1,209 @@
+// main_frame.cpp: the frame, its Window menu, settings commands and file drops.
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+#include "interp/catalogue.h"
+#include "interp/context.h"
+#include "interp/settings.h"
+#include "ui/console_form.h"
+#include "ui/dialogs.h"
+#include "ui/mdi_layout.h"
+
+namespace zarn {
+
+namespace {
+
+QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+QString SettingsPath() { return QString::fromUtf8(ConfigFileName().c_str()); }
+
+// The first local file of a drop, or nothing.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+}  // namespace
+
+TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent), ctx_(ctx) {
+    setWindowTitle("Zarn");
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("MdiArea");
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+
+    auto make = [this](QAction*& a, const char* name, const QString& text) {
+        a = new QAction(text, this);
+        a->setObjectName(name);
+    };
+    make(WindowCascade1, "WindowCascade1", "&Cascade");
+    make(WindowTileHorizontal1, "WindowTileHorizontal1", "Tile &Horizontally");
+    make(WindowTileVertical1, "WindowTileVertical1", "&Tile Vertically");
+    make(WindowArrange1, "WindowArrange1", "&Arrange");
+    make(AcLoadConf, "AcLoadConf", "Load Config");
+    make(AcSaveConf, "AcSaveConf", "Save Config");
+    connect(WindowCascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { TileWindows(true); });
+    connect(WindowTileVertical1, &QAction::triggered, this, [this] { TileWindows(false); });
+    connect(WindowArrange1, &QAction::triggered, this, &TForm2::ArrangeIcons);
+    connect(AcLoadConf, &QAction::triggered, this, &TForm2::LoadConfig);
+    connect(AcSaveConf, &QAction::triggered, this, &TForm2::SaveConfig);
+
+    Window1 = menuBar()->addMenu("&Window");
+    Window1->setObjectName("Window1");
+    Window1->addAction(WindowCascade1);
+    Window1->addAction(WindowTileHorizontal1);
+    Window1->addAction(WindowTileVertical1);
+    Window1->addAction(WindowArrange1);
+    Window1->addSeparator();
+    Window1->addAction(AcLoadConf);
+    Window1->addAction(AcSaveConf);
+    connect(Window1, &QMenu::aboutToShow, this, &TForm2::UpdateWindowMenu);
+
+    setAcceptDrops(true);
+    resize(1000, 720);
+    TLangStrings ini;
+    if (ini.LoadFile(ConfigFileName())) {
+        ReadSettings(ini);
+        ctx_.language = ini.GetString("Language", "Language", "en");
+    }
+}
+
+QMdiSubWindow* TForm2::AddChild(TFormEx* form) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    sub->setWindowTitle(form->windowTitle());
+    TLangStrings ini;
+    ini.LoadFile(ConfigFileName());
+    if (!form->ReadSettings(ini)) {
+        // An unplaced window fills the frame; before the frame is shown its
+        // area is only estimated, and set once the layout is done.
+        const QRect estimate(0, 0, std::max(400, width() - 8), std::max(300, height() - 60));
+        sub->setGeometry(mdi_->isVisible() ? mdi_->viewport()->rect() : estimate);
+        if (!mdi_->isVisible())
+            QTimer::singleShot(0, sub, [this, sub, estimate] {
+                if (sub->geometry() == estimate) sub->setGeometry(mdi_->viewport()->rect());
+            });
+    }
+    sub->show();
+    return sub;
+}
+
+void TForm2::SetConsole(TForm1* console) {
+    console_ = console;
+    for (QMenu* menu : console->Menus()) menuBar()->insertMenu(Window1->menuAction(), menu);
+    AddChild(console);
+}
+
+void TForm2::TileWindows(bool horizontal) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (!sub->isMinimized() && !sub->isHidden()) shown << sub;
+    const QList<QRect> rects = TileRects(mdi_->viewport()->rect(), int(shown.size()), horizontal);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(rects[i]);
+    }
+}
+
+void TForm2::ArrangeIcons() {
+    QList<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->isMinimized()) icons << sub;
+    if (icons.isEmpty()) return;
+    const QList<QRect> rects = IconRects(mdi_->viewport()->rect(), int(icons.size()), icons.front()->size());
+    for (qsizetype i = 0; i < icons.size(); ++i) icons[i]->move(rects[i].topLeft());
+}
+
+void TForm2::UpdateWindowMenu() {
+    for (QAction* a : windowList_) {
+        Window1->removeAction(a);
+        a->deleteLater();
+    }
+    windowList_.clear();
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+    if (subs.isEmpty()) return;
+    windowList_ << Window1->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        // Unnamed: the list is no component of the form, translation leaves it alone.
+        QAction* a = Window1->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (sub->isMinimized()) sub->showNormal();
+            mdi_->setActiveSubWindow(sub);
+        });
+        windowList_ << a;
+    }
+}
+
+bool TForm2::SaveConfig() {
+    const std::string path = ConfigFileName();
+    // Sections of others (a model's settings) are kept.
+    TLangStrings ini;
+    ini.LoadFile(path);
+    ini.SetString("Language", "Language", ctx_.language);
+    for (TFormEx* form : OpenForms()) form->WriteSettings(ini);
+    QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+    if (ini.SaveFile(path)) return true;
+    ctx_.params.Set(SettingsPath().toLatin1().toStdString());
+    ShowMessage(this, FromL1(ctx_.Message(136)).replace("\r\n", "\n"));
+    return false;
+}
+
+bool TForm2::LoadConfig() {
+    TLangStrings ini;
+    if (!ini.LoadFile(ConfigFileName())) {
+        ctx_.params.Set(SettingsPath().toLatin1().toStdString());
+        ShowMessage(this, FromL1(ctx_.Message(137)).replace("\r\n", "\n"));
+        return false;
+    }
+    for (TFormEx* form : OpenForms()) form->ReadSettings(ini);
+    return true;
+}
+
+bool TForm2::event(QEvent* e) {
+    // The frame has no status bar of its own: hints show in the console's.
+    if (e->type() == QEvent::StatusTip && console_) {
+        console_->SetStatusText(0, static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return TFormEx::event(e);
+}
+
+void TForm2::closeEvent(QCloseEvent* e) {
+    if (console_ && !console_->ApproveClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void TForm2::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm2::dropEvent(QDropEvent* e) {
+    const QString file = DroppedFile(e->mimeData());
+    if (file.isEmpty() || !console_) return;
+    e->acceptProposedAction();
+    console_->OpenFile(file);
+}
+
+}  // namespace zarn

@@ -1,0 +1,56 @@
+// main_frame.h: TForm2, the main frame: a multiple-document window holding the
+// console and the windows the functions open, with the Window menu and the
+// commands that save and restore the windows' placement.
+#pragma once
+
+#include "ui/form_ex.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace zarn {
+
+struct Context;
+class TForm1;
+
+class TForm2 : public TFormEx {
+    Q_OBJECT
+public:
+    // Reads the settings file: the language and the frame's placement.
+    explicit TForm2(Context& ctx, QWidget* parent = nullptr);
+
+    // Shows a window as a child of the frame, placed as the settings file says.
+    QMdiSubWindow* AddChild(TFormEx* form);
+    // The console: its menus join the frame's menu bar.
+    void SetConsole(TForm1* console);
+    TForm1* console() const { return console_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // The settings commands; false when the file was not written or read.
+    bool SaveConfig();
+    bool LoadConfig();
+
+    void TileWindows(bool horizontal);
+    void ArrangeIcons();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void UpdateWindowMenu();
+
+    Context& ctx_;
+    QMdiArea* mdi_ = nullptr;
+    TForm1* console_ = nullptr;
+    QMenu* Window1 = nullptr;
+    QAction *WindowCascade1 = nullptr, *WindowTileHorizontal1 = nullptr, *WindowTileVertical1 = nullptr,
+            *WindowArrange1 = nullptr, *AcLoadConf = nullptr, *AcSaveConf = nullptr;
+    QList<QAction*> windowList_;
+};
+
+}  // namespace zarn

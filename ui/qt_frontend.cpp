@@ -1,0 +1,74 @@
+// qt_frontend.cpp: the interpreter's front end in the desktop program.
+#include "ui/qt_frontend.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QStatusBar>
+#include <QUrl>
+#include <cstdio>
+
+#include "interp/text_encoding.h"
+#include "ui/console_form.h"
+
+namespace zarn {
+
+namespace {
+
+QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+constexpr qint64 kBreathMs = 15;
+
+}  // namespace
+
+QtFrontend::QtFrontend() { sinceEvents_.start(); }
+
+void QtFrontend::PrintLine(const std::string& text, TextColour colour) {
+    if (console_)
+        console_->AppendLine(FromL1(text), colour);
+    else
+        std::fprintf(stderr, "%s\n", Latin1ToUtf8(text).c_str());
+}
+
+void QtFrontend::SetStatus(int panel, const std::string& text) {
+    if (!console_) return;
+    console_->SetStatusText(panel, FromL1(text));
+    console_->statusBar()->repaint();
+}
+
+void QtFrontend::Progress(int year, int maximum, int position) {
+    if (console_) console_->Progress(year, maximum, position);
+}
+
+void QtFrontend::SetModelLoaded(const std::string& name) {
+    if (console_) console_->SetModelLoaded(FromL1(name));
+}
+
+bool QtFrontend::KeepAlive() {
+    if (sinceEvents_.elapsed() >= kBreathMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(kBreathMs));
+        sinceEvents_.restart();
+    }
+    return !(console_ && console_->TakeStopRequest());
+}
+
+void QtFrontend::Beep(int) { QApplication::beep(); }
+
+SourceKey QtFrontend::WaitSourceKey() { return console_ ? console_->WaitSourceKey() : SourceKey::Run; }
+
+void QtFrontend::RemoveLastLine() {
+    if (console_) console_->RemoveLastLine();
+}
+
+bool QtFrontend::OpenDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
+}
+
+void QtFrontend::ApplyToAllForms(TLangStrings& catalogue) {
+    for (TFormEx* form : TFormEx::OpenForms()) form->Translate(catalogue);
+}
+
+void QtFrontend::ExtractAllForms(TLangStrings& catalogue) {
+    for (TFormEx* form : TFormEx::OpenForms()) form->Extract(catalogue);
+}
+
+}  // namespace zarn
