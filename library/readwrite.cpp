@@ -179,6 +179,37 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+// The common short decimal: at most 19 digits, an exponent of at most 22 and
+// a mantissa of at most 2^53 give an exact double operation, so the result is
+// correctly rounded without the general conversion. False for anything else
+// (then the general path decides).
+bool QuickDecimal(std::string_view f, double& v) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    size_t i = 0;
+    for (; i < f.size() && IsDigit(f[i]); ++i, ++digits) mantissa = mantissa * 10 + uint64_t(f[i] - '0');
+    if (i < f.size() && f[i] == '.') {
+        for (++i; i < f.size() && IsDigit(f[i]); ++i, ++digits, --scale)
+            mantissa = mantissa * 10 + uint64_t(f[i] - '0');
+    }
+    if (digits == 0 || digits > 19 || mantissa > (uint64_t(1) << 53)) return false;
+    if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+        ++i;
+        bool minus = false;
+        if (i < f.size() && (f[i] == '+' || f[i] == '-')) minus = f[i++] == '-';
+        int e = 0, eDigits = 0;
+        for (; i < f.size() && IsDigit(f[i]) && eDigits < 4; ++i, ++eDigits) e = e * 10 + (f[i] - '0');
+        if (eDigits == 0) return false;
+        scale += minus ? -e : e;
+    }
+    if (i != f.size() || scale < -22 || scale > 22) return false;
+    v = scale < 0 ? double(mantissa) / kPow10[-scale] : double(mantissa) * kPow10[scale];
+    return true;
+}
+
 }  // namespace
 
 bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
@@ -188,6 +219,13 @@ bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
     if (!field.empty() && (field[0] == '+' || field[0] == '-')) {
         negative = field[0] == '-';
         field.remove_prefix(1);
+    }
+    if (field.empty() || !(IsDigit(field[0]) || field[0] == dec || field[0] == thousand)) return false;
+    double v;
+    if (dec == '.' && (!thousand || field.find(thousand) == std::string_view::npos) &&
+        QuickDecimal(field, v)) {
+        x = negative ? -v : v;
+        return true;
     }
     // Bring the field to the form from_chars reads: digits, '.', exponent.
     char small[64];
@@ -226,7 +264,7 @@ bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
         buf[len++] = c;
     }
     if (digits == 0 || (exponent && exponentDigits == 0)) return false;
-    double v = 0;
+    v = 0;
     const auto [end, ec] = std::from_chars(buf, buf + len, v, std::chars_format::general);
     if (end != buf + len) return false;
     if (ec == std::errc::result_out_of_range) {
@@ -293,6 +331,10 @@ ReadOutcome ReadDelimitedFile(const std::string& path, const ReadOptions& option
         out.message = kReadUnreadable;
         return out;
     }
+    // Plain ASCII needs no decoding (and most data files are).
+    const bool ascii = std::none_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (ascii) return ReadDelimitedText(bytes, options);
     const std::string text = ToLatin1(bytes);
     bytes = std::string();
     return ReadDelimitedText(text, options);

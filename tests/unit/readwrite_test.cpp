@@ -55,6 +55,12 @@ TEST(ReadWrite, NumberConversion) {
         {"nan", '.', 0, false, 0},
         {"0x10", '.', 0, false, 0},
         {"1 2", '.', 0, false, 0},
+        {"12345678901234567890123", '.', 0, true, 12345678901234567890123.0},  // past 19 digits
+        {"9007199254740993", '.', 0, true, 9007199254740992.0},  // past 2^53: rounded to even
+        {"0.1e-30", '.', 0, true, 0.1e-30},
+        {"1e00005", '.', 0, true, 1e5},
+        {".5", ',', '.', true, 5},  // the thousand mark is dropped wherever it stands
+        {".500", '.', ',', true, 0.5},
     };
     for (const Case& c : cases) {
         double x = -99;
@@ -257,8 +263,9 @@ TEST_F(WriteFile, UnwritablePlacesFailCleanly) {
 TEST_F(WriteFile, ReadingWhatIsNoTextFile) {
     EXPECT_EQ(ReadDelimitedFile(Path("none.txt"), {}).message, kReadUnreadable);
     EXPECT_EQ(ReadDelimitedFile(dir_.string(), {}).message, kReadUnreadable);
-    if (std::filesystem::exists("/dev/zero"))
+    if (std::filesystem::exists("/dev/zero")) {
         EXPECT_EQ(ReadDelimitedFile("/dev/zero", {}).message, kReadUnreadable);
+    }
 }
 
 }  // namespace
