@@ -48,6 +48,11 @@ check "continuation prompt" ">f <- function(a) {
 >f(4)
 8.000000" "$out"
 
+printf 'w <- c(1, 2)\nsave.workspace("w.zws")\n' | "$cli" >/dev/null
+out=$(printf 'w\n' | "$cli" w.zws)
+check "workspace argument" " [,1]  [,2] 
+    1     2 " "$out"
+
 "$cli" --bogus >/dev/null 2>&1; status=$?
 check "usage status" "2" "$status"
 
