@@ -3,6 +3,7 @@
 #include "interp/language.h"
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,10 @@
 namespace zarn {
 
 namespace {
+
+// A catalogue is some tens of kilobytes; anything far larger is not one and
+// must not be read into memory whole.
+constexpr std::uintmax_t kMaxCatalogueBytes = 16u << 20;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -46,7 +51,9 @@ int LoadLanguage(Context& ctx, const std::string& code) {
         // Names are Latin-1 inside the program, UTF-8 on the file system.
         const std::filesystem::path path(Latin1ToUtf8(code));
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec) || !catalogue.LoadFile(path.string()))
+        // file_size gives -1 on failure, beyond the limit too.
+        if (!std::filesystem::is_regular_file(path, ec) ||
+            std::filesystem::file_size(path, ec) > kMaxCatalogueBytes || !catalogue.LoadFile(path.string()))
             return 2;
         language = ToLatin1(std::filesystem::absolute(path, ec).lexically_normal().string());
     }

@@ -181,6 +181,7 @@ TEST_F(Language, UnreadableCataloguesChangeNothing) {
         Path("folder.ini"),
         Write("binary.ini", std::string("[MsgError]\r\n31=a") + '\0' + "b\r\n"),
         Write("garbage.ini", "31=no section\r\n"),
+        Write("huge.ini", "[MsgError]\r\n;" + std::string(17u << 20, 'x') + "\r\n"),
         "",
     };
     for (const std::string& name : cases) {
