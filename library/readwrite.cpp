@@ -96,11 +96,15 @@ int64_t ForEachField(std::string_view line, const ReadOptions& o, bool skipBlank
 }
 
 std::string QuotedLine(int64_t number, std::string_view line) {
-    // The message parameter holds 128 characters; control bytes of a damaged file are masked.
-    std::string shown(line.substr(0, 128));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 32 && c != '\t') c = '?';
-    return std::to_string(number) + ": \"" + shown + "\"";
+    // The message parameter holds 128 characters: a long line is cut so that
+    // the closing quote stays. Control bytes of a damaged file are masked.
+    std::string text = std::to_string(number) + ": \"";
+    const size_t room = 128 - text.size() - 1;
+    const size_t start = text.size();
+    text.append(line.substr(0, room));
+    for (size_t i = start; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 32 && text[i] != '\t') text[i] = '?';
+    return text + '"';
 }
 
 // The walk over the lines that both passes make: skipped lines, the header,

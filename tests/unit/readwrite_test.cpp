@@ -144,7 +144,8 @@ TEST(ReadWrite, FieldCountMessageNamesTheLineAsRead) {
     r = ReadDelimitedText(text, {});
     EXPECT_EQ(r.message, kReadFieldCount);
     EXPECT_EQ(r.detail.substr(0, 5), "2: \"z");
-    EXPECT_LT(r.detail.size(), 200u);
+    EXPECT_EQ(r.detail.size(), 128u);
+    EXPECT_EQ(r.detail.back(), '"');
 }
 
 TEST(ReadWrite, DamagedInputGivesAResultOrAMessage) {
