@@ -1,8 +1,412 @@
-// random.cpp: the random generator and the functions that draw from it.
+// random.cpp: the shared random generator, its deviates (polar normal, SA
+// exponential, BTPE binomial, PD Poisson) and the functions that draw from it.
+#include "library/random.h"
+
+#include <time.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "interp/context.h"
 #include "library/builtins.h"
+#include "library/stats.h"
+#include "values/fault.h"
 
 namespace zarn {
 
-void AddRandomHandlers(HandlerMap&) {}
+uint32_t ClockSeed() {
+    timespec t{};
+    if (clock_gettime(CLOCK_BOOTTIME, &t) == 0)
+        return uint32_t(uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec));
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint32_t(uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u);
+}
+
+static RandomSetup& Setup(Context& ctx) {
+    if (!ctx.randomSetup) ctx.randomSetup = std::make_unique<RandomSetup>();
+    return *ctx.randomSetup;
+}
+
+double RandomUniform(Context& ctx) {
+    ctx.randSeed = NextSeed(ctx.randSeed);
+    return SeedFraction(ctx.randSeed);
+}
+
+int32_t RandomInt(Context& ctx, int32_t k) {
+    ctx.randSeed = NextSeed(ctx.randSeed);
+    if (k < 1) return 0;
+    return int32_t((uint64_t(ctx.randSeed) * uint32_t(k)) >> 32);
+}
+
+// Polar method. The Poisson normal step accepts every s below 1 instead of
+// 0 < s <= 1; s = 0 cannot occur there, as two successive draws are never both 0.5.
+static double PolarDeviate(Context& ctx, bool poissonStep) {
+    for (;;) {
+        double a = 2 * RandomUniform(ctx) - 1;
+        double b = 2 * RandomUniform(ctx) - 1;
+        double s = a * a + b * b;
+        if (poissonStep ? s < 1 : s > 0 && s <= 1) return a * std::sqrt(-2 * std::log(s) / s);
+    }
+}
+
+double RandomNormal(Context& ctx) { return PolarDeviate(ctx, false); }
+
+// q_k = sum of (ln 2)^i / i! for i = 1 .. k; the last is 1 exactly so that the
+// search for the minimum always ends.
+static const std::array<double, 16> kSaQ = [] {
+    std::array<double, 16> q{};
+    double term = 1, sum = 0;
+    for (int k = 1; k <= 16; ++k) {
+        term *= 0.69314718055994530942 / k;
+        sum += term;
+        q[size_t(k - 1)] = sum;
+    }
+    q[15] = 1;
+    return q;
+}();
+
+double RandomExponential(Context& ctx) {
+    double u = RandomUniform(ctx);
+    // A draw of exactly 0 has no leading one bit to find: the doubling would never end.
+    while (u == 0) u = RandomUniform(ctx);
+    double a = 0;
+    for (u += u; u < 1; u += u) a += kSaQ[0];
+    u -= 1;
+    if (u <= kSaQ[0]) return a + u;
+    double umin = RandomUniform(ctx);
+    size_t i = 0;
+    do {
+        double ustar = RandomUniform(ctx);
+        if (ustar < umin) umin = ustar;
+        ++i;
+    } while (u > kSaQ[i]);
+    return a + umin * kSaQ[0];
+}
+
+// --- binomial: BTPE (Kachitvichyanukul and Schmeiser), inversion below n p = 30 ---
+
+static void BinomialSetUp(RandomSetup::Binomial& b, int32_t n, double prob) {
+    b.valid = true;
+    b.prob = prob;
+    b.n = n;
+    b.p = std::min(prob, 1 - prob);
+    b.q = 1 - b.p;
+    b.xnp = n * b.p;
+    if (b.xnp < 30) {
+        b.qn = std::pow(b.q, double(n));
+        b.r = b.p / b.q;
+        b.g = b.r * (n + 1.0);
+        return;
+    }
+    double ffm = b.xnp + b.p;
+    b.m = int32_t(ffm);
+    b.fm = b.m;
+    b.xnpq = b.xnp * b.q;
+    b.p1 = std::trunc(2.195 * std::sqrt(b.xnpq) - 4.6 * b.q) + 0.5;
+    b.xm = b.fm + 0.5;
+    b.xl = b.xm - b.p1;
+    b.xr = b.xm + b.p1;
+    b.c = 0.134 + 20.5 / (15.3 + b.fm);
+    double al = (ffm - b.xl) / (ffm - b.xl * b.p);
+    b.xll = al * (1 + 0.5 * al);
+    al = (b.xr - ffm) / (b.xr * b.q);
+    b.xlr = al * (1 + 0.5 * al);
+    b.p2 = b.p1 * (1 + b.c + b.c);
+    b.p3 = b.p2 + b.c / b.xll;
+    b.p4 = b.p3 + b.c / b.xlr;
+}
+
+static int64_t BinomialInversion(Context& ctx, const RandomSetup::Binomial& b) {
+    for (;;) {
+        int64_t ix = 0;
+        double f = b.qn;
+        double u = RandomUniform(ctx);
+        while (u >= f && ix <= 110) {
+            u -= f;
+            ++ix;
+            f *= b.g / double(ix) - b.r;
+        }
+        if (u < f) return ix;  // else more than 110 steps failed: start again
+    }
+}
+
+// Stirling-series correction term of the final test.
+static double StirlingTail(double y) {
+    double y2 = y * y;
+    return (13860.0 - (462.0 - (132.0 - (99.0 - 140.0 / y2) / y2) / y2) / y2) / y / 166320.0;
+}
+
+// Accept/reject test of x with the scaled ordinate v, by explicit evaluation of
+// f(x)/f(m) near the mode or far in the tails, else by squeeze and Stirling.
+static bool BinomialAccept(const RandomSetup::Binomial& b, int32_t n, int64_t ix, double v) {
+    int64_t k = std::llabs(ix - b.m);
+    if (k <= 20 || k >= b.xnpq / 2 - 1) {
+        double f = 1, r = b.p / b.q, g = (n + 1.0) * r;
+        for (int64_t i = b.m + 1; i <= ix; ++i) f *= g / double(i) - r;
+        for (int64_t i = ix + 1; i <= b.m; ++i) f /= g / double(i) - r;
+        return v <= f;
+    }
+    double kk = double(k);
+    double amaxp = kk / b.xnpq * ((kk * (kk / 3.0 + 0.625) + 0.1666666666666) / b.xnpq + 0.5);
+    double ynorm = -(kk * kk / (2.0 * b.xnpq));
+    double alv = std::log(v);
+    if (alv < ynorm - amaxp) return true;
+    if (alv > ynorm + amaxp) return false;
+    double x1 = double(ix) + 1, f1 = b.fm + 1, z = n + 1.0 - b.fm, w = double(n - ix) + 1;
+    double bound = b.xm * std::log(f1 / x1) + (double(n - b.m) + 0.5) * std::log(z / w) +
+                   double(ix - b.m) * std::log(w * b.p / (x1 * b.q)) + StirlingTail(f1) +
+                   StirlingTail(z) + StirlingTail(x1) + StirlingTail(w);
+    return alv <= bound;
+}
+
+static int64_t BinomialBtpe(Context& ctx, const RandomSetup::Binomial& b, int32_t n) {
+    for (;;) {
+        double u = RandomUniform(ctx) * b.p4;
+        double v = RandomUniform(ctx);
+        if (u <= b.p1) return int64_t(b.xm - b.p1 * v + u);  // triangle
+        int64_t ix;
+        if (u <= b.p2) {  // parallelogram
+            double x = b.xl + (u - b.p1) / b.c;
+            v = v * b.c + 1 - std::fabs(b.xm - x) / b.p1;
+            if (v > 1 || v <= 0) continue;
+            ix = int64_t(x);
+        } else if (v == 0) {
+            continue;  // the tails of a zero ordinate lie infinitely far out
+        } else if (u <= b.p3) {  // left exponential tail
+            double x = std::trunc(b.xl + std::log(v) / b.xll);
+            if (x < 0) continue;
+            ix = int64_t(x);
+            v = v * (u - b.p2) * b.xll;
+        } else {  // right exponential tail
+            double x = std::trunc(b.xr - std::log(v) / b.xlr);
+            if (x > n) continue;
+            ix = int64_t(x);
+            v = v * (u - b.p3) * b.xlr;
+        }
+        if (BinomialAccept(b, n, ix, v)) return ix;
+    }
+}
+
+int32_t RandomBinomial(Context& ctx, int32_t n, double p) {
+    if (n <= 0 || p <= 0) return 0;
+    if (p >= 1) return n;
+    RandomSetup::Binomial& b = Setup(ctx).binomial;
+    if (!b.valid || b.prob != p || b.n != n) BinomialSetUp(b, n, p);
+    int64_t ix = b.xnp < 30 ? BinomialInversion(ctx, b) : BinomialBtpe(ctx, b, n);
+    return int32_t(p > 0.5 ? n - ix : ix);
+}
+
+// --- Poisson: PD (Ahrens and Dieter 1982), table inversion below mu = 10 ---
+
+static int32_t PoissonByTable(Context& ctx, RandomSetup::PoissonTable& t, double mu) {
+    if (!t.valid || t.mu != mu) {
+        t.valid = true;
+        t.mu = mu;
+        t.m = std::max(1, int32_t(mu));
+        t.length = 0;
+        t.p0 = t.p = t.q = std::exp(-mu);
+    }
+    for (;;) {
+        double u = RandomUniform(ctx);
+        if (u <= t.p0) return 0;
+        if (t.length > 0) {
+            int32_t j = u > 0.458 ? std::min(t.length, t.m) : 1;
+            for (int32_t k = j; k <= t.length; ++k)
+                if (u <= t.pp[size_t(k - 1)]) return k;
+            if (t.length == 35) continue;
+        }
+        for (int32_t k = t.length + 1; k <= 35; ++k) {
+            t.p = t.p * mu / k;
+            t.q += t.p;
+            t.pp[size_t(k - 1)] = t.q;
+            if (u <= t.q) {
+                t.length = k;
+                return k;
+            }
+        }
+        t.length = 35;
+    }
+}
+
+// px, py, fx, fy of step F of PD for the candidate k.
+struct PoissonTerms {
+    double px, py, fx, fy;
+};
+
+static PoissonTerms PoissonF(const RandomSetup::PoissonQuotient& c, double mu, double s, int32_t k) {
+    static constexpr double kFact[10] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
+    static constexpr double a0 = -0.5, a1 = 0.3333333, a2 = -0.2500068, a3 = 0.2000118,
+                            a4 = -0.1661269, a5 = 0.1421878, a6 = -0.1384794, a7 = 0.1250060;
+    PoissonTerms t;
+    double fk = k, difmuk = mu - fk;
+    if (k < 10) {
+        t.px = -mu;
+        t.py = std::pow(mu, double(k)) / kFact[k];
+    } else {
+        double del = 8.333333e-2 / fk;
+        del -= 4.8 * del * del * del;
+        double v = difmuk / fk;
+        if (std::fabs(v) <= 0.25)
+            t.px = fk * v * v * (((((((a7 * v + a6) * v + a5) * v + a4) * v + a3) * v + a2) * v + a1) * v + a0) - del;
+        else
+            t.px = fk * std::log(1 + v) - difmuk - del;
+        t.py = 0.3989423 / std::sqrt(fk);
+    }
+    double x = (0.5 - difmuk) / s, xx = x * x;
+    t.fx = -0.5 * xx;
+    t.fy = c.omega * (((c.c3 * xx + c.c2) * xx + c.c1) * xx + c.c0);
+    return t;
+}
+
+static const RandomSetup::PoissonQuotient& QuotientSetUp(RandomSetup::PoissonQuotient& c, double mu,
+                                                         double s) {
+    if (c.valid && c.mu == mu) return c;
+    c.valid = true;
+    c.mu = mu;
+    c.omega = 0.3989422804 / s;
+    double b1 = 0.04166666666666666667 / mu;
+    double b2 = 0.3 * b1 * b1;
+    c.c3 = 0.1428571 * b1 * b2;
+    c.c2 = b2 - 15 * c.c3;
+    c.c1 = b1 - 6 * b2 + 45 * c.c3;
+    c.c0 = 1 - b1 + 3 * b2 - 15 * c.c3;
+    c.c = 0.1069 / mu;
+    return c;
+}
+
+static int32_t PoissonByNormal(Context& ctx, RandomSetup& setup, double mu) {
+    RandomSetup::PoissonNormal& n = setup.poissonNormal;
+    if (!n.valid || n.mu != mu) {
+        n.valid = true;
+        n.mu = mu;
+        n.s = std::sqrt(mu);
+        n.d = 6 * mu * mu;
+        n.l = std::floor(mu - 1.1484);
+    }
+    // Step N: normal sample; steps I and S: immediate and squeeze acceptance.
+    double g = mu + n.s * PolarDeviate(ctx, true);
+    int32_t k = 0;
+    double u = 0;
+    if (g >= 0) {
+        k = TruncToInt32(g);
+        if (k >= n.l) return k;
+        double difmuk = mu - k;
+        u = RandomUniform(ctx);
+        if (n.d * u >= difmuk * difmuk * difmuk) return k;
+    }
+    // Step Q: quotient acceptance.
+    const RandomSetup::PoissonQuotient& c = QuotientSetUp(setup.poissonQuotient, mu, n.s);
+    if (g >= 0) {
+        PoissonTerms f = PoissonF(c, mu, n.s, k);
+        if (f.fy - u * f.fy <= f.py * std::exp(f.px - f.fx)) return k;
+    }
+    // Steps E and H: double-exponential hat, E repeated on rejection.
+    for (;;) {
+        double e = RandomExponential(ctx);
+        u = RandomUniform(ctx);
+        u += u - 1;
+        double t = 1.8 + (u < 0 ? -e : e);
+        if (t <= -0.6744) continue;
+        k = TruncToInt32(mu + n.s * t);
+        PoissonTerms f = PoissonF(c, mu, n.s, k);
+        if (c.c * std::fabs(u) > f.py * std::exp(f.px + e) - f.fy * std::exp(f.fx + e)) continue;
+        return k;
+    }
+}
+
+int32_t RandomPoisson(Context& ctx, double mu) {
+    if (mu <= 0) return 0;
+    RandomSetup& setup = Setup(ctx);
+    if (mu < 10) return PoissonByTable(ctx, setup.poissonTable, mu);
+    return PoissonByNormal(ctx, setup, mu);
+}
+
+// --- handlers ----------------------------------------------------------------
+
+// Fills a 1 x n row with n draws in column order; n below 1 gives a single 0
+// and draws nothing.
+template <typename Draw>
+static void DrawRow(int32_t n, std::unique_ptr<TObject>& result, uint8_t& kind, Draw draw) {
+    auto row = NewMatrix(1, n);
+    double* cell = row->data();
+    for (int32_t i = 0; i < n; ++i) cell[i] = draw();
+    result = std::move(row);
+    kind = KMatrix;
+}
+
+static int Refuse(Context& ctx, std::string_view value, std::string_view rule) {
+    ctx.params.Set(value, rule);
+    return 120;
+}
+
+static int SetSeedHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
+    kind = KNothing;
+    if (!s[0].IsNumber()) {  // left to its null default
+        ctx.randSeed = ClockSeed();
+        return 0;
+    }
+    double r = std::nearbyint(s[0].number);  // halves to even in the default rounding mode
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw TFault("Value out of range for an integer");
+    ctx.randSeed = uint32_t(int32_t(r));
+    return 0;
+}
+
+static int RunifHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t n = TruncToInt32(s[0].number);
+    double lo = s[1].number, hi = s[2].number;
+    if (!(hi > lo))
+        return Refuse(ctx, "min= " + FormatFixed(lo) + ", max= " + FormatFixed(hi), "min < max");
+    DrawRow(n, result, kind, [&] { return lo + RandomUniform(ctx) * (hi - lo); });
+    return 0;
+}
+
+static int RnormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t n = TruncToInt32(s[0].number);
+    double mean = s[1].number, sd = s[2].number;
+    DrawRow(n, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
+    return 0;
+}
+
+static int NormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    double mean = s[0].number, sd = s[1].number;
+    DrawRow(1, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
+    return 0;
+}
+
+static int RbinomHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t n = TruncToInt32(s[0].number);
+    double size = s[1].number, prob = s[2].number;
+    if (size < 0) return Refuse(ctx, NumberText(size), "size > 0");
+    if (!(prob >= 0 && prob <= 1)) return Refuse(ctx, NumberText(prob), "0 <= prop <= 1");
+    int32_t trials = TruncToInt32(std::floor(size + 0.5));
+    DrawRow(n, result, kind, [&] { return double(RandomBinomial(ctx, trials, prob)); });
+    return 0;
+}
+
+static int RpoisHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t n = TruncToInt32(s[0].number);
+    double mu = s[1].number;
+    DrawRow(n, result, kind, [&] { return double(RandomPoisson(ctx, mu)); });
+    return 0;
+}
+
+static int RexpHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t n = TruncToInt32(s[0].number);
+    double ratio = s[1].number;
+    if (ratio == 0) return Refuse(ctx, NumberText(ratio), "0 <> ratio");
+    DrawRow(n, result, kind, [&] { return RandomExponential(ctx) / ratio; });
+    return 0;
+}
+
+void AddRandomHandlers(HandlerMap& handlers) {
+    handlers["set.seed"] = SetSeedHandler;
+    handlers["runif"] = RunifHandler;
+    handlers["rnorm"] = RnormHandler;
+    handlers["norm"] = NormHandler;
+    handlers["rbinom"] = RbinomHandler;
+    handlers["rpois"] = RpoisHandler;
+    handlers["rexp"] = RexpHandler;
+}
 
 }  // namespace zarn

@@ -1,8 +1,351 @@
-// stats.cpp: the statistics and math functions (sum, mean, sd, table, round, ...).
+// stats.cpp: the statistics and math functions: summaries over all arguments,
+// row, column and cell-wise summaries, element-wise functions and `table`.
+#include "library/stats.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "interp/context.h"
 #include "library/builtins.h"
+#include "library/freqtree.h"
 
 namespace zarn {
 
-void AddStatsHandlers(HandlerMap&) {}
+// --- number form ------------------------------------------------------------
+
+std::string FormatFixed(double x) {
+    char buf[400];  // the widest double in fixed notation is about 320 characters
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
+// --- running sums -----------------------------------------------------------
+
+double RunningSums::SampleSd(double n, double s, double q) {
+    if (n < 2) return 0;
+    return std::sqrt(std::max(0.0, q - s * s / n) / (n - 1));
+}
+
+void RunningSums::Add(const double* x, int64_t count) {
+    if (count <= 0) return;
+    if (n == 0) max = min = x[0];
+    double s = sum, q = squares, hi = max, lo = min;
+    for (int64_t i = 0; i < count; ++i) {
+        double v = x[i];
+        s += v;
+        q += v * v;
+        if (v > hi) hi = v;
+        if (v < lo) lo = v;
+    }
+    sum = s;
+    squares = q;
+    max = hi;
+    min = lo;
+    n += double(count);
+}
+
+// --- selected blocks --------------------------------------------------------
+
+// The selection of a matrix argument, kept inside the matrix.
+static Selection ClampedSelection(const Operand& slot, const TMatrixAbstract& m) {
+    Selection s = slot.ResolvedSelection();
+    s.rowFrom = std::max(s.rowFrom, 1);
+    s.colFrom = std::max(s.colFrom, 1);
+    s.rowTo = std::min(s.rowTo, m.rows());
+    s.colTo = std::min(s.colTo, m.cols());
+    return s;
+}
+
+// The selected block of a numeric argument: `rows` runs of `cols` contiguous
+// cells, `stride` apart. A plain number is a block of one cell.
+struct Block {
+    const double* first = nullptr;
+    int32_t rows = 0, cols = 0;
+    size_t stride = 0;
+    const TMatrix* m = nullptr;
+    int32_t colFrom = 1;
+
+    const double* row(int32_t r) const { return first + size_t(r) * stride; }
+};
+
+static Block BlockOf(const Operand& slot) {
+    Block b;
+    const TMatrix* m = AsMatrix(slot.object);
+    if (!m) {
+        b.first = &slot.number;
+        b.rows = b.cols = 1;
+        return b;
+    }
+    Selection s = ClampedSelection(slot, *m);
+    b.m = m;
+    b.colFrom = s.colFrom;
+    b.rows = std::max(0, s.rowTo - s.rowFrom + 1);
+    b.cols = std::max(0, s.colTo - s.colFrom + 1);
+    b.stride = size_t(m->cols());
+    b.first = m->data();
+    if (b.rows && b.cols) b.first += size_t(s.rowFrom - 1) * b.stride + size_t(s.colFrom - 1);
+    return b;
+}
+
+static std::vector<Block> BlocksOf(const Slots& slots) {
+    std::vector<Block> blocks;
+    blocks.reserve(slots.size());
+    for (const Operand& slot : slots) blocks.push_back(BlockOf(slot));
+    return blocks;
+}
+
+static void CopyNames(TMatrix& out, const Block& b) {
+    if (b.m && b.cols > 0) CopyColNames(&out, 1, b.m, b.colFrom, b.colFrom + b.cols - 1);
+}
+
+static int Give(std::unique_ptr<TMatrix> m, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    result = std::move(m);
+    kind = KMatrix;
+    return 0;
+}
+
+// --- sum, mean, sd, max, min, summary ----------------------------------------
+
+static RunningSums SumAll(const Slots& slots) {
+    RunningSums acc;
+    for (const Operand& slot : slots) {
+        Block b = BlockOf(slot);
+        for (int32_t r = 0; r < b.rows; ++r) acc.Add(b.row(r), b.cols);
+    }
+    return acc;
+}
+
+static Handler SummaryHandler(double (*pick)(const RunningSums&)) {
+    return [pick](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+        auto m = NewMatrix(1, 1);
+        m->at(1, 1) = pick(SumAll(slots));
+        return Give(std::move(m), result, kind);
+    };
+}
+
+static int SummaryAll(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    RunningSums acc = SumAll(slots);
+    const double values[6] = {acc.sum, acc.Mean(), acc.Sd(), acc.max, acc.min, acc.n};
+    static const char* const names[6] = {"sum", "mean", "sd", "max", "min", "n"};
+    auto m = NewMatrix(1, 6);
+    for (int32_t c = 1; c <= 6; ++c) {
+        m->at(1, c) = values[c - 1];
+        m->SetColName(c, names[c - 1]);
+    }
+    return Give(std::move(m), result, kind);
+}
+
+// --- row, column and cell-wise summaries --------------------------------------
+
+enum class Reduce { Sum, Mean, Sd };
+
+static double Reduced(Reduce how, double n, double s, double q) {
+    switch (how) {
+    case Reduce::Sum: return s;
+    case Reduce::Mean: return s / n;
+    case Reduce::Sd: return RunningSums::SampleSd(n, s, q);
+    }
+    return s;
+}
+
+// True when every block shares the first one's rows (or columns).
+static bool SameExtent(const std::vector<Block>& blocks, int32_t Block::*extent) {
+    for (const Block& b : blocks)
+        if (b.*extent != blocks[0].*extent) return false;
+    return true;
+}
+
+static Handler RowHandler(Reduce how) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+        std::vector<Block> blocks = BlocksOf(slots);
+        if (!SameExtent(blocks, &Block::rows)) return 105;
+        int32_t rows = blocks[0].rows;
+        const size_t count = static_cast<size_t>(rows);
+        std::vector<double> n(count), s(count), q(count);
+        for (const Block& b : blocks)
+            for (int32_t r = 0; r < rows; ++r) {
+                const double* x = b.row(r);
+                double sum = s[size_t(r)];
+                for (int32_t j = 0; j < b.cols; ++j) sum += x[j];
+                s[size_t(r)] = sum;
+                if (how == Reduce::Sd) {
+                    double squares = q[size_t(r)];
+                    for (int32_t j = 0; j < b.cols; ++j) squares += x[j] * x[j];
+                    q[size_t(r)] = squares;
+                }
+                n[size_t(r)] += b.cols;
+            }
+        auto m = NewMatrix(rows, 1);
+        for (int32_t r = 0; r < rows; ++r)
+            m->at(r + 1, 1) = Reduced(how, n[size_t(r)], s[size_t(r)], q[size_t(r)]);
+        return Give(std::move(m), result, kind);
+    };
+}
+
+static Handler ColumnHandler(Reduce how) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+        std::vector<Block> blocks = BlocksOf(slots);
+        if (!SameExtent(blocks, &Block::cols)) return 106;
+        int32_t cols = blocks[0].cols;
+        const size_t count = static_cast<size_t>(cols);
+        std::vector<double> s(count), q(count);
+        double n = 0;
+        for (const Block& b : blocks) {
+            for (int32_t r = 0; r < b.rows; ++r) {
+                const double* x = b.row(r);
+                for (int32_t j = 0; j < cols; ++j) s[size_t(j)] += x[j];
+                if (how == Reduce::Sd)
+                    for (int32_t j = 0; j < cols; ++j) q[size_t(j)] += x[j] * x[j];
+            }
+            n += b.rows;
+        }
+        auto m = NewMatrix(1, cols);
+        for (int32_t j = 0; j < cols; ++j) m->at(1, j + 1) = Reduced(how, n, s[size_t(j)], q[size_t(j)]);
+        CopyNames(*m, blocks[0]);
+        return Give(std::move(m), result, kind);
+    };
+}
+
+static Handler CellHandler(Reduce how) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+        std::vector<Block> blocks = BlocksOf(slots);
+        if (!SameExtent(blocks, &Block::rows) || !SameExtent(blocks, &Block::cols)) return 103;
+        int32_t rows = blocks[0].rows, cols = blocks[0].cols;
+        auto m = NewMatrix(rows, cols);
+        double* s = m->data();  // the sums build up in the result
+        std::vector<double> q(how == Reduce::Sd ? size_t(m->count()) : 0);
+        for (const Block& b : blocks)
+            for (int32_t r = 0; r < rows; ++r) {
+                const double* x = b.row(r);
+                double* sr = s + size_t(r) * size_t(cols);
+                for (int32_t j = 0; j < cols; ++j) sr[j] += x[j];
+                if (how == Reduce::Sd) {
+                    double* qr = q.data() + size_t(r) * size_t(cols);
+                    for (int32_t j = 0; j < cols; ++j) qr[j] += x[j] * x[j];
+                }
+            }
+        double n = double(blocks.size());
+        for (size_t i = 0; i < size_t(rows) * size_t(cols); ++i)
+            s[i] = how == Reduce::Mean ? s[i] / n : RunningSums::SampleSd(n, s[i], q[i]);
+        return Give(std::move(m), result, kind);
+    };
+}
+
+// --- element-wise functions ---------------------------------------------------
+
+template <typename F>
+static std::unique_ptr<TMatrix> MapBlock(const Block& b, F f) {
+    auto out = NewMatrix(b.rows, b.cols);
+    double* y = out->data();
+    for (int32_t r = 0; r < b.rows; ++r) {
+        const double* x = b.row(r);
+        for (int32_t j = 0; j < b.cols; ++j) *y++ = f(x[j]);
+    }
+    CopyNames(*out, b);
+    return out;
+}
+
+// The first selected value, row by row, that breaks the rule.
+template <typename Ok>
+static const double* FirstRefused(const Block& b, Ok ok) {
+    for (int32_t r = 0; r < b.rows; ++r) {
+        const double* x = b.row(r);
+        for (int32_t j = 0; j < b.cols; ++j)
+            if (!ok(x[j])) return x + j;
+    }
+    return nullptr;
+}
+
+static int Refuse(Context& ctx, double value, std::string_view rule) {
+    ctx.params.Set(NumberText(value), rule);
+    return 120;
+}
+
+static int RoundHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    int32_t digits = TruncToInt32(s[1].number);
+    double f = 1;
+    // Beyond about 308 digits the factor overflows; the flag stops the statement.
+    for (int32_t i = 0; i < digits && !std::isinf(f); ++i) f *= 10;
+    return Give(MapBlock(BlockOf(s[0]),
+                         [f](double v) {
+                             double x = v * f;
+                             // + 0.0: a whole part of zero has no sign ("0", never "-0").
+                             return (std::trunc(x > 0 ? x + 0.5 : x - 0.5) + 0.0) / f;
+                         }),
+                result, kind);
+}
+
+static int AbsHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::fabs(v); }), result, kind);
+}
+
+static int ExpHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::exp(v); }), result, kind);
+}
+
+static int SqrtHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    Block b = BlockOf(s[0]);
+    if (const double* bad = FirstRefused(b, [](double v) { return v >= 0; }))
+        return Refuse(ctx, *bad, "d >= 0");
+    return Give(MapBlock(b, [](double v) { return std::sqrt(v); }), result, kind);
+}
+
+static int LogHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    double base = s[1].number;
+    if (!(base > 1)) return Refuse(ctx, base, "base > 1");
+    Block b = BlockOf(s[0]);
+    if (const double* bad = FirstRefused(b, [](double v) { return v > 0; }))
+        return Refuse(ctx, *bad, "d > 0");
+    double lnBase = std::log(base);
+    return Give(MapBlock(b, [lnBase](double v) { return std::log(v) / lnBase; }), result, kind);
+}
+
+// --- table --------------------------------------------------------------------
+
+static int TableHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    const Operand& var = s[0];
+    double range = s[1].number, origin = s[2].number;
+    if (const TMatrixString* text = AsMatrixString(var.object)) {
+        if (range > 0) return 129;
+        TArbolAVL tree(-1);
+        Selection sel = ClampedSelection(var, *text);
+        for (int32_t r = sel.rowFrom; r <= sel.rowTo; ++r)
+            for (int32_t c = sel.colFrom; c <= sel.colTo; ++c) tree.Insert(text->at(r, c).view());
+        return Give(tree.WriteTable(), result, kind);
+    }
+    if (!(range >= 0)) return 130;
+    TArbolAVL tree(range, origin);
+    Block b = BlockOf(var);
+    for (int32_t r = 0; r < b.rows; ++r) {
+        const double* x = b.row(r);
+        for (int32_t j = 0; j < b.cols; ++j) tree.Insert(x[j]);
+    }
+    return Give(tree.WriteTable(), result, kind);
+}
+
+void AddStatsHandlers(HandlerMap& handlers) {
+    handlers["sum"] = SummaryHandler([](const RunningSums& a) { return a.sum; });
+    handlers["mean"] = SummaryHandler([](const RunningSums& a) { return a.Mean(); });
+    handlers["sd"] = SummaryHandler([](const RunningSums& a) { return a.Sd(); });
+    handlers["max"] = SummaryHandler([](const RunningSums& a) { return a.max; });
+    handlers["min"] = SummaryHandler([](const RunningSums& a) { return a.min; });
+    handlers["summary"] = SummaryAll;
+    handlers["rowsums"] = RowHandler(Reduce::Sum);
+    handlers["rowmeans"] = RowHandler(Reduce::Mean);
+    handlers["rowsd"] = RowHandler(Reduce::Sd);
+    handlers["colsums"] = ColumnHandler(Reduce::Sum);
+    handlers["colmeans"] = ColumnHandler(Reduce::Mean);
+    handlers["colsd"] = ColumnHandler(Reduce::Sd);
+    handlers["matrixmean"] = CellHandler(Reduce::Mean);
+    handlers["matrixsd"] = CellHandler(Reduce::Sd);
+    handlers["round"] = RoundHandler;
+    handlers["abs"] = AbsHandler;
+    handlers["exp"] = ExpHandler;
+    handlers["sqrt"] = SqrtHandler;
+    handlers["log"] = LogHandler;
+    handlers["table"] = TableHandler;
+}
 
 }  // namespace zarn
