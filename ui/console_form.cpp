@@ -35,6 +35,7 @@
 #include "library/random.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
@@ -55,8 +56,6 @@ QTextCharFormat FormatOf(TextColour c) {
     f.setForeground(ColourOf(c));
     return f;
 }
-
-QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 constexpr std::array<int, 4> kPanelWidths = {175, 150, 200, 50};
 
@@ -155,10 +154,7 @@ TForm1::~TForm1() {
 void TForm1::CreateActions() {
     auto make = [this](QAction*& a, const char* name, const QString& text,
                        const QKeySequence& key = {}) {
-        a = new QAction(text, this);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
+        a = MakeAction(this, name, text, key);
         addAction(a);
     };
     make(EditPaste1, "EditPaste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -323,7 +319,7 @@ bool TForm1::ExecuteLine(const QString& line) {
     stopRequested_ = false;
     ProgressBar1->reset();
     ++running_;
-    const bool ok = console_.ExecuteLine(line.toLatin1().toStdString());
+    const bool ok = console_.ExecuteLine(ToL1(line));
     --running_;
     hintsOn_ = false;
     continuation_ = console_.interpreter().InDefinition();
@@ -386,7 +382,7 @@ void TForm1::Progress(int year, int maximum, int position) {
 
 void TForm1::SetModelLoaded(const QString& name) {
     modelLoaded_ = !name.isEmpty();
-    SetStatusText(3, modelLoaded_ ? FromL1(FormatText(ctx_.messages.info[13], {name.toLatin1().toStdString()}))
+    SetStatusText(3, modelLoaded_ ? FromL1(FormatText(ctx_.messages.info[13], {ToL1(name)}))
                                   : QString());
 }
 
@@ -410,7 +406,7 @@ bool TForm1::event(QEvent* e) {
 
 bool TForm1::ReadSettings(const TLangStrings& ini) {
     const bool placed = TFormEx::ReadSettings(ini);
-    const std::string help = ini.GetString(SectionName().toLatin1().toStdString(), "HelpOnLine", "");
+    const std::string help = ini.GetString(ToL1(SectionName()), "HelpOnLine", "");
     if (!help.empty()) {
         const QString h = QString::fromLatin1(help.c_str()).trimmed().toLower();
         AcHintSintax->setChecked(h == "1" || h == "true");
@@ -420,7 +416,7 @@ bool TForm1::ReadSettings(const TLangStrings& ini) {
 
 void TForm1::WriteSettings(TLangStrings& ini) const {
     TFormEx::WriteSettings(ini);
-    ini.SetString(SectionName().toLatin1().toStdString(), "HelpOnLine",
+    ini.SetString(ToL1(SectionName()), "HelpOnLine",
                   AcHintSintax->isChecked() ? "1" : "0");
 }
 

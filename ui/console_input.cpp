@@ -13,12 +13,11 @@
 #include "ui/console_form.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
 namespace {
-
-QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 bool IsModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -190,7 +189,7 @@ void TForm1::WriteCommand(const QString& function, const QString& path, int refu
     const std::optional<QString> command = CommandWithPath(function, path);
     if (!command) {
         // Such a name would end the string literal early: nothing is written.
-        ctx_.params.Set(path.toLatin1().toStdString());
+        ctx_.params.Set(ToL1(path));
         ShowMessage(this, FromL1(ctx_.Message(refusal)).replace("\r\n", "\n"));
         return;
     }
@@ -233,7 +232,7 @@ void TForm1::SaveAs() {
     if (f.isEmpty()) return;
     if (QFileInfo::exists(f)) {
         const std::string question =
-            FormatText(ctx_.messages.info[15], {QFileInfo(f).fileName().toLatin1().toStdString()});
+            FormatText(ctx_.messages.info[15], {ToL1(QFileInfo(f).fileName())});
         if (AskQuestion(this, FromL1(question), true) != Answer::Yes) return;
     }
     QFile out(f);
@@ -241,7 +240,7 @@ void TForm1::SaveAs() {
     text += '\n';
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush())
         return;
-    ctx_.params.Set(f.toLatin1().toStdString());
+    ctx_.params.Set(ToL1(f));
     AppendLine(FromL1(ctx_.Message(kMsgCannotCreate)), TextColour::Black);
     NewPrompt();
 }

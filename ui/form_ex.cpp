@@ -13,6 +13,7 @@
 #include <string>
 
 #include "interp/catalogue.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
@@ -22,9 +23,6 @@ std::vector<TFormEx*>& Registry() {
     static std::vector<TFormEx*> forms;
     return forms;
 }
-
-std::string L1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 bool ReadInt(const TLangStrings& ini, const std::string& section, const char* key, int& value) {
     const std::string text = ini.GetString(section, key, "");
@@ -151,7 +149,7 @@ void TFormEx::ApplyPlacement(const Placement& p) {
 }
 
 bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p) {
-    const std::string s = L1(section);
+    const std::string s = ToL1(section);
     Placement read;
     if (!ReadInt(ini, s, "Left", read.left) || !ReadInt(ini, s, "Top", read.top) ||
         !ReadInt(ini, s, "Width", read.width) || !ReadInt(ini, s, "Height", read.height))
@@ -163,7 +161,7 @@ bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p
 }
 
 void WritePlacement(TLangStrings& ini, const QString& section, const Placement& p) {
-    const std::string s = L1(section);
+    const std::string s = ToL1(section);
     ini.SetString(s, "Left", std::to_string(p.left));
     ini.SetString(s, "Top", std::to_string(p.top));
     ini.SetString(s, "Width", std::to_string(p.width));
@@ -181,22 +179,22 @@ bool TFormEx::ReadSettings(const TLangStrings& ini) {
 void TFormEx::WriteSettings(TLangStrings& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
 
 void TFormEx::Translate(const TLangStrings& catalogue) {
-    const std::string section = L1(objectName());
+    const std::string section = ToL1(objectName());
     if (!catalogue.HasSection(section)) return;
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
-        const std::string name = L1(o->objectName());
-        const QString c = FromL1(catalogue.GetString(section, name + "Caption", L1(caption)));
-        const QString h = FromL1(catalogue.GetString(section, name + "Hint", L1(hint)));
+        const std::string name = ToL1(o->objectName());
+        const QString c = FromL1(catalogue.GetString(section, name + "Caption", ToL1(caption)));
+        const QString h = FromL1(catalogue.GetString(section, name + "Hint", ToL1(hint)));
         WriteComponent(o, c, h);
     });
 }
 
 void TFormEx::Extract(TLangStrings& catalogue) const {
-    const std::string section = L1(objectName());
+    const std::string section = ToL1(objectName());
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
-        const std::string name = L1(o->objectName());
-        catalogue.SetString(section, name + "Caption", L1(caption));
-        catalogue.SetString(section, name + "Hint", L1(hint));
+        const std::string name = ToL1(o->objectName());
+        catalogue.SetString(section, name + "Caption", ToL1(caption));
+        catalogue.SetString(section, name + "Hint", ToL1(hint));
     });
 }
 

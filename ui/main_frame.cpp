@@ -21,12 +21,11 @@
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/mdi_layout.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
 namespace {
-
-QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 QString SettingsPath() { return QString::fromUtf8(ConfigFileName().c_str()); }
 
@@ -48,16 +47,12 @@ TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent)
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
 
-    auto make = [this](QAction*& a, const char* name, const QString& text) {
-        a = new QAction(text, this);
-        a->setObjectName(name);
-    };
-    make(WindowCascade1, "WindowCascade1", "&Cascade");
-    make(WindowTileHorizontal1, "WindowTileHorizontal1", "Tile &Horizontally");
-    make(WindowTileVertical1, "WindowTileVertical1", "&Tile Vertically");
-    make(WindowArrange1, "WindowArrange1", "&Arrange");
-    make(AcLoadConf, "AcLoadConf", "Load Config");
-    make(AcSaveConf, "AcSaveConf", "Save Config");
+    WindowCascade1 = MakeAction(this, "WindowCascade1", "&Cascade");
+    WindowTileHorizontal1 = MakeAction(this, "WindowTileHorizontal1", "Tile &Horizontally");
+    WindowTileVertical1 = MakeAction(this, "WindowTileVertical1", "&Tile Vertically");
+    WindowArrange1 = MakeAction(this, "WindowArrange1", "&Arrange");
+    AcLoadConf = MakeAction(this, "AcLoadConf", "Load Config");
+    AcSaveConf = MakeAction(this, "AcSaveConf", "Save Config");
     connect(WindowCascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
     connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { TileWindows(true); });
     connect(WindowTileVertical1, &QAction::triggered, this, [this] { TileWindows(false); });
@@ -162,7 +157,7 @@ bool TForm2::SaveConfig() {
     for (TFormEx* form : OpenForms()) form->WriteSettings(ini);
     QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
     if (ini.SaveFile(path)) return true;
-    ctx_.params.Set(SettingsPath().toLatin1().toStdString());
+    ctx_.params.Set(ToL1(SettingsPath()));
     ShowMessage(this, FromL1(ctx_.Message(136)).replace("\r\n", "\n"));
     return false;
 }
@@ -170,7 +165,7 @@ bool TForm2::SaveConfig() {
 bool TForm2::LoadConfig() {
     TLangStrings ini;
     if (!ini.LoadFile(ConfigFileName())) {
-        ctx_.params.Set(SettingsPath().toLatin1().toStdString());
+        ctx_.params.Set(ToL1(SettingsPath()));
         ShowMessage(this, FromL1(ctx_.Message(137)).replace("\r\n", "\n"));
         return false;
     }

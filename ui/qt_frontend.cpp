@@ -9,12 +9,11 @@
 
 #include "interp/text_encoding.h"
 #include "ui/console_form.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
 namespace {
-
-QString FromL1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 constexpr qint64 kBreathMs = 15;
 
