@@ -15,6 +15,7 @@
 #include "interp/settings.h"
 #include "interp/text_encoding.h"
 #include "interp/variables.h"
+#include "library/random.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     zarn::Context ctx;
     ctx.frontend = &ui;
     zarn::TConsole console(ctx);
+    // As the console does at start; scripts that must repeat call set.seed.
+    ctx.randSeed = zarn::ClockSeed();
 
     ctx.history.LoadFromFile("hist.ini");
     const std::string lang = opt.lang.empty() ? zarn::ReadLanguageSetting() : zarn::ToLatin1(opt.lang);
