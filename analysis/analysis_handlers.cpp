@@ -1,10 +1,12 @@
 // analysis_handlers.cpp: the landscape analysis functions (frags, autocor.*, pattern, topo).
+#include "analysis/frag.h"
 #include "analysis/topo.h"
 #include "library/builtins.h"
 
 namespace zarn {
 
 void AddAnalysisHandlers(HandlerMap& handlers) {
+    AddFragsHandler(handlers);
     AddTopoHandler(handlers);
 }
 

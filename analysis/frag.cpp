@@ -1,0 +1,854 @@
+// frag.cpp: TFrag: classifies the grid, labels and measures the patches, and
+// sums them into the class and landscape metrics of `frags`.
+#include "analysis/frag.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "analysis/frag_near.h"
+#include "values/fault.h"
+
+namespace zarn {
+
+namespace {
+
+// Cell codes outside the landscape.
+constexpr int32_t kExterior = -1;
+constexpr int32_t kInterior = -2;
+constexpr int32_t kOutside = std::numeric_limits<int32_t>::min();  // beyond the grid
+constexpr int32_t BorderCode(int32_t ext) { return -3 - ext; }
+constexpr int32_t BorderClass(int32_t code) { return -3 - code; }
+constexpr bool IsBackground(int32_t code) { return code == kExterior || code == kInterior; }
+
+// Cell flags.
+constexpr uint8_t kEdge = 1;
+constexpr uint8_t kCore = 2;
+constexpr uint8_t kSeen = 4;
+
+// Rook sides in the order up, right, down, left.
+constexpr int32_t kSideRow[4] = {-1, 0, 1, 0};
+constexpr int32_t kSideCol[4] = {0, 1, 0, -1};
+
+// Class codes below this are indexed directly; larger ones by search.
+constexpr int32_t kSmallCodes = 1 << 16;
+// Up to this many classes the pair tables are dense.
+constexpr int32_t kDensePairs = 512;
+
+const char* const kRangeFault = "Value out of range for an integer";
+
+const char* const kPatchColumns[] = {"PID",  "TYPE", "AREA",  "PERIM", "EDGECON", "SHAPE",
+                                     "FRACT", "CORE", "NCORE", "CAI",   "NEAR",    "PROXIM"};
+const char* const kClassColumns[] = {
+    "TYPE",  "CA",   "PLAND", "LPI",   "NP",     "PD",    "MPS",   "PSSD",   "PSCV",  "TE",
+    "ED",    "CWED", "TECI",  "MECI",  "AWMECI", "LSI",   "MSI",   "AWMSI",  "DFLD",  "MPFD",
+    "AWMPFD", "CLAND", "TCA", "NCA",   "CAD",    "MCA1",  "CASD1", "CACV1",  "MCA2",  "CASD2",
+    "CACV2", "TCAI", "MCAI",  "MNN",   "NNSD",   "NNCV",  "MPI",   "IJI"};
+const char* const kLandColumns[] = {
+    "TA",    "LPI",   "NP",    "PD",    "MPS",    "PSSD",  "PSCV",  "TE",    "ED",   "CWED",
+    "TECI",  "MECI",  "AWMECI", "LSI",  "MSI",    "AWMSI", "DFLD",  "MPFD",  "AWMPFD", "TCA",
+    "NCA",   "CAD",   "MCA1",  "CASD1", "CACV1",  "MCA2",  "CASD2", "CACV2", "TCAI", "MCAI",
+    "MNN",   "NNSD",  "NNCV",  "MPI",   "SHDI",   "SIDI",  "MSIDI", "PR",    "PRD",  "SHEI",
+    "SIEI",  "MSIEI", "IJI",   "CONTAG"};
+constexpr int32_t kPatchColumnCount = int32_t(std::size(kPatchColumns));
+constexpr int32_t kClassColumnCount = int32_t(std::size(kClassColumns));
+constexpr int32_t kLandColumnCount = int32_t(std::size(kLandColumns));
+
+int32_t TruncCell(double x) {
+    const double t = std::trunc(x);
+    if (!(t >= std::numeric_limits<int32_t>::min() && t <= std::numeric_limits<int32_t>::max()))
+        throw TFault(kRangeFault);
+    return int32_t(t);
+}
+
+double RootOrZero(double radicand) { return radicand > 0 ? std::sqrt(radicand) : 0; }
+
+// p ln p of a share, the term of the diversity and interspersion sums.
+double PlnP(double p) { return p * std::log(p); }
+
+std::unique_ptr<TMatrix> NamedTable(int64_t rows, const char* const* names, int32_t cols) {
+    auto t = NewMatrix(rows, cols);
+    for (int32_t c = 0; c < cols; ++c) t->SetColName(c + 1, names[c]);
+    return t;
+}
+
+// The position of code among the sorted codes[from, to), or -1.
+int32_t FindCode(const std::vector<int64_t>& codes, size_t from, size_t to, int64_t code) {
+    const auto begin = codes.begin() + std::ptrdiff_t(from), end = codes.begin() + std::ptrdiff_t(to);
+    const auto it = std::lower_bound(begin, end, code);
+    return it != end && *it == code ? int32_t(it - codes.begin()) : -1;
+}
+
+// The patch measures derived from its counts.
+struct Measures {
+    double area, perim, contrastLength, shape, fract, core, cai;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- helper tables
+
+// Contrast weights by extended class index, symmetric; the first row naming a
+// pair wins and a class with itself weighs 0.
+class TFrag::TWeightTable {
+public:
+    TWeightTable(const std::vector<TFragWeight>& rows, const std::vector<int64_t>& codes,
+                 size_t landClasses)
+        : size_(int32_t(codes.size())), dense_(size_ <= kDensePairs) {
+        if (dense_) table_.assign(size_t(size_) * size_t(size_), 0.0);
+        std::vector<uint8_t> seen(dense_ ? table_.size() : 0, 0);
+        for (const TFragWeight& w : rows) {
+            const int32_t a = Index(w.a, codes, landClasses), b = Index(w.b, codes, landClasses);
+            if (a < 0 || b < 0 || a == b) continue;
+            if (dense_) {
+                const size_t ab = size_t(a) * size_t(size_) + size_t(b);
+                const size_t ba = size_t(b) * size_t(size_) + size_t(a);
+                if (seen[ab]) continue;
+                seen[ab] = seen[ba] = 1;
+                table_[ab] = table_[ba] = w.weight;
+            } else {
+                sparse_.emplace(Key(a, b), w.weight);
+            }
+        }
+    }
+    double Get(int32_t a, int32_t b) const {
+        if (dense_) return table_[size_t(a) * size_t(size_) + size_t(b)];
+        const auto it = sparse_.find(Key(a, b));
+        return it == sparse_.end() ? 0.0 : it->second;
+    }
+
+private:
+    static uint64_t Key(int32_t a, int32_t b) {
+        if (a > b) std::swap(a, b);
+        return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
+    }
+    static int32_t Index(double code, const std::vector<int64_t>& codes, size_t landClasses) {
+        if (!(std::fabs(code) < 9e18) || code != std::trunc(code)) return -1;
+        const int64_t c = int64_t(code);
+        const int32_t i = FindCode(codes, 0, landClasses, c);
+        return i >= 0 ? i : FindCode(codes, landClasses, codes.size(), c);
+    }
+    int32_t size_;
+    bool dense_;
+    std::vector<double> table_;
+    std::unordered_map<uint64_t, double> sparse_;
+};
+
+// Counts of sides by an ordered pair of class indices.
+class TFrag::TPairCounts {
+public:
+    explicit TPairCounts(int32_t classes) : size_(classes), dense_(classes <= kDensePairs) {
+        if (dense_) counts_.assign(size_t(classes) * size_t(classes), 0);
+    }
+    void Add(int32_t i, int32_t k) {
+        if (dense_)
+            ++counts_[size_t(i) * size_t(size_) + size_t(k)];
+        else
+            ++sparse_[uint64_t(uint32_t(i)) << 32 | uint32_t(k)];
+    }
+    // f(i, k, count) for every pair with a count.
+    template <class F>
+    void ForEach(F&& f) const {
+        if (dense_) {
+            for (int32_t i = 0; i < size_; ++i)
+                for (int32_t k = 0; k < size_; ++k)
+                    if (int64_t n = counts_[size_t(i) * size_t(size_) + size_t(k)]) f(i, k, n);
+            return;
+        }
+        for (const auto& [key, n] : sparse_) f(int32_t(key >> 32), int32_t(key & 0xffffffffu), n);
+    }
+
+private:
+    int32_t size_;
+    bool dense_;
+    std::vector<int64_t> counts_;
+    std::unordered_map<uint64_t, int64_t> sparse_;
+};
+
+TFrag::TFrag() = default;
+TFrag::~TFrag() = default;
+
+// ---------------------------------------------------------------- the run
+
+void TFrag::Run(const TMatrix& grid, const TFragOptions& options) {
+    opt_ = options;
+    Classify(grid);
+    // Every area-based metric divides by the landscape area.
+    if (landCells_ == 0) throw TFault(FloatFaultText(FE_INVALID));
+    const int32_t m = int32_t(classes_.size());
+    weights_ = std::make_unique<TWeightTable>(opt_.hasWeight ? opt_.weights : std::vector<TFragWeight>{},
+                                              extCodes_, classes_.size());
+    classAdjacency_ = std::make_unique<TPairCounts>(m);
+    landAdjacency_ = std::make_unique<TPairCounts>(m);
+    likeAdjacency_ = std::make_unique<TPairCounts>(m);
+    ReclassifyBackground();
+    LabelPatches();
+    MeasurePatches();
+    MeasureCores();
+    MeasureNeighbours();
+    if (borderPresent_) AddBorderCells();
+    CountLandscape();
+    ComputeClassMetrics();
+    ComputeLandMetrics();
+    if (!opt_.wantIds) std::vector<int32_t>().swap(label_);
+    std::vector<int32_t>().swap(cell_);
+    std::vector<uint8_t>().swap(flags_);
+    std::vector<int32_t>().swap(stack_);
+}
+
+int32_t TFrag::Across(int32_t r, int32_t c, int side) const {
+    const int32_t nr = r + kSideRow[side], nc = c + kSideCol[side];
+    if (nr < 0 || nr >= rows_ || nc < 0 || nc >= cols_) return kOutside;
+    return cell_[size_t(nr) * size_t(cols_) + size_t(nc)];
+}
+
+template <class Join, class Visit>
+void TFrag::Fill(int32_t start, Join&& join, Visit&& visit) {
+    // Rook offsets first, then bishop: (column, row) (0,-1) (1,0) (0,1) (-1,0) (1,-1) (1,1) (-1,1) (-1,-1).
+    static constexpr int32_t kCol[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+    static constexpr int32_t kRow[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const int first = opt_.rule == TNeighbourRule::Bishop ? 4 : 0;
+    const int last = opt_.rule == TNeighbourRule::Rook ? 4 : 8;
+    stack_.clear();
+    visit(start);
+    stack_.push_back(start);
+    while (!stack_.empty()) {
+        const int32_t i = stack_.back();
+        stack_.pop_back();
+        const int32_t r = i / cols_, c = i % cols_;
+        for (int k = first; k < last; ++k) {
+            const int32_t nr = r + kRow[k], nc = c + kCol[k];
+            if (nr < 0 || nr >= rows_ || nc < 0 || nc >= cols_) continue;
+            const int32_t j = nr * cols_ + nc;
+            if (!join(j)) continue;
+            visit(j);
+            stack_.push_back(j);
+        }
+    }
+}
+
+// Truncates and classifies every cell, and finds the classes. Landscape codes
+// get indices 0..m-1 in ascending order; codes met only in border cells follow.
+void TFrag::Classify(const TMatrix& grid) {
+    const int64_t cells = grid.count();
+    // Border codes count down from -3 and must stay clear of kOutside.
+    if (cells > std::numeric_limits<int32_t>::max() - 4) throw TFault(kRangeFault);
+    rows_ = grid.rows();
+    cols_ = grid.cols();
+    cell_.resize(size_t(cells));
+    const int64_t b = opt_.background, nb = -b;
+    std::vector<uint8_t> smallLand(kSmallCodes, 0), smallBorder(kSmallCodes, 0);
+    std::vector<int64_t> largeLand, largeBorder;
+    const double* x = grid.data();
+    for (int64_t i = 0; i < cells; ++i) {
+        const int32_t v = TruncCell(x[i]);
+        cell_[size_t(i)] = v;
+        if (v == nb || v == b) continue;
+        if (v >= 0) {
+            ++landCells_;
+            if (v < kSmallCodes) smallLand[size_t(v)] = 1; else largeLand.push_back(v);
+        } else {
+            borderPresent_ = true;
+            const int64_t c = -int64_t(v);
+            if (c < kSmallCodes) smallBorder[size_t(c)] = 1; else largeBorder.push_back(c);
+        }
+    }
+    const auto sortUnique = [](std::vector<int64_t>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    sortUnique(largeLand);
+    sortUnique(largeBorder);
+
+    std::vector<int32_t> smallIndex(kSmallCodes, -1);  // land codes, then border-only codes
+    for (int32_t c = 0; c < kSmallCodes; ++c)
+        if (smallLand[size_t(c)]) {
+            smallIndex[size_t(c)] = int32_t(extCodes_.size());
+            extCodes_.push_back(c);
+        }
+    extCodes_.insert(extCodes_.end(), largeLand.begin(), largeLand.end());
+    const size_t m = extCodes_.size();
+    std::vector<int32_t> smallBorderIndex(kSmallCodes, -1);
+    for (int32_t c = 1; c < kSmallCodes; ++c)
+        if (smallBorder[size_t(c)]) {
+            smallBorderIndex[size_t(c)] = smallLand[size_t(c)] ? smallIndex[size_t(c)] : int32_t(extCodes_.size());
+            if (!smallLand[size_t(c)]) extCodes_.push_back(c);
+        }
+    for (int64_t c : largeBorder)
+        if (FindCode(extCodes_, 0, m, c) < 0) extCodes_.push_back(c);
+
+    classes_.resize(m);
+    for (size_t k = 0; k < m; ++k) classes_[k].code = int32_t(extCodes_[k]);
+
+    for (int64_t i = 0; i < cells; ++i) {
+        int32_t& v = cell_[size_t(i)];
+        if (v == nb) {
+            v = kExterior;
+        } else if (v == b) {
+            v = kInterior;
+        } else if (v >= 0) {
+            v = v < kSmallCodes ? smallIndex[size_t(v)] : FindCode(extCodes_, 0, m, v);
+        } else {
+            const int64_t c = -int64_t(v);
+            int32_t ext = c < kSmallCodes ? smallBorderIndex[size_t(c)] : FindCode(extCodes_, 0, m, c);
+            if (ext < 0) ext = FindCode(extCodes_, m, extCodes_.size(), c);
+            v = BorderCode(ext);
+        }
+    }
+}
+
+// With one kind of background only, each background region takes the kind its
+// surroundings imply.
+void TFrag::ReclassifyBackground() {
+    bool exterior = false, interior = false;
+    for (int32_t v : cell_) {
+        exterior |= v == kExterior;
+        interior |= v == kInterior;
+    }
+    if (exterior == interior) return;
+
+    label_.assign(cell_.size(), 0);
+    std::vector<int32_t> verdict;
+    // Rook-adjacent background cells share a region under the rook and queen
+    // rules and never under the bishop rule.
+    const bool adjacentApart = opt_.rule == TNeighbourRule::Bishop;
+    for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
+        if (!IsBackground(cell_[size_t(i)]) || label_[size_t(i)]) continue;
+        const int32_t region = int32_t(verdict.size()) + 1;
+        bool edge = false, land = false, negative = false;
+        Fill(
+            i, [&](int32_t j) { return IsBackground(cell_[size_t(j)]) && !label_[size_t(j)]; },
+            [&](int32_t j) {
+                label_[size_t(j)] = region;
+                const int32_t r = j / cols_, c = j % cols_;
+                for (int s = 0; s < 4; ++s) {
+                    const int32_t u = Across(r, c, s);
+                    if (u == kOutside)
+                        edge = true;
+                    else if (u >= 0)
+                        land = true;
+                    else if (!IsBackground(u) || adjacentApart)
+                        negative = true;
+                }
+            });
+        int32_t kind = cell_[size_t(i)];
+        if (edge)
+            kind = kExterior;
+        else if (land && !negative)
+            kind = kInterior;
+        else if (negative && !land)
+            kind = kExterior;
+        verdict.push_back(kind);
+    }
+    for (size_t i = 0; i < cell_.size(); ++i)
+        if (IsBackground(cell_[i])) cell_[i] = verdict[size_t(label_[i]) - 1];
+}
+
+// Patches are found in one raster scan and then numbered class by class, each
+// class's patches in the order of their first cell.
+void TFrag::LabelPatches() {
+    label_.assign(cell_.size(), 0);
+    std::vector<int32_t> classOf;  // per patch in order of discovery
+    for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
+        const int32_t k = cell_[size_t(i)];
+        if (k < 0 || label_[size_t(i)]) continue;
+        const int32_t found = int32_t(classOf.size()) + 1;
+        classOf.push_back(k);
+        Fill(
+            i, [&](int32_t j) { return cell_[size_t(j)] == k && !label_[size_t(j)]; },
+            [&](int32_t j) { label_[size_t(j)] = found; });
+    }
+    for (int32_t k : classOf) ++classes_[size_t(k)].patchCount;
+    int32_t next = 0;
+    for (TClass& cl : classes_) {
+        cl.firstPatch = next;
+        next += cl.patchCount;
+    }
+    std::vector<int32_t> number(classOf.size());
+    std::vector<int32_t> slot(classes_.size());
+    for (size_t k = 0; k < classes_.size(); ++k) slot[k] = classes_[k].firstPatch;
+    for (size_t p = 0; p < classOf.size(); ++p) number[p] = ++slot[size_t(classOf[p])];
+    for (int32_t& l : label_)
+        if (l) l = number[size_t(l) - 1];
+    patches_.resize(classOf.size());
+    for (size_t k = 0; k < classes_.size(); ++k)
+        for (int32_t p = 0; p < classes_[k].patchCount; ++p)
+            patches_[size_t(classes_[k].firstPatch + p)].classIndex = int32_t(k);
+}
+
+// Size, bounding box and edge sides of every patch, and the side counts of its class.
+void TFrag::MeasurePatches() {
+    flags_.assign(cell_.size(), 0);
+    const int32_t m = int32_t(classes_.size());
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < cols_; ++c) {
+            const size_t i = size_t(r) * size_t(cols_) + size_t(c);
+            const int32_t k = cell_[i];
+            if (k < 0) continue;
+            TPatch& p = patches_[size_t(label_[i]) - 1];
+            TClass& cl = classes_[size_t(k)];
+            if (p.cells++ == 0) {
+                p.rowFirst = p.rowLast = r;
+                p.colFirst = p.colLast = c;
+            } else {
+                p.rowLast = r;
+                p.colFirst = std::min(p.colFirst, c);
+                p.colLast = std::max(p.colLast, c);
+            }
+            int32_t sides = 0;
+            for (int s = 0; s < 4; ++s) {
+                const int32_t u = Across(r, c, s);
+                if (u == k) continue;
+                ++sides;
+                if (u == kOutside || IsBackground(u)) {
+                    ++p.backgroundSides;
+                } else if (u >= 0) {
+                    ++cl.unitEdges;
+                    ++cl.trueEdges;
+                    ++cl.otherSides;
+                    classAdjacency_->Add(k, u);
+                    p.classContrast += weights_->Get(k, u);
+                } else if (const int32_t x = BorderClass(u); x != k) {
+                    ++cl.unitEdges;
+                    ++cl.trueEdges;
+                    if (x < m) classAdjacency_->Add(k, x);
+                    p.classContrast += weights_->Get(k, x);
+                }
+            }
+            if (sides) {
+                p.edgeSides += sides;
+                ++p.edgeCells;
+                flags_[i] |= kEdge;
+                cl.sides += sides;
+            }
+        }
+}
+
+// Core cells lie deeper than the edge depth; the layer of a cell is its
+// city-block distance to the nearest cell outside its class, which within a
+// rook or queen patch is the count of rook steps to an edge cell plus one.
+void TFrag::MeasureCores() {
+    const double depth = std::trunc(opt_.edgeDist / opt_.cellSize + 0.5);
+    if (!(depth >= 1)) {
+        for (TPatch& p : patches_) {
+            p.coreCells = p.cells;
+            p.coreGroups = 1;
+        }
+        return;
+    }
+    const size_t cells = cell_.size();
+    if (opt_.rule == TNeighbourRule::Bishop) {
+        // Rook neighbours of one class never share a bishop patch: the layers
+        // stop at the edge cells and every other cell is core.
+        for (size_t i = 0; i < cells; ++i)
+            if (cell_[i] >= 0 && !(flags_[i] & kEdge)) flags_[i] |= kCore;
+    } else {
+        // No layer exceeds half the shorter side of the grid, well below this cap.
+        const uint16_t core = uint16_t(std::min(depth, 65534.0)) + 1;
+        std::vector<uint16_t> layer(cells, 0);
+        const auto in = [&](size_t j, int32_t k) { return cell_[j] == k ? layer[j] : uint16_t(0); };
+        for (int32_t r = 0; r < rows_; ++r)
+            for (int32_t c = 0; c < cols_; ++c) {
+                const size_t i = size_t(r) * size_t(cols_) + size_t(c);
+                const int32_t k = cell_[i];
+                if (k < 0) continue;
+                const uint16_t up = r > 0 ? in(i - size_t(cols_), k) : 0;
+                const uint16_t left = c > 0 ? in(i - 1, k) : 0;
+                layer[i] = std::min<uint16_t>(std::min(up, left) + 1, core);
+            }
+        for (int32_t r = rows_ - 1; r >= 0; --r)
+            for (int32_t c = cols_ - 1; c >= 0; --c) {
+                const size_t i = size_t(r) * size_t(cols_) + size_t(c);
+                const int32_t k = cell_[i];
+                if (k < 0) continue;
+                const uint16_t down = r + 1 < rows_ ? in(i + size_t(cols_), k) : 0;
+                const uint16_t right = c + 1 < cols_ ? in(i + 1, k) : 0;
+                layer[i] = std::min<uint16_t>(layer[i], std::min(down, right) + 1);
+                if (layer[i] >= core) flags_[i] |= kCore;
+            }
+    }
+    for (int32_t i = 0; i < int32_t(cells); ++i) {
+        if (!(flags_[size_t(i)] & kCore)) continue;
+        TPatch& p = patches_[size_t(label_[size_t(i)]) - 1];
+        ++p.coreCells;
+        if (flags_[size_t(i)] & kSeen) continue;
+        ++p.coreGroups;
+        const int32_t k = cell_[size_t(i)];
+        Fill(
+            i,
+            [&](int32_t j) {
+                return cell_[size_t(j)] == k && (flags_[size_t(j)] & (kCore | kSeen)) == kCore;
+            },
+            [&](int32_t j) { flags_[size_t(j)] |= kSeen; });
+    }
+}
+
+// NEAR and PROXIM, class by class. A patch without edge cells (possible under
+// the bishop rule) takes part with all its cells.
+void TFrag::MeasureNeighbours() {
+    if (opt_.proxDist < 0) return;
+    const auto searched = [&](size_t i) {
+        return cell_[i] >= 0 &&
+               ((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeCells == 0);
+    };
+    for (size_t i = 0; i < cell_.size(); ++i)
+        if (searched(i)) ++classes_[size_t(cell_[i])].edgeCellCount;
+    std::vector<int64_t> start(classes_.size() + 1, 0);
+    for (size_t k = 0; k < classes_.size(); ++k) start[k + 1] = start[k] + classes_[k].edgeCellCount;
+    std::vector<int32_t> cellsByClass(size_t(start.back()));
+    {
+        std::vector<int64_t> next(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < cell_.size(); ++i)
+            if (searched(i)) cellsByClass[size_t(next[size_t(cell_[i])]++)] = int32_t(i);
+    }
+
+    const double cs = opt_.cellSize, reach = opt_.proxDist / cs;
+    int64_t rangeSq = -1;  // a gap of 0 adds nothing to PROXIM
+    if (opt_.proxDist > 0) rangeSq = reach * reach >= 4e18 ? int64_t(4e18) : int64_t(reach * reach) + 1;
+    std::vector<TEdgePoint> points;
+    std::vector<int64_t> nearSq;
+    for (size_t k = 0; k < classes_.size(); ++k) {
+        const TClass& cl = classes_[k];
+        if (cl.patchCount < 2) continue;
+        points.clear();
+        for (int64_t e = start[k]; e < start[k + 1]; ++e) {
+            const int32_t i = cellsByClass[size_t(e)];
+            points.push_back({i / cols_, i % cols_, label_[size_t(i)] - 1 - cl.firstPatch});
+        }
+        TPatch* first = &patches_[size_t(cl.firstPatch)];
+        FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq,
+                            [&](int32_t self, int32_t other, int64_t gapSq) {
+                                const double d = cs * std::sqrt(double(gapSq));
+                                if (!(d > 0 && d <= opt_.proxDist)) return;
+                                const double area = first[other].cells * (cs * cs / 10000);
+                                first[self].proxim += area * 10000 / (d * d);
+                            });
+        for (int32_t p = 0; p < cl.patchCount; ++p)
+            if (nearSq[size_t(p)] != kNoNeighbour) first[p].near = cs * std::sqrt(double(nearSq[size_t(p)]));
+    }
+}
+
+// Border cells extend their class beyond the landscape: their sides against
+// other classes and interior background count for it.
+void TFrag::AddBorderCells() {
+    const int32_t m = int32_t(classes_.size());
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < cols_; ++c) {
+            const int32_t v = cell_[size_t(r) * size_t(cols_) + size_t(c)];
+            if (v >= 0 || IsBackground(v)) continue;
+            const int32_t k = BorderClass(v);
+            if (k >= m) continue;
+            TClass& cl = classes_[size_t(k)];
+            for (int s = 0; s < 4; ++s) {
+                const int32_t u = Across(r, c, s);
+                if (u >= 0 && u != k) {
+                    ++cl.sides;
+                    ++cl.unitEdges;
+                    ++cl.trueEdges;
+                    classAdjacency_->Add(k, u);
+                    cl.borderContrast += weights_->Get(k, u);
+                } else if (u == kInterior) {
+                    ++cl.sides;
+                    if (opt_.bweight > 0) ++cl.borderBackground;
+                }
+            }
+        }
+}
+
+// The landscape's side counts: each side between distinct codes once, seen
+// from the first of its cells in row order; the like adjacencies of CONTAG;
+// and Eb, the sides that bound the landscape with its interior background.
+void TFrag::CountLandscape() {
+    const int32_t m = int32_t(classes_.size());
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < cols_; ++c) {
+            const int32_t v = cell_[size_t(r) * size_t(cols_) + size_t(c)];
+            if (v < 0 && v != kInterior) continue;
+            for (int s = 0; s < 4; ++s) {
+                const int32_t u = Across(r, c, s);
+                if (v >= 0 ? (u < 0 && u != kInterior) : u != kInterior) ++boundary_;
+                if (v >= 0 && u >= 0) likeAdjacency_->Add(v, u);
+                if (u == v || ((s == 0 || s == 3) && (u >= 0 || u == kInterior)))
+                    continue;  // the same code, or a side already counted
+                ++landSides_;
+                if (v == kInterior || u == kOutside || IsBackground(u)) {
+                    ++landBackground_;
+                    continue;
+                }
+                const int32_t x = u >= 0 ? u : BorderClass(u);
+                if (x == v) continue;  // a border cell of its own class
+                ++landUnitEdges_;
+                ++landTrueEdges_;
+                landContrast_ += weights_->Get(v, x);
+                if (x < m) landAdjacency_->Add(std::min(v, x), std::max(v, x));
+            }
+        }
+}
+
+// ---------------------------------------------------------------- metrics
+
+namespace {
+
+Measures Measure(const TPatch& p, const TFragOptions& o) {
+    const double cs = o.cellSize, a = cs * cs / 10000;
+    Measures m{};
+    m.area = p.cells * a;
+    m.perim = p.edgeSides * cs;
+    m.shape = 0.25 * p.edgeSides / std::sqrt(double(p.cells));
+    // One cell with four edge sides is the reference shape; where the formula
+    // has no value (no perimeter, or a log area of 0) the patch counts as simple.
+    const double logArea = std::log(m.area * 10000);
+    if ((p.cells == 1 && p.edgeSides == 4) || m.perim <= 0 || logArea == 0)
+        m.fract = 1;
+    else
+        m.fract = 2 * std::log(m.perim / 4) / logArea;
+    if (o.hasWeight) m.contrastLength = (p.classContrast + o.bweight * p.backgroundSides) * cs;
+    m.core = p.coreCells * a;
+    m.cai = double(p.coreCells) / p.cells * 100;
+    return m;
+}
+
+// Sums over a run of patches shared by the class and landscape metrics. The
+// spreads are summed about the means, so equal values give exactly 0.
+struct PatchSums {
+    int32_t count = 0;
+    double area = 0, largest = 0, areaSpread = 0;
+    double contrast = 0, econ = 0, areaEcon = 0;  // sum L, sum L/PERIM, sum AREA*L/PERIM
+    double shape = 0, areaShape = 0, fract = 0, areaFract = 0;
+    double core = 0, coreSpread = 0, coreGroups = 0, coreShare = 0;
+    // NEAR summed over the patches that have one; its spread about the mean
+    // over all patches, and about the mean over those patches.
+    double near = 0, nearCount = 0, nearSpreadAll = 0, nearSpread = 0, proxim = 0;
+    int64_t backgroundSides = 0;
+};
+
+PatchSums SumPatches(const TPatch* p, int32_t count, const TFragOptions& o) {
+    PatchSums s;
+    s.count = count;
+    for (int32_t i = 0; i < count; ++i) {
+        const Measures m = Measure(p[i], o);
+        s.area += m.area;
+        s.largest = std::max(s.largest, m.area);
+        const double econ = m.perim > 0 ? m.contrastLength / m.perim : 0;
+        s.contrast += m.contrastLength;
+        s.econ += econ;
+        s.areaEcon += m.area * econ;
+        s.shape += m.shape;
+        s.areaShape += m.shape * m.area;
+        s.fract += m.fract;
+        s.areaFract += m.fract * m.area;
+        s.core += m.core;
+        s.coreGroups += p[i].coreGroups;
+        s.coreShare += m.core / m.area;
+        if (p[i].near > 0) {
+            s.near += p[i].near;
+            ++s.nearCount;
+        }
+        s.proxim += p[i].proxim;
+        s.backgroundSides += p[i].backgroundSides;
+    }
+    const double a = o.cellSize * o.cellSize / 10000;
+    const double meanArea = s.area / count, meanCore = s.core / count, meanNear = s.near / count;
+    const double meanPositive = s.nearCount > 0 ? s.near / s.nearCount : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double da = p[i].cells * a - meanArea, dc = p[i].coreCells * a - meanCore;
+        const double dn = p[i].near - meanNear, dp = p[i].near - meanPositive;
+        s.areaSpread += da * da;
+        s.coreSpread += dc * dc;
+        s.nearSpreadAll += dn * dn;
+        if (p[i].near > 0) s.nearSpread += dp * dp;
+    }
+    return s;
+}
+
+// MCA1, CASD1, CACV1, MCA2, CASD2, CACV2 (all 0 without core area).
+void CoreStatistics(const PatchSums& s, double* out) {
+    std::fill(out, out + 6, 0.0);
+    if (s.core <= 0) return;
+    const double np = s.count, nca = s.coreGroups;
+    out[0] = s.core / np;
+    out[1] = RootOrZero(s.coreSpread / np);
+    out[2] = out[1] / out[0] * 100;
+    out[3] = s.core / nca;
+    // Sum CORE^2 - TCA^2/NCA, by the spread about the mean over the patches.
+    out[4] = RootOrZero((s.coreSpread + s.core * s.core * (1 / np - 1 / nca)) / nca);
+    out[5] = out[4] / out[3] * 100;
+}
+
+}  // namespace
+
+// The fractal dimension from the regression of ln AREA on ln PERIM: 2 / slope.
+// Centred sums keep the slope exact for many patches; patches without a
+// perimeter, and a flat regression, have no slope to give.
+double TFrag::Dfld(int32_t first, int32_t count) const {
+    double sx = 0, sy = 0, n = 0;
+    for (int32_t i = first; i < first + count; ++i) {
+        const Measures m = Measure(patches_[size_t(i)], opt_);
+        if (m.perim <= 0) continue;
+        sx += std::log(m.area);
+        sy += std::log(m.perim);
+        ++n;
+    }
+    if (n < 2) return 0;
+    const double mx = sx / n, my = sy / n;
+    double sxy = 0, syy = 0;
+    for (int32_t i = first; i < first + count; ++i) {
+        const Measures m = Measure(patches_[size_t(i)], opt_);
+        if (m.perim <= 0) continue;
+        const double dx = std::log(m.area) - mx, dy = std::log(m.perim) - my;
+        sxy += dx * dy;
+        syy += dy * dy;
+    }
+    const double p = std::fabs(n * sxy), q = std::fabs(n * syy);
+    if (std::fabs(p - q) < 9e-08 || p == 0 || q == 0) return 0;
+    return 2 / (p / q);
+}
+
+void TFrag::ComputeClassMetrics() {
+    const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
+    const int32_t m = int32_t(classes_.size());
+    std::vector<double> iji(classes_.size(), 0.0);
+    if (m > 2) {
+        classAdjacency_->ForEach([&](int32_t k, int32_t, int64_t n) {
+            iji[size_t(k)] -= PlnP(double(n) / double(classes_[size_t(k)].trueEdges));
+        });
+        for (double& v : iji) v = v / std::log(m - 1.0) * 100;
+    }
+    for (size_t k = 0; k < classes_.size(); ++k) {
+        TClass& cl = classes_[k];
+        const PatchSums s = SumPatches(&patches_[size_t(cl.firstPatch)], cl.patchCount, opt_);
+        const double np = cl.patchCount, ca = s.area, mps = ca / np;
+        const double pssd = RootOrZero(s.areaSpread / np);
+        const double pscv = pssd > 0 && mps > 0 ? pssd / mps * 100 : 0;
+        const double te = (double(cl.unitEdges) + bw * double(s.backgroundSides + cl.borderBackground)) * cs;
+        double contrast = 0, teci = 0, meci = 0, awmeci = 0;
+        if (opt_.hasWeight) {
+            contrast = s.contrast + (cl.borderContrast + bw * double(cl.borderBackground)) * cs;
+            teci = contrast / (double(cl.sides) * cs) * 100;
+            meci = s.econ / np * 100;
+            awmeci = s.areaEcon / ca * 100;
+        }
+        const double lsi = 0.25 * double(boundary_ + cl.otherSides) / std::sqrt(double(landCells_));
+        const double tca = s.core, nca = s.coreGroups;
+        double core[6];
+        CoreStatistics(s, core);
+        double nnsd = 0, nncv = 0;
+        const double mnn = s.near / np;
+        if (s.near != 0) {
+            nnsd = RootOrZero(s.nearSpreadAll / np);
+            nncv = nnsd / mnn * 100;
+        }
+        cl.metrics = {double(cl.code), ca, ca / ta * 100, s.largest / ta * 100, np, np / ta * 100,
+                      mps, pssd, pscv, te, te / ta, contrast / ta, teci, meci, awmeci, lsi,
+                      s.shape / np, s.areaShape / ca, Dfld(cl.firstPatch, cl.patchCount),
+                      s.fract / np, s.areaFract / ca, tca > 0 ? tca / ta * 100 : 0, tca, nca,
+                      nca >= 1 ? nca / ta * 100 : 0, core[0], core[1], core[2], core[3], core[4],
+                      core[5], tca > 0 ? tca / ca * 100 : 0, s.coreShare / np * 100, mnn, nnsd,
+                      nncv, s.proxim / np, iji[k]};
+    }
+}
+
+void TFrag::ComputeLandMetrics() {
+    const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
+    const int32_t m = int32_t(classes_.size());
+    const PatchSums s = SumPatches(patches_.data(), int32_t(patches_.size()), opt_);
+    const double np = double(patches_.size()), mps = ta / np;
+    const double pssd = RootOrZero(s.areaSpread / np);
+    const double te = (double(landUnitEdges_) + bw * double(landBackground_)) * cs;
+    const double contrast = opt_.hasWeight ? landContrast_ + bw * double(landBackground_) : 0;
+    double core[6];
+    CoreStatistics(s, core);
+    double mnn = 0, nnsd = 0, nncv = 0;
+    if (s.near > 0) {
+        mnn = s.near / s.nearCount;
+        nnsd = RootOrZero(s.nearSpread / s.nearCount);
+        nncv = nnsd != 0 ? nnsd / mnn * 100 : 0;
+    }
+
+    double shdi = 0, squares = 0;
+    for (const TClass& cl : classes_) {
+        const double p = cl.metrics[1] / ta;
+        shdi -= PlnP(p);
+        squares += p * p;
+    }
+    const double sidi = 1 - squares, msidi = -std::log(squares);
+    double shei = 0, siei = 0, msiei = 0;
+    if (m > 1) {
+        shei = shdi / std::log(double(m));
+        siei = sidi / (1 - 1.0 / m);
+        msiei = msidi / std::log(double(m));
+    }
+
+    double iji = 0;
+    if (m > 2) {
+        landAdjacency_->ForEach([&](int32_t, int32_t, int64_t n) {
+            iji -= PlnP(double(n) / double(landTrueEdges_));
+        });
+        iji = iji / std::log(m * (m - 1.0) / 2) * 100;
+    }
+    double contag = 0;
+    if (m > 1) {
+        std::vector<double> total(classes_.size(), 0.0);
+        likeAdjacency_->ForEach([&](int32_t i, int32_t, int64_t n) { total[size_t(i)] += double(n); });
+        double sum = 0;
+        likeAdjacency_->ForEach([&](int32_t i, int32_t, int64_t n) {
+            sum += PlnP(classes_[size_t(i)].metrics[1] / ta * double(n) / total[size_t(i)]);
+        });
+        contag = (1 + sum / (2 * std::log(double(m)))) * 100;
+    }
+
+    land_ = {ta, s.largest / ta * 100, np, np / (ta / 100), mps, pssd,
+             pssd > 0 ? pssd / mps * 100 : 0, te, te / ta, contrast * cs / ta,
+             contrast / double(landSides_) * 100, s.econ / np * 100, s.areaEcon / ta * 100,
+             0.25 * double(landSides_) / std::sqrt(double(landCells_)), s.shape / np,
+             s.areaShape / ta, Dfld(0, int32_t(patches_.size())), s.fract / np, s.areaFract / ta,
+             s.core, s.coreGroups, s.coreGroups / (ta / 100), core[0], core[1], core[2], core[3],
+             core[4], core[5], s.core / ta * 100, s.coreShare / np * 100, mnn, nnsd, nncv,
+             s.proxim / np, shdi, sidi, msidi, double(m), m / (ta / 100), shei, siei, msiei, iji,
+             contag};
+}
+
+// ---------------------------------------------------------------- tables
+
+void TFrag::PatchRow(const TPatch& p, int32_t number, double* row) const {
+    const Measures m = Measure(p, opt_);
+    const double values[kPatchColumnCount] = {
+        double(number), double(classes_[size_t(p.classIndex)].code), m.area, m.perim,
+        m.perim > 0 ? m.contrastLength / m.perim * 100 : 0, m.shape, m.fract, m.core,
+        double(p.coreGroups), m.cai, p.near, p.proxim};
+    std::copy(values, values + kPatchColumnCount, row);
+}
+
+std::unique_ptr<TMatrix> TFrag::LandTable() const {
+    auto t = NamedTable(1, kLandColumns, kLandColumnCount);
+    std::copy(land_.begin(), land_.end(), t->data());
+    return t;
+}
+
+std::unique_ptr<TMatrix> TFrag::ClassTable() const {
+    auto t = NamedTable(int64_t(classes_.size()), kClassColumns, kClassColumnCount);
+    double* row = t->data();
+    for (const TClass& cl : classes_) {
+        std::copy(cl.metrics.begin(), cl.metrics.end(), row);
+        row += kClassColumnCount;
+    }
+    return t;
+}
+
+std::unique_ptr<TMatrix> TFrag::PatchTable() const {
+    auto t = NamedTable(int64_t(patches_.size()), kPatchColumns, kPatchColumnCount);
+    for (size_t p = 0; p < patches_.size(); ++p)
+        PatchRow(patches_[p], int32_t(p) + 1, t->data() + p * kPatchColumnCount);
+    return t;
+}
+
+std::unique_ptr<TMatrix> TFrag::IdTable() const {
+    auto t = NewMatrix(rows_, cols_);
+    double* out = t->data();
+    for (size_t i = 0; i < label_.size(); ++i) out[i] = label_[i];
+    return t;
+}
+
+}  // namespace zarn

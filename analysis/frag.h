@@ -1,0 +1,134 @@
+// frag.h: TFrag, the landscape pattern engine behind `frags`: the patches of a
+// categorical grid, their measures, and the class and landscape summaries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "library/builtins.h"
+#include "values/matrix.h"
+
+namespace zarn {
+
+enum class TNeighbourRule : uint8_t { Rook = 0, Bishop = 1, Queen = 2 };
+
+// One row of a contrast weight matrix: classes a and b, their weight.
+struct TFragWeight {
+    double a = 0, b = 0, weight = 0;
+};
+
+struct TFragOptions {
+    double cellSize = 1;       // metres
+    int32_t background = 999;  // b: b interior, -b exterior background
+    TNeighbourRule rule = TNeighbourRule::Queen;
+    double edgeDist = 0;       // metres of edge depth for core areas
+    bool hasWeight = false;    // without weights every contrast metric is 0
+    std::vector<TFragWeight> weights;
+    double bweight = 0;        // edge weight of the landscape boundary and background
+    int32_t proxDist = -1;     // below 0: no nearest neighbour or proximity
+    bool wantIds = false;      // keep the patch number of every cell
+};
+
+// A patch: counts gathered over its cells; the metrics derive from them.
+struct TPatch {
+    int32_t classIndex = 0;
+    int32_t cells = 0;       // n
+    int32_t edgeSides = 0;   // E
+    int32_t edgeCells = 0;
+    int32_t rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;  // 0-based bounding box
+    int32_t coreCells = 0;
+    int32_t coreGroups = 0;  // NCORE
+    int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
+    double classContrast = 0;     // sum of the weights of its sides against other classes
+    double near = 0;              // NEAR, metres
+    double proxim = 0;            // PROXIM
+};
+
+// A class: its patches (a contiguous run of patch numbers) and the side counts
+// that are not sums of patch values.
+struct TClass {
+    int32_t code = 0;
+    int32_t firstPatch = 0;  // 0-based index into the patches
+    int32_t patchCount = 0;
+    int64_t sides = 0;        // S
+    int64_t unitEdges = 0;    // sides adding 1 to T
+    int64_t trueEdges = 0;    // Ec
+    int64_t otherSides = 0;   // O
+    int64_t borderBackground = 0;  // border-cell sides to interior background (when bweight > 0)
+    double borderContrast = 0;     // weights of border-cell sides to other classes
+    int64_t edgeCellCount = 0;     // cells taking part in the neighbour search
+    std::vector<double> metrics;   // the row of the "Class" table
+};
+
+// Built, run once on a grid, read, destroyed.
+class TFrag {
+public:
+    TFrag();
+    ~TFrag();
+
+    // Analyses the whole grid. A grid without landscape cells, a cell value
+    // beyond 32 bits or a grid of more than 2^31 - 1 cells is a fault (TFault).
+    void Run(const TMatrix& grid, const TFragOptions& options);
+
+    std::unique_ptr<TMatrix> LandTable() const;
+    std::unique_ptr<TMatrix> ClassTable() const;
+    std::unique_ptr<TMatrix> PatchTable() const;
+    std::unique_ptr<TMatrix> IdTable() const;  // only after a run with wantIds
+
+    const std::vector<TPatch>& patches() const { return patches_; }
+    const std::vector<TClass>& classes() const { return classes_; }
+    const std::vector<double>& landMetrics() const { return land_; }
+
+private:
+    class TWeightTable;
+    class TPairCounts;
+
+    void Classify(const TMatrix& grid);
+    void ReclassifyBackground();
+    void LabelPatches();
+    void MeasurePatches();
+    void MeasureCores();
+    void MeasureNeighbours();
+    void AddBorderCells();
+    void CountLandscape();
+    void ComputeClassMetrics();
+    void ComputeLandMetrics();
+    void PatchRow(const TPatch& p, int32_t number, double* row) const;
+    double Dfld(int32_t first, int32_t count) const;
+    // The code across rook side 0..3 (up, right, down, left) of a cell, or a
+    // code of its own beyond the grid.
+    int32_t Across(int32_t r, int32_t c, int side) const;
+    // Visits start and every cell reachable from it under the connectivity rule
+    // through cells for which join(cell) holds; visit must make join false.
+    template <class Join, class Visit>
+    void Fill(int32_t start, Join&& join, Visit&& visit);
+
+    TFragOptions opt_;
+    int32_t rows_ = 0, cols_ = 0;
+    int64_t landCells_ = 0;  // N
+    bool borderPresent_ = false;
+    int64_t boundary_ = 0;   // Eb
+    // Per cell: a class index (>= 0) for landscape, kExterior or kInterior for
+    // background, BorderCode(x) for a border cell of extended class x.
+    std::vector<int32_t> cell_;
+    std::vector<int32_t> label_;  // patch number (1-based), 0 outside patches
+    std::vector<uint8_t> flags_;
+    std::vector<int32_t> stack_;
+    // Landscape class codes ascending, then the codes met only in border cells.
+    std::vector<int64_t> extCodes_;
+    std::vector<TPatch> patches_;
+    std::vector<TClass> classes_;
+    std::unique_ptr<TWeightTable> weights_;
+    std::unique_ptr<TPairCounts> classAdjacency_;  // e[k] of each class, ordered (class, k)
+    std::unique_ptr<TPairCounts> landAdjacency_;   // e_ik, unordered
+    std::unique_ptr<TPairCounts> likeAdjacency_;   // g_ik for CONTAG, ordered
+    int64_t landSides_ = 0, landTrueEdges_ = 0, landUnitEdges_ = 0, landBackground_ = 0;
+    double landContrast_ = 0;
+    std::vector<double> land_;
+};
+
+// Enters the `frags` handler.
+void AddFragsHandler(HandlerMap& handlers);
+
+}  // namespace zarn
