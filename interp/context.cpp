@@ -6,6 +6,7 @@
 #include "library/builtins.h"
 #include "library/functions.h"
 #include "library/random.h"
+#include "plugin/host_loader.h"
 
 namespace zarn {
 
@@ -27,6 +28,8 @@ Context::Context()
 }
 
 Context::~Context() {
+    // A model this interpreter loaded goes while the services it calls still work.
+    ReleaseModelAtEnd(*this);
     // Variables go first: removing function bodies reaches the function table.
     globals->onBodyRemoved = nullptr;
     globals.reset();

@@ -34,6 +34,8 @@ public:
     virtual void SetStatus(int panel, const std::string& text) {}
     virtual void Progress(int year, int maximum, int position) {}
     virtual void SetModelLoaded(const std::string& name) {}
+    // Gives the console the input focus (offered to model plug-ins).
+    virtual void FocusConsole() {}
     // Lets the user interface process pending events during long work; false
     // when the user asked to stop (Ctrl+Q).
     virtual bool KeepAlive() { return true; }

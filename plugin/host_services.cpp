@@ -1,0 +1,185 @@
+// host_services.cpp: the seventeen services a model plug-in reaches the host
+// through, and the handler that calls a model function with argument records.
+#include "plugin/host_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "interp/context.h"
+#include "interp/settings.h"
+#include "interp/variables.h"
+#include "library/builtins.h"
+#include "library/functions.h"
+
+namespace zarn {
+
+static_assert(kDefNullDefault == kMaskMixed && kDefScalarAsMatrix == kMaskScalarAsMatrix,
+              "plug-in parameter masks are the function table's");
+
+namespace {
+
+Context* boundContext = nullptr;
+std::vector<std::string> modelFunctions;
+
+// A zero-terminated text from the plug-in, cut to max characters.
+std::string Text(const char* s, size_t max) { return s ? std::string(s, strnlen(s, max)) : std::string(); }
+
+bool IsModelFunction(const std::string& name) {
+    return std::find(modelFunctions.begin(), modelFunctions.end(), name) != modelFunctions.end();
+}
+
+ArgumentRecord ToRecord(const Operand& op) {
+    ArgumentRecord r;
+    r.text.assign(op.text);
+    r.rowFrom = op.rowFrom;
+    r.rowTo = op.rowTo;
+    r.colFrom = op.colFrom;
+    r.colTo = op.colTo;
+    r.fieldFrom = op.fieldFrom;
+    r.fieldTo = op.fieldTo;
+    r.number = op.number;
+    r.object = op.object;
+    r.kind = op.kind;
+    r.owned = op.owns();
+    return r;
+}
+
+Handler ModelHandler(ModelFunction fn) {
+    return [fn](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) -> int {
+        std::vector<ArgumentRecord> records;
+        records.reserve(slots.size());
+        for (const Operand& op : slots) records.push_back(ToRecord(op));
+        ArgumentList list{int32_t(records.size()), records.data()};
+        TObject* made = nullptr;
+        uint8_t madeKind = kind;
+        // Whatever the plug-in left in the result slot is the host's to release.
+        struct Keeper {
+            TObject*& p;
+            ~Keeper() { delete p; }
+        } keeper{made};
+        const int32_t code = GuardedCall([&] { return fn(&list, &made, &madeKind); });
+        if (code != 0) return code;
+        result.reset(std::exchange(made, nullptr));
+        kind = madeKind;
+        return 0;
+    };
+}
+
+// --- the services, in table order ---
+
+TLista* SvNewList() { return new TLista(); }
+
+TMatrix* SvNewMatrix(int32_t rows, int32_t cols) { return NewMatrix(rows, cols).release(); }
+
+TMatrixString* SvNewStringMatrix(int32_t rows, int32_t cols) {
+    return NewStringMatrix(rows, cols).release();
+}
+
+void SvListAdd(TLista* list, const char* name, TMatrixAbstract* value) {
+    std::unique_ptr<TMatrixAbstract> owned(value);
+    if (list && owned) list->AddField(Text(name, TNombre::kMax), std::move(owned));
+}
+
+void SvGrowMatrix(TMatrixAbstract* matrix, int32_t n) {
+    if (matrix && n > 0) matrix->AddRows(n);
+}
+
+uint32_t SvGetRandSeed() { return boundContext ? boundContext->randSeed : 0; }
+
+void SvSetRandSeed(uint32_t seed) {
+    if (boundContext) boundContext->randSeed = seed;
+}
+
+TObject* SvFindVariable(const char* name) {
+    if (!boundContext) return nullptr;
+    return boundContext->globals->Find(Text(name, TNombre::kMax));
+}
+
+void SvSetVariable(const char* name, TObject* value) {
+    std::unique_ptr<TObject> owned(value);
+    const std::string key = Text(name, TNombre::kMax);
+    if (!boundContext || !owned || key.empty()) return;
+    TTablaVariables& globals = *boundContext->globals;
+    if (globals.Find(key) == value) {
+        owned.release();  // already stored there
+        return;
+    }
+    globals.Remove(key);
+    globals.Store(key, std::move(owned));
+}
+
+void SvShowProgress(int32_t year, int32_t maximum, int32_t position) {
+    if (boundContext) boundContext->ui().Progress(year, maximum, position);
+}
+
+bool SvRegisterFunction(const char* name, uint8_t resultKind, ModelFunction fn, const char* help) {
+    const std::string key = Text(name, 31);
+    if (!boundContext || !fn || key.empty()) return false;
+    if (!boundContext->functions->Register(key, resultKind, ModelHandler(fn), Text(help, 4096), false))
+        return false;
+    modelFunctions.push_back(key);
+    return true;
+}
+
+// Only the plug-in's own functions take parameters from it.
+bool SvRegisterParameter(const char* function, const char* name, uint16_t mask, bool hasDefault,
+                         double defaultNumber, const char* defaultText, bool repeating) {
+    const std::string key = Text(function, 31);
+    if (!boundContext || !IsModelFunction(key)) return false;
+    return boundContext->functions->AddParam(key, Text(name, TNombre::kMax), mask, hasDefault,
+                                             defaultNumber, Text(defaultText, TNombre::kMax),
+                                             repeating);
+}
+
+// Only the plug-in's own functions can be removed by it.
+bool SvUnregisterFunction(const char* name) {
+    const std::string key = Text(name, 31);
+    if (!boundContext || !IsModelFunction(key)) return false;
+    std::erase(modelFunctions, key);
+    return boundContext->functions->Unregister(key);
+}
+
+const char* SvConfigFileName() {
+    static std::string path;
+    path = ConfigFileName();
+    return path.c_str();
+}
+
+const char* SvAssignTargetName() {
+    return boundContext ? boundContext->assignmentTarget.c_str() : "";
+}
+
+void SvGetFunctionHelp(const char* name, char* out) {
+    if (!out) return;
+    const std::string help =
+        boundContext ? boundContext->functions->GetDescription(Text(name, 31)) : std::string();
+    const size_t n = std::min<size_t>(help.size(), HostServiceTable::kHelpMax);
+    std::memcpy(out, help.data(), n);
+    out[n] = '\0';
+}
+
+void SvSetFunctionHelp(const char* name, const char* text) {
+    if (boundContext) boundContext->functions->SetDescription(Text(name, 31), Text(text, 4096));
+}
+
+const HostServiceTable services = {
+    SvNewList,          SvNewMatrix,         SvNewStringMatrix,    SvListAdd,
+    SvGrowMatrix,       SvGetRandSeed,       SvSetRandSeed,        SvFindVariable,
+    SvSetVariable,      SvShowProgress,      SvRegisterFunction,   SvRegisterParameter,
+    SvUnregisterFunction, SvConfigFileName,  SvAssignTargetName,   SvGetFunctionHelp,
+    SvSetFunctionHelp,
+};
+
+}  // namespace
+
+const HostServiceTable& HostServices() { return services; }
+
+void BindServiceContext(Context* ctx) { boundContext = ctx; }
+
+Context* ServiceContext() { return boundContext; }
+
+std::vector<std::string>& ModelFunctionNames() { return modelFunctions; }
+
+}  // namespace zarn

@@ -1,0 +1,93 @@
+// plugin_model.h: the plug-in side of the contract every model carries:
+// registration from its definition tables, its message tables and language
+// catalogue, and the behaviour behind the eight entry points. A model defines
+// the entry points itself (they must live in its own objects to be exported)
+// and forwards each to one TPlugin.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interp/catalogue.h"
+#include "plugin/contract.h"
+
+namespace zarn::plugin {
+
+// What a model adds to the common behaviour: its state and its windows.
+class TModelHooks {
+public:
+    virtual ~TModelHooks() = default;
+    // The close query of the open simulation windows; false keeps the plug-in loaded.
+    virtual bool MayRelease() { return true; }
+    // Releases the model state and every window.
+    virtual void Release() {}
+    // Every open window writes or reads its placement in the settings file.
+    virtual void WritePlacements(const std::string& settingsPath) {}
+    virtual void ReadPlacements(const std::string& settingsPath) {}
+    // Writes the captions and hints of every window (dialogs created for the moment).
+    virtual void ExtractTexts(TLangStrings& catalogue) {}
+};
+
+// The fixed description of a model.
+struct TPluginTables {
+    const TDefF* functions = nullptr;
+    int functionCount = 0;
+    const TDefP* params = nullptr;
+    int paramCount = 0;
+    // Language-file sections: errors 500..522, information 0..infoLast, help by function name.
+    const char* errorSection = "";
+    const char* infoSection = "";
+    const char* helpSection = "";
+    int infoLast = 0;
+};
+
+class TPlugin {
+public:
+    explicit TPlugin(const TPluginTables& tables, TModelHooks* hooks = nullptr);
+    TPlugin(const TPlugin&) = delete;
+    TPlugin& operator=(const TPlugin&) = delete;
+
+    // --- the entry points ---
+    void SyncApp(const HostApplication* application, FocusConsoleRoutine focusConsole);
+    bool RegFunciones(const char** failedNames, const HostServiceTable* services);
+    bool DesRegFunciones();
+    const char* MsgInfo(int32_t code);
+    bool WriteIni(const char* settingsPath);
+    bool ReadIni(const char* settingsPath);
+    bool LangLoad(const char* language);
+    bool LangGet(const char* path);
+
+    // --- for the model's own code ---
+    bool HasDisplay() const { return hasDisplay_; }
+    void FocusConsole() const {
+        if (focusConsole_) focusConsole_();
+    }
+    // Function `index` (0-based in the TDefF table) was registered by this plug-in.
+    bool IsRegistered(int index) const;
+    // Parameter definition `index` (0-based in the TDefP table).
+    const TDefP& Param(int index) const { return tables_.params[index]; }
+    // Information text i (0..infoLast) in the current language, unformatted.
+    const std::string& Info(int i) const;
+    const std::string& ErrorText(int code) const { return errors_[code - kModelErrorFirst]; }
+    TLangStrings& catalogue() { return catalogue_; }
+
+private:
+    void LoadBuiltInTexts();
+    const char* Keep(std::string text);
+
+    TPluginTables tables_;
+    TModelHooks* hooks_;
+    TModelHooks noHooks_;
+    bool hasDisplay_ = false;
+    FocusConsoleRoutine focusConsole_ = nullptr;
+    std::vector<char> registered_;
+    std::string failedNames_;
+    std::array<std::string, kModelErrorCount> errors_;
+    std::vector<std::string> info_;
+    TLangStrings catalogue_;
+    std::string msgBuffer_;
+};
+
+}  // namespace zarn::plugin

@@ -1,0 +1,56 @@
+// plugin_services.cpp: the plug-in's copy of the host service table and its
+// message parameters.
+#include "plugin/plugin_services.h"
+
+#include "values/fault.h"
+
+namespace zarn::plugin {
+
+namespace {
+
+HostServiceTable services{};
+std::string firstParam, secondParam;
+
+// A service used before registration is a fault of the plug-in, not a crash.
+template <class Fn>
+Fn Need(Fn fn) {
+    if (!fn) throw TFault("Host service used before registration");
+    return fn;
+}
+
+}  // namespace
+
+void KeepServices(const HostServiceTable& table) { services = table; }
+
+const HostServiceTable& Host() { return services; }
+
+std::unique_ptr<TLista> NewList() { return std::unique_ptr<TLista>(Need(services.NewList)()); }
+
+std::unique_ptr<TMatrix> NewMatrix(int32_t rows, int32_t cols) {
+    return std::unique_ptr<TMatrix>(Need(services.NewMatrix)(rows, cols));
+}
+
+std::unique_ptr<TMatrixString> NewStringMatrix(int32_t rows, int32_t cols) {
+    return std::unique_ptr<TMatrixString>(Need(services.NewStringMatrix)(rows, cols));
+}
+
+void ListAdd(TLista& list, std::string_view name, std::unique_ptr<TMatrixAbstract> value) {
+    const std::string cut(name.substr(0, TNombre::kMax));
+    Need(services.ListAdd)(&list, cut.c_str(), value.release());
+}
+
+void SetParams(std::string_view first, std::string_view second) {
+    firstParam = first.substr(0, ArgumentText::kMax);
+    secondParam = second.substr(0, ArgumentText::kMax);
+}
+
+const std::string& FirstParam() { return firstParam; }
+const std::string& SecondParam() { return secondParam; }
+
+TSharedSeed::TSharedSeed() : seed_(Need(services.GetRandSeed)()) {}
+
+TSharedSeed::~TSharedSeed() {
+    if (services.SetRandSeed) services.SetRandSeed(seed_);
+}
+
+}  // namespace zarn::plugin
