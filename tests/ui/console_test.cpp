@@ -6,6 +6,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -335,7 +338,24 @@ private Q_SLOTS:
         QCOMPARE(d.lastLine(), QString(">"));
         d.console->OpenFile("state.ZWS");
         QCOMPARE(d.lastLine(), ">load.workspace(\"" + dir_.filePath("state.ZWS") + "\")");
-        QVERIFY(!d.has("anything"));
+        // A file dropped on the frame is written the same way; nothing runs.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dir_.filePath("drop.zarn"))});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d.frame, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d.frame, &drop);
+        QCOMPARE(d.lastLine(), ">source(\"" + dir_.filePath("drop.zarn") + "\")");
+    }
+
+    void ctrlQAsksLongWorkToStop() {
+        Desk d;
+        QVERIFY(d.ui.KeepAlive());
+        d.key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!d.ui.KeepAlive());
+        QVERIFY(d.ui.KeepAlive());
+        QCOMPARE(d.lastLine(), QString(">"));
     }
 
     void closingAsksAndQuitCloses() {
@@ -358,6 +378,13 @@ private Q_SLOTS:
         QVERIFY(d.text().contains(">library()"));
         QCOMPARE(d.lastLine(), QString(">"));
         d.console->SetModelLoaded({});
+
+        // Exit writes quit() and closes; refused, a new prompt follows.
+        answer = Answer::Cancel;
+        d.find<QAction>("AcExit")->trigger();
+        QVERIFY(d.frame.isVisible());
+        QVERIFY(d.text().endsWith(">quit()\n>"));
+        answer = Answer::Yes;
 
         // quit(FALSE) ends without asking.
         asked = 0;
