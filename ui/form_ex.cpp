@@ -42,6 +42,8 @@ bool ReadComponent(const QObject* o, QString& caption, QString& hint) {
         return true;
     }
     if (auto* m = qobject_cast<const QMenu*>(o)) {
+        // A context menu has no caption of its own.
+        if (m->title().isEmpty()) return false;
         caption = m->title();
         hint = m->statusTip();
         return true;

@@ -18,6 +18,7 @@
 #include <clocale>
 #include <memory>
 
+#include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "ui/console_form.h"
@@ -279,6 +280,25 @@ private Q_SLOTS:
         QCOMPARE(file->title(), QString("&File"));
         QCOMPARE(source->text(), QString("Source Code..."));
         QCOMPARE(window->title(), QString("&Window"));
+    }
+
+    void extractedWindowsMatchTheCatalogue() {
+        Desk d;
+        d.enter("language.get(\"lang.ini\")");
+        TLangStrings written, builtIn;
+        QVERIFY(written.LoadFile(dir_.filePath("lang.ini").toStdString()));
+        QVERIFY(builtIn.LoadBuiltIn(1));
+        for (const char* form : {"Form1", "Form2"}) {
+            auto entries = [&](const TLangStrings& c) {
+                QStringList out;
+                for (const auto& section : c.sections())
+                    if (section.name == form)
+                        for (const auto& e : section.entries)
+                            out << QString::fromLatin1(e.key + "=" + e.value);
+                return out;
+            };
+            QCOMPARE(entries(written), entries(builtIn));
+        }
     }
 
     void settingsRoundTrip() {
