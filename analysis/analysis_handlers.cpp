@@ -1,5 +1,6 @@
 // analysis_handlers.cpp: the landscape analysis functions (frags, autocor.*, pattern, topo).
 #include "analysis/frag.h"
+#include "analysis/pattern.h"
 #include "analysis/topo.h"
 #include "library/builtins.h"
 
@@ -7,6 +8,7 @@ namespace zarn {
 
 void AddAnalysisHandlers(HandlerMap& handlers) {
     AddFragsHandler(handlers);
+    AddPatternHandler(handlers);
     AddTopoHandler(handlers);
 }
 
