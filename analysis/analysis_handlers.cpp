@@ -1,4 +1,5 @@
 // analysis_handlers.cpp: the landscape analysis functions (frags, autocor.*, pattern, topo).
+#include "analysis/autocorrelation.h"
 #include "analysis/frag.h"
 #include "analysis/pattern.h"
 #include "analysis/topo.h"
@@ -8,6 +9,7 @@ namespace zarn {
 
 void AddAnalysisHandlers(HandlerMap& handlers) {
     AddFragsHandler(handlers);
+    AddAutocorHandlers(handlers);
     AddPatternHandler(handlers);
     AddTopoHandler(handlers);
 }
