@@ -1,9 +1,10 @@
-// frag_near.cpp: a k-d tree over the cells of one class answers, patch by patch,
+// frag_near.cpp: a tree of boxes over the cells of one class answers, patch by patch,
 // "nearest other patch" and "every other patch within range" without keeping
 // a table of patch pairs.
 #include "analysis/frag_near.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zarn {
 
@@ -18,9 +19,24 @@ struct Node {
     int32_t left = -1, right = -1;
 };
 
+// Interleaves a zero bit above every bit of x (bit i goes to bit 2i).
+uint64_t Spread(uint32_t x) {
+    uint64_t v = x;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    v = (v | v << 8) & 0x00FF00FF00FF00FFull;
+    v = (v | v << 4) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | v << 2) & 0x3333333333333333ull;
+    v = (v | v << 1) & 0x5555555555555555ull;
+    return v;
+}
+
+// The points sorted along the Z curve (a radix sort, linear), then split where
+// the curve's leading bit changes: every node is a quadrant of the grid, so the
+// tree costs linear time to build, and its boxes come from its children.
 class TTree {
 public:
     explicit TTree(std::span<TEdgePoint> points) : points_(points) {
+        SortAlongCurve();
         nodes_.reserve(points.size() / (kLeafSize / 2) + 1);
         Build(0, int32_t(points.size()));
     }
@@ -28,44 +44,71 @@ public:
     const TEdgePoint& point(int32_t i) const { return points_[size_t(i)]; }
 
 private:
+    void SortAlongCurve() {
+        const size_t n = points_.size();
+        int32_t top = 0;
+        for (const TEdgePoint& p : points_) top = std::max({top, p.row, p.col});
+        const int bits = 2 * int(std::bit_width(uint32_t(top)));
+        keys_.resize(n);
+        std::vector<TEdgePoint> sorted(points_.begin(), points_.end()), spare(n);
+        for (size_t i = 0; i < n; ++i)
+            keys_[i] = Spread(uint32_t(sorted[i].row)) << 1 | Spread(uint32_t(sorted[i].col));
+        std::vector<uint64_t> spareKeys(n);
+        for (int shift = 0; shift < bits; shift += 8) {
+            size_t count[257] = {};
+            for (uint64_t k : keys_) ++count[(k >> shift & 255) + 1];
+            for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+            for (size_t i = 0; i < n; ++i) {
+                const size_t to = count[keys_[i] >> shift & 255]++;
+                spareKeys[to] = keys_[i];
+                spare[to] = sorted[i];
+            }
+            keys_.swap(spareKeys);
+            sorted.swap(spare);
+        }
+        std::copy(sorted.begin(), sorted.end(), points_.begin());
+    }
+
     int32_t Build(int32_t begin, int32_t end) {
         const int32_t index = int32_t(nodes_.size());
         nodes_.push_back({});
         Node n;
         n.begin = begin;
         n.end = end;
-        const TEdgePoint& first = points_[size_t(begin)];
-        n.row0 = n.row1 = first.row;
-        n.col0 = n.col1 = first.col;
-        n.patch = first.patch;
-        for (int32_t i = begin + 1; i < end; ++i) {
-            const TEdgePoint& p = points_[size_t(i)];
-            n.row0 = std::min(n.row0, p.row);
-            n.row1 = std::max(n.row1, p.row);
-            n.col0 = std::min(n.col0, p.col);
-            n.col1 = std::max(n.col1, p.col);
-            if (p.patch != n.patch) n.patch = -1;
-        }
-        if (end - begin > kLeafSize) {
-            const int32_t mid = begin + (end - begin) / 2;
-            auto first_ = points_.begin() + begin, mid_ = points_.begin() + mid,
-                 end_ = points_.begin() + end;
-            if (n.row1 - n.row0 >= n.col1 - n.col0)
-                std::nth_element(first_, mid_, end_, [](const TEdgePoint& a, const TEdgePoint& b) {
-                    return a.row < b.row;
-                });
-            else
-                std::nth_element(first_, mid_, end_, [](const TEdgePoint& a, const TEdgePoint& b) {
-                    return a.col < b.col;
-                });
+        const uint64_t diff = keys_[size_t(begin)] ^ keys_[size_t(end) - 1];
+        if (end - begin <= kLeafSize || diff == 0) {
+            const TEdgePoint& first = points_[size_t(begin)];
+            n.row0 = n.row1 = first.row;
+            n.col0 = n.col1 = first.col;
+            n.patch = first.patch;
+            for (int32_t i = begin + 1; i < end; ++i) {
+                const TEdgePoint& p = points_[size_t(i)];
+                n.row0 = std::min(n.row0, p.row);
+                n.row1 = std::max(n.row1, p.row);
+                n.col0 = std::min(n.col0, p.col);
+                n.col1 = std::max(n.col1, p.col);
+                if (p.patch != n.patch) n.patch = -1;
+            }
+        } else {
+            const uint64_t bit = uint64_t(1) << (63 - std::countl_zero(diff));
+            const auto split = std::partition_point(keys_.begin() + begin, keys_.begin() + end,
+                                                    [bit](uint64_t k) { return !(k & bit); });
+            const int32_t mid = int32_t(split - keys_.begin());
             n.left = Build(begin, mid);
             n.right = Build(mid, end);
+            const Node &l = nodes_[size_t(n.left)], &r = nodes_[size_t(n.right)];
+            n.row0 = std::min(l.row0, r.row0);
+            n.row1 = std::max(l.row1, r.row1);
+            n.col0 = std::min(l.col0, r.col0);
+            n.col1 = std::max(l.col1, r.col1);
+            n.patch = l.patch == r.patch ? l.patch : -1;
         }
         nodes_[size_t(index)] = n;
         return index;
     }
 
     std::span<TEdgePoint> points_;
+    std::vector<uint64_t> keys_;
     std::vector<Node> nodes_;
 };
 
@@ -110,8 +153,9 @@ void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64
         int32_t node;
         int64_t bound;
     };
-    // Depth-first with the nearer child on top: at most two entries per level.
-    Pending stack[2 * 64];
+    // Depth-first with the nearer child on top: at most two entries per level
+    // of a tree no deeper than the 64 bits of its keys.
+    Pending stack[2 * 66];
 
     for (int32_t self = 0; self < patchCount; ++self) {
         int64_t best = kNoNeighbour;
