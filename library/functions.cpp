@@ -349,12 +349,13 @@ std::string JoinWords(const char* const* words, int lastIndex) {
 
 void PrepareWordMessage(Context& ctx, std::string_view label, const TMatrixString* m, int row,
                         int col, const char* const* words, int lastIndex) {
+    // For a cell of a string matrix the label comes with the cell's position and text.
     std::string first(label);
     if (m) {
         char buf[200];
         std::snprintf(buf, sizeof buf, " %s.\n[%d, %d]:%s", std::string(label).c_str(), row, col,
                       m->at(row, col).str().c_str());
-        first = std::string(label) + buf;
+        first = buf;
     }
     ctx.params.Set(first, JoinWords(words, lastIndex));
 }
