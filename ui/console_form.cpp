@@ -276,8 +276,21 @@ void TForm1::AppendLine(const QString& raw, TextColour colour) {
     c.movePosition(QTextCursor::End);
     if (!doc->isEmpty()) c.insertBlock();
     c.insertText(text, FormatOf(colour));
-    RichEdit1->setTextCursor(c);
-    RichEdit1->ensureCursorVisible();
+    ScrollToEnd();
+}
+
+// Scrolling lays the text out; during a long run of output it is done once
+// the window breathes, not for every line.
+void TForm1::ScrollToEnd() {
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scrollPending_ = false;
+        QTextCursor end = RichEdit1->textCursor();
+        if (!end.hasSelection()) end.movePosition(QTextCursor::End);
+        RichEdit1->setTextCursor(end);
+        RichEdit1->ensureCursorVisible();
+    });
 }
 
 void TForm1::NewPrompt() {

@@ -97,6 +97,7 @@ private:
     void Recall(int key);
     void GuardPrompt(int key, const QString& typed);
     void ReplaceLastLine(const QString& text);
+    void ScrollToEnd();
     void WriteCommand(const QString& function, const QString& path, int refusal);
 
     void SourceCode();
@@ -135,6 +136,7 @@ private:
     int running_ = 0;
     bool stopRequested_ = false;
     bool closeApproved_ = false;
+    bool scrollPending_ = false;
     QEventLoop* waitLoop_ = nullptr;
 };
 

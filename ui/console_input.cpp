@@ -197,7 +197,10 @@ void TForm1::WriteCommand(const QString& function, const QString& path, int refu
         ReplaceLastLine(*command);
     else
         AppendLine(*command, TextColour::Red);
-    RichEdit1->setCurrentCharFormat(RichEdit1->textCursor().charFormat());
+    QTextCursor end(RichEdit1->document());
+    end.movePosition(QTextCursor::End);
+    RichEdit1->setTextCursor(end);
+    RichEdit1->setCurrentCharFormat(end.charFormat());
     FocusConsole();
 }
 

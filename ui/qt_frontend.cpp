@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QStatusBar>
 #include <QUrl>
 #include <cstdio>
 
@@ -30,8 +29,8 @@ void QtFrontend::PrintLine(const std::string& text, TextColour colour) {
 
 void QtFrontend::SetStatus(int panel, const std::string& text) {
     if (!console_) return;
+    // Painted when the window breathes: a source run sets a text per line.
     console_->SetStatusText(panel, FromL1(text));
-    console_->statusBar()->repaint();
 }
 
 void QtFrontend::Progress(int year, int maximum, int position) {
