@@ -91,7 +91,8 @@ bool TForm1::HandleKey(QKeyEvent* e) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (mods != Qt::NoModifier) break;
-        Recall(key);
+        // While a statement runs, the last line is its output, not an input.
+        if (running_ == 0) Recall(key);
         return true;
     case Qt::Key_Home: {
         if (mods & Qt::ControlModifier) break;
@@ -152,9 +153,8 @@ void TForm1::Recall(int key) {
     case Qt::Key_PageDown: found = ctx_.history.Last(recalled); break;
     default: break;
     }
-    // A statement under way may be reading the definition; it is left alone.
-    if (running_ == 0) console_.AbandonDefinition();
-    continuation_ = console_.interpreter().InDefinition();
+    console_.AbandonDefinition();
+    continuation_ = false;
     ReplaceLastLine(">" + (found ? FromL1(recalled) : QString()));
 }
 
