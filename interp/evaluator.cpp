@@ -325,6 +325,11 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
     Operand value;
     Expression(value);
     if (Failed()) return;
+    // A statement that does not end here fails as a whole: nothing is stored.
+    if (token_ != PuntoComa && token_ != Fin) {
+        Fail(kMsgEndExpected);
+        return;
+    }
     StoreValue(target, ref, value);
 }
 
