@@ -32,7 +32,7 @@ bool TPlugin::RegFunciones(const char** failedNames, const HostServiceTable* ser
         if (!failedNames_.empty()) failedNames_ += ", ";
         failedNames_ += f.name;
     }
-    for (int i = 0; i < tables_.paramCount; ++i) {
+    for (int i = 0; i < tables_.paramCount && host.RegisterParameter; ++i) {
         const TDefP& p = tables_.params[i];
         if (p.function < 1 || p.function > tables_.functionCount || !registered_[size_t(p.function - 1)])
             continue;
