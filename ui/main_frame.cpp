@@ -18,6 +18,7 @@
 #include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/settings.h"
+#include "plugin/host_loader.h"
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/mdi_layout.h"
@@ -156,7 +157,11 @@ bool TForm2::SaveConfig() {
     ini.SetString("Language", "Language", ctx_.language);
     for (TFormEx* form : OpenForms()) form->WriteSettings(ini);
     QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
-    if (ini.SaveFile(path)) return true;
+    if (ini.SaveFile(path)) {
+        // The loaded model writes its own sections into the same file.
+        CallWriteIni(path);
+        return true;
+    }
     ctx_.params.Set(ToL1(SettingsPath()));
     ShowMessage(this, FromL1(ctx_.Message(136)).replace("\r\n", "\n"));
     return false;
@@ -170,6 +175,7 @@ bool TForm2::LoadConfig() {
         return false;
     }
     for (TFormEx* form : OpenForms()) form->ReadSettings(ini);
+    CallReadIni(ConfigFileName());
     return true;
 }
 

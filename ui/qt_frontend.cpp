@@ -70,3 +70,11 @@ void QtFrontend::ExtractAllForms(TLangStrings& catalogue) {
 }
 
 }  // namespace zarn
+
+namespace zarn {
+
+void QtFrontend::FocusConsole() {
+    if (console_) console_->FocusConsole();
+}
+
+}  // namespace zarn

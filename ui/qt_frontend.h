@@ -26,6 +26,7 @@ public:
     void RemoveLastLine() override;
     bool OpenDocument(const std::string& path) override;
     bool HasDisplay() const override { return true; }
+    void FocusConsole() override;
     void ApplyToAllForms(TLangStrings& catalogue) override;
     void ExtractAllForms(TLangStrings& catalogue) override;
 
