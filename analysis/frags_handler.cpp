@@ -13,7 +13,7 @@ namespace {
 enum : int {
     kMsgParamType = 38,
     kMsgWordNotAllowed = 50,
-    kMsgValueNotAllowed = 120,
+    kMsgValueRefused = 120,
 };
 
 // Three spellings per rule, in the order rook, bishop, queen.
@@ -55,7 +55,7 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, u
     o.cellSize = slots[1].number;
     if (!(o.cellSize > 0)) {
         ctx.params.Set(NumberText(o.cellSize), "cellsize > 0");
-        return kMsgValueNotAllowed;
+        return kMsgValueRefused;
     }
     o.background = TruncToInt32(slots[3].number);
     o.proxDist = TruncToInt32(slots[8].number);

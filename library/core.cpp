@@ -86,7 +86,7 @@ enum : int {
     kMsgSameDimension = 103,
     kMsgNamesSize = 108,
     kMsgFieldNotRemoved = 116,
-    kMsgValueNotAllowed = 120,
+    kMsgValueRefused = 120,
     kMsgOneRow = 122,
     kMsgInOutSize = 139,
 };
@@ -270,9 +270,9 @@ int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind)
 
 int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
     const double from = slots[0].number, to = slots[1].number, by = slots[2].number;
-    if (by == 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "by <> 0");
-    if (from > to && by > 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "(from > to) -> (by < 0)");
-    if (from < to && by < 0) return Refuse(ctx, kMsgValueNotAllowed, NumberText(by), "(from < to) -> (by > 0)");
+    if (by == 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "by <> 0");
+    if (from > to && by > 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "(from > to) -> (by < 0)");
+    if (from < to && by < 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "(from < to) -> (by > 0)");
     const int32_t n = TruncToInt32(std::fabs(from - to) / std::fabs(by));
     auto out = NewMatrix(1, int64_t(n) + 1);
     double* d = out->data();
@@ -475,7 +475,7 @@ int IndexVector(Context& ctx, const Operand& slot, int32_t limit, const char* ru
     indices.reserve(size_t(b.count()));
     for (int64_t i = 0; i < b.count(); ++i) {
         const double v = b.cell(b.num(), i);
-        if (!(v >= 0 && v <= limit)) return Refuse(ctx, kMsgValueNotAllowed, NumberText(v), Formatted(rule, limit));
+        if (!(v >= 0 && v <= limit)) return Refuse(ctx, kMsgValueRefused, NumberText(v), Formatted(rule, limit));
         indices.push_back(int32_t(v));
     }
     return 0;
