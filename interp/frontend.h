@@ -7,6 +7,8 @@
 namespace zarn {
 
 class TLangStrings;
+struct ImageRequest;
+struct PlotRequest;
 
 // A source run asked for by `source`; the console runs it after the statement.
 struct SourceRequest {
@@ -48,6 +50,9 @@ public:
     virtual bool OpenDocument(const std::string& path) { return false; }
     // True where windows can be shown.
     virtual bool HasDisplay() const { return false; }
+    // The image and plot windows; false when no window can be shown here.
+    virtual bool ShowImage(const ImageRequest& request) { return false; }
+    virtual bool ShowPlot(const PlotRequest& request) { return false; }
 
     // Language seam: translate every open window from the catalogue, or write
     // their current captions and hints into it.

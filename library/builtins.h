@@ -22,12 +22,18 @@ void AddSystemHandlers(HandlerMap& handlers);
 void AddLanguageHandlers(HandlerMap& handlers);
 void AddAnalysisHandlers(HandlerMap& handlers);
 void AddWindowHandlers(HandlerMap& handlers);
+void AddImageHandlers(HandlerMap& handlers);
+void AddPlotHandlers(HandlerMap& handlers);
 void AddLibraryHandlers(HandlerMap& handlers);
 
 // Registers the internal functions, in their fixed order, into ctx.functions.
 void RegisterInternalFunctions(Context& ctx);
 
 // Helpers shared by the handler units.
+
+// Ends a window function where the front end has no display: message 109
+// with a text in the current language.
+int RefuseWithoutDisplay(Context& ctx);
 
 // Truncates toward zero; a value outside the signed 32-bit range is a range fault.
 int32_t TruncToInt32(double x);

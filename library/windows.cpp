@@ -1,8 +1,25 @@
-// windows.cpp: the window-opening functions (image, pattern.edit, plot, plot.y).
+// windows.cpp: the window-opening functions: image and pattern.edit
+// (image_functions.cpp), plot and plot.y (plot_functions.cpp).
+#include "interp/context.h"
 #include "library/builtins.h"
 
 namespace zarn {
 
-void AddWindowHandlers(HandlerMap&) {}
+namespace {
+
+constexpr int kMsgFreeText = 109;
+
+}  // namespace
+
+int RefuseWithoutDisplay(Context& ctx) {
+    ctx.params.Set(ctx.language == "ES" ? "No hay pantalla: aqu\xED no se pueden mostrar ventanas."
+                                        : "No display: windows cannot be shown here.");
+    return kMsgFreeText;
+}
+
+void AddWindowHandlers(HandlerMap& handlers) {
+    AddImageHandlers(handlers);
+    AddPlotHandlers(handlers);
+}
 
 }  // namespace zarn

@@ -27,6 +27,7 @@ public:
     void SetConsole(TForm1* console);
     TForm1* console() const { return console_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    Context& context() const { return ctx_; }
 
     // The settings commands; false when the file was not written or read.
     bool SaveConfig();

@@ -8,6 +8,8 @@
 
 #include "interp/text_encoding.h"
 #include "ui/console_form.h"
+#include "ui/form_image.h"
+#include "ui/form_plot.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -69,12 +71,16 @@ void QtFrontend::ExtractAllForms(TLangStrings& catalogue) {
     for (TFormEx* form : TFormEx::OpenForms()) form->Extract(catalogue);
 }
 
-}  // namespace zarn
-
-namespace zarn {
-
 void QtFrontend::FocusConsole() {
     if (console_) console_->FocusConsole();
+}
+
+bool QtFrontend::ShowImage(const ImageRequest& request) {
+    return frame_ && ShowImageWindow(*frame_, request);
+}
+
+bool QtFrontend::ShowPlot(const PlotRequest& request) {
+    return frame_ && ShowPlotWindow(*frame_, request);
 }
 
 }  // namespace zarn

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         zarn::TForm2 frame(ctx);
         auto* console = new zarn::TForm1(ctx, identity);
         ui.SetConsole(console);
+        ui.SetFrame(&frame);
         frame.SetConsole(console);
         frame.show();
         const QStringList args = QCoreApplication::arguments();
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         console->FocusConsole();
         status = QApplication::exec();
         ui.SetConsole(nullptr);
+        ui.SetFrame(nullptr);
     }
     ctx.frontend = nullptr;
     return status;
