@@ -27,6 +27,7 @@
 #include "ui/main_frame.h"
 #include "ui/mdi_layout.h"
 #include "ui/qt_frontend.h"
+#include "ui_test.h"
 
 using namespace zarn;
 
@@ -483,21 +484,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    // The closing tests hide the frame; the tests go on.
-    QApplication::setQuitOnLastWindowClosed(false);
-    int status = 0;
-    {
-        ConsoleTextTest text;
-        status |= QTest::qExec(&text, argc, argv);
-    }
-    {
-        ConsoleTest console;
-        status |= QTest::qExec(&console, argc, argv);
-    }
-    return status;
-}
+ZARN_UI_TEST(ConsoleTextTest)
+ZARN_UI_TEST(ConsoleTest)
 
 #include "console_test.moc"
