@@ -1,8 +1,72 @@
-// image_functions.cpp: placeholder until the image window's functions land.
+// image_functions.cpp: image and pattern.edit, which check their arguments
+// before the front end's image window is touched.
+#include <string>
+
+#include "interp/context.h"
+#include "interp/image_request.h"
 #include "library/builtins.h"
+#include "library/image_view.h"
 
 namespace zarn {
 
-void AddImageHandlers(HandlerMap&) {}
+namespace {
+
+enum : int {
+    kMsgParamType = 38,
+    kMsgUnknownScale = 128,
+};
+
+// The scale name as typed, or the first selected cell of a string matrix.
+std::string WordOf(const Operand& slot) {
+    if (const TMatrixString* m = AsMatrixString(slot.object)) {
+        const Selection sel = slot.ResolvedSelection();
+        return std::string(m->at(sel.rowFrom, sel.colFrom).view());
+    }
+    return slot.text;
+}
+
+int ShowImage(Context& ctx, Slots& s, uint8_t& kind, bool patternEdit, const char* function) {
+    kind = KNothing;
+    const std::string scaleName = WordOf(s[1]);
+    const int scale = FindImageScale(scaleName);
+    if (scale < 0) {
+        ctx.params.Set(scaleName, "color");
+        return kMsgUnknownScale;
+    }
+    const TMatrix* m = AsMatrix(s[0].object);
+    if (!m) {
+        ctx.params.Set("m", function);
+        return kMsgParamType;
+    }
+    const Selection sel = s[0].ResolvedSelection();
+    ImageRequest request;
+    request.matrix = m;
+    request.firstRow = sel.rowFrom;
+    request.lastRow = sel.rowTo;
+    request.firstCol = sel.colFrom;
+    request.lastCol = sel.colTo;
+    request.scale = scale;
+    request.reverse = s[2].text == "TRUE";
+    request.range = s[3].number;
+    request.min = s[4].number;
+    request.patternEdit = patternEdit;
+    if (!ctx.ui().ShowImage(request)) return RefuseWithoutDisplay(ctx);
+    return 0;
+}
+
+int ImageHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
+    return ShowImage(ctx, s, kind, false, "image");
+}
+
+int PatternEditHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
+    return ShowImage(ctx, s, kind, true, "pattern.edit");
+}
+
+}  // namespace
+
+void AddImageHandlers(HandlerMap& handlers) {
+    handlers["image"] = ImageHandler;
+    handlers["pattern.edit"] = PatternEditHandler;
+}
 
 }  // namespace zarn

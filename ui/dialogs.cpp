@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace zarn {
@@ -48,6 +49,11 @@ Answer AskQuestion(QWidget* parent, const QString& text, bool withNo) {
 void ShowMessage(QWidget* parent, const QString& text) {
     if (auto& h = TestDialogHooks().message) return h(text);
     QMessageBox::information(parent, "Zarn", text);
+}
+
+QString AskText(QWidget* parent, const QString& title, const QString& prompt) {
+    if (auto& h = TestDialogHooks().text) return h(title, prompt);
+    return QInputDialog::getText(parent, title, prompt);
 }
 
 }  // namespace zarn

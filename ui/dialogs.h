@@ -17,6 +17,8 @@ struct DialogHooks {
     std::function<QString(const QString& title)> directory;
     std::function<Answer(const QString& text, bool withNo)> question;
     std::function<void(const QString& text)> message;
+    // The answer typed into an input box; empty for Cancel.
+    std::function<QString(const QString& title, const QString& prompt)> text;
 };
 
 // Empty hooks mean the real dialogs.
@@ -29,5 +31,7 @@ QString AskDirectory(QWidget* parent, const QString& title);
 // OK/Cancel (withNo false) or Yes/No/Cancel (withNo true); OK counts as Yes.
 Answer AskQuestion(QWidget* parent, const QString& text, bool withNo);
 void ShowMessage(QWidget* parent, const QString& text);
+// A line typed into an input box; empty when the user cancelled.
+QString AskText(QWidget* parent, const QString& title, const QString& prompt);
 
 }  // namespace zarn

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <charconv>
@@ -30,6 +32,15 @@ bool ReadInt(const TLangStrings& ini, const std::string& section, const char* ke
     const char* first = text.data();
     while (first != end && *first == ' ') ++first;
     return !text.empty() && std::from_chars(first, end, value).ec == std::errc();
+}
+
+// A page of a tab widget, whose caption and hint are its tab's; null for any other object.
+QTabWidget* PageTabs(const QObject* o, int& index) {
+    auto* page = qobject_cast<const QWidget*>(o);
+    auto* stack = page ? page->parentWidget() : nullptr;
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    index = tabs ? tabs->indexOf(const_cast<QWidget*>(page)) : -1;
+    return index >= 0 ? tabs : nullptr;
 }
 
 // What the catalogue calls a component's caption and hint, for the kinds of
@@ -67,6 +78,12 @@ bool ReadComponent(const QObject* o, QString& caption, QString& hint) {
         hint = g->toolTip();
         return true;
     }
+    int page = -1;
+    if (QTabWidget* tabs = PageTabs(o, page)) {
+        caption = tabs->tabText(page);
+        hint = tabs->tabToolTip(page);
+        return true;
+    }
     return false;
 }
 
@@ -88,15 +105,19 @@ void WriteComponent(QObject* o, const QString& caption, const QString& hint) {
     } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
         g->setTitle(caption);
         g->setToolTip(hint);
+    } else if (int page = -1; QTabWidget* tabs = PageTabs(o, page)) {
+        tabs->setTabText(page, caption);
+        tabs->setTabToolTip(page, hint);
     }
 }
 
 // Depth first through the form's components; a window nested in this one
-// (an MDI child of the frame) is a form of its own and is not entered.
+// (an MDI child of the frame) is a form of its own and is not entered, nor is
+// a tab bar, whose named scroll buttons are Qt's own.
 template <class F>
 void ForEachComponent(const QObject* root, F&& f) {
     for (QObject* child : root->children()) {
-        if (qobject_cast<TFormEx*>(child)) continue;
+        if (qobject_cast<TFormEx*>(child) || qobject_cast<QTabBar*>(child)) continue;
         if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_")) {
             QString caption, hint;
             if (ReadComponent(child, caption, hint) && caption != "-") f(child, caption, hint);

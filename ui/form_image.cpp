@@ -1,8 +1,479 @@
-// form_image.cpp: placeholder until the image viewer lands.
+// form_image.cpp: the image window: toolbar, picture, status bar and the
+// pattern editor panel, wired to the display-free logic of library/image_view.h.
 #include "ui/form_image.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <algorithm>
+#include <charconv>
+
+#include "interp/catalogue.h"
+#include "interp/context.h"
+#include "interp/image_request.h"
+#include "interp/messages.h"
+#include "interp/variables.h"
+#include "ui/dialogs.h"
+#include "ui/image_picture.h"
+#include "ui/image_pattern.h"
+#include "ui/main_frame.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
-bool ShowImageWindow(TForm2&, const ImageRequest&) { return false; }
+namespace {
+
+enum : int {
+    kInfoCell = 8,
+    kInfoMouse = 10,
+    kInfoSaveMatrix = 11,
+    kInfoVariableName = 12,
+    kInfoOverwrite = 15,
+    kMsgNameTooLong = 51,
+    kMsgNameFirstLetter = 52,
+    kMsgNameBadChar = 53,
+};
+
+constexpr int kStatusWidths[3] = {150, 200, 298};
+
+QPointer<TFormImage>& Instance() {
+    static QPointer<TFormImage> form;
+    return form;
+}
+
+// Shortest text that reads back as the same number, for the "%f" of a message.
+std::string NumberArg(double v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+QIcon GlyphIcon(const QString& glyph) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f;
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 60, 120));
+    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+// Two overlapping sheets: the font has no copy sign.
+QIcon CopyIcon() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(30, 60, 120), 2));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 3, 11, 13);
+    p.drawRect(9, 8, 11, 13);
+    return QIcon(pm);
+}
+
+// The scale list shows each scale's colours beside its name.
+QIcon ScaleIcon(int scale) {
+    const Palette palette = BuildPalette(scale, false);
+    QImage strip(64, 12, QImage::Format_RGB32);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 12; ++y) strip.setPixel(x, y, palette[size_t(1 + x * 254 / 63)]);
+    return QIcon(QPixmap::fromImage(strip));
+}
+
+// The picture: shows the form's bitmap and hands the mouse and its size to the form.
+class ImageCanvas : public QWidget {
+public:
+    explicit ImageCanvas(TFormImage* form) : QWidget(form), form_(form) {
+        setObjectName("ImageCanvas");
+        setMouseTracking(true);
+        setMinimumSize(50, 50);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.fillRect(e->rect(), Qt::white);
+        p.drawImage(e->rect(), form_->picture(), e->rect());
+    }
+    void resizeEvent(QResizeEvent*) override { form_->PictureResized(size()); }
+    void mouseMoveEvent(QMouseEvent* e) override { form_->MouseMoved(e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) form_->MousePressed(e->position().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { form_->MouseReleased(); }
+
+private:
+    TFormImage* form_;
+};
+
+}  // namespace
+
+TFormImage::TFormImage(Context& ctx, QWidget* parent)
+    : TFormEx("FormImage", {}, parent), ctx_(ctx), stats_(ComputeStats(matrix_, 0, 0)) {
+    setWindowTitle("Image");
+    setAttribute(Qt::WA_DeleteOnClose);
+    Instance() = this;
+    MakeActions();
+    MakeToolBar();
+    MakeStatusBar();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    canvas_ = new ImageCanvas(this);
+    LabelAlertTooLarge = new QLabel("Figure margins too large", canvas_);
+    LabelAlertTooLarge->setObjectName("LabelAlertTooLarge");
+    LabelAlertTooLarge->setAlignment(Qt::AlignCenter);
+    LabelAlertTooLarge->setWordWrap(true);
+    LabelAlertTooLarge->setStyleSheet("background: white; color: red;");
+    LabelAlertTooLarge->hide();
+    panel_ = new TPatternPanel(ctx_, central);
+    panel_->hide();
+    row->addWidget(canvas_, 1);
+    row->addWidget(panel_);
+    setCentralWidget(central);
+
+    panel_->onGo = [this](const PatternOrder& order) { Apply(order); };
+    panel_->onRangeChanged = [this] { Repaint(); };
+    panel_->onPageChanged = [this] { UpdateCursor(false); };
+    panel_->onClose = [this] { ShowPatternPanel(false); };
+    connect(panel_->saveMatrix(), &QAction::triggered, this, &TFormImage::SaveMatrix);
+    connect(panel_->clearMatrix(), &QAction::triggered, this, &TFormImage::ClearMatrix);
+    palette_ = BuildPalette(scale_, reverse_);
+    resize(760, 520);
+}
+
+TFormImage::~TFormImage() = default;
+
+TFormImage* TFormImage::Current() { return Instance(); }
+
+void TFormImage::MakeActions() {
+    AcArribaTop = MakeAction(this, "AcArribaTop", "Top up");
+    AcArriba = MakeAction(this, "AcArriba", "Up");
+    AcAbajo = MakeAction(this, "AcAbajo", "Down");
+    AcAbajoTop = MakeAction(this, "AcAbajoTop", "Bottom");
+    AcIzquierdaTop = MakeAction(this, "AcIzquierdaTop", "Top Left");
+    AcIzquierda = MakeAction(this, "AcIzquierda", "Left");
+    AcDerecha = MakeAction(this, "AcDerecha", "Right");
+    AcDerechaTop = MakeAction(this, "AcDerechaTop", "Top right");
+    // In the order of ScrollAction.
+    QAction* const scroll[8] = {AcArribaTop, AcArriba, AcAbajo, AcAbajoTop,
+                                AcIzquierdaTop, AcIzquierda, AcDerecha, AcDerechaTop};
+    const char* const glyphs[8] = {"\u2912", "\u2191", "\u2193", "\u2913", "\u21e4", "\u2190", "\u2192", "\u21e5"};
+    for (int i = 0; i < 8; ++i) {
+        scrollActions_[i] = scroll[i];
+        scroll[i]->setIcon(GlyphIcon(QString::fromUtf8(glyphs[i])));
+        connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(i); });
+    }
+    AcCopy = MakeAction(this, "AcCopy", "Copy", QKeySequence::Copy);
+    AcCopy->setIcon(CopyIcon());
+    AcSave = MakeAction(this, "AcSave", "Save...", QKeySequence::Save);
+    AcSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    AcReverse = MakeAction(this, "AcReverse", "Reverse Color");
+    AcReverse->setCheckable(true);
+    AcReverse->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
+    AcZoomIn = MakeAction(this, "AcZoomIn", "Zoom In", QKeySequence::ZoomIn);
+    AcZoomIn->setIcon(GlyphIcon("+"));
+    AcZoomOut = MakeAction(this, "AcZoomOut", "Zoom Out", QKeySequence::ZoomOut);
+    AcZoomOut->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
+    AcViewPatternEdit = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
+    AcViewPatternEdit->setCheckable(true);
+    AcViewPatternEdit->setIcon(GlyphIcon(QString::fromUtf8("\u270e")));
+    connect(AcCopy, &QAction::triggered, this, &TFormImage::CopyPicture);
+    connect(AcSave, &QAction::triggered, this, &TFormImage::SavePictureAs);
+    connect(AcReverse, &QAction::toggled, this, [this](bool on) {
+        reverse_ = on;
+        palette_ = BuildPalette(scale_, reverse_);
+        Repaint();
+    });
+    connect(AcZoomIn, &QAction::triggered, this, [this] { Zoom(true); });
+    connect(AcZoomOut, &QAction::triggered, this, [this] { Zoom(false); });
+    connect(AcViewPatternEdit, &QAction::toggled, this, &TFormImage::ShowPatternPanel);
+}
+
+void TFormImage::MakeToolBar() {
+    QToolBar* bar = addToolBar("Image");
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setIconSize(QSize(20, 20));
+    for (int i = 0; i < 8; ++i) bar->addAction(scrollActions_[i]);
+    bar->addSeparator();
+    bar->addAction(AcZoomIn);
+    bar->addAction(AcZoomOut);
+    bar->addSeparator();
+    bar->addAction(AcCopy);
+    bar->addAction(AcSave);
+    bar->addSeparator();
+    ComboBoxGrad = new QComboBox(bar);
+    ComboBoxGrad->setObjectName("ComboBoxGrad");
+    ComboBoxGrad->setIconSize(QSize(64, 12));
+    for (int i = 0; i < kScaleCount; ++i) ComboBoxGrad->addItem(ScaleIcon(i), kImageScales[i]);
+    ComboBoxGrad->setCurrentIndex(scale_);
+    connect(ComboBoxGrad, &QComboBox::currentIndexChanged, this, &TFormImage::SetScale);
+    bar->addWidget(ComboBoxGrad);
+    bar->addAction(AcReverse);
+    bar->addSeparator();
+    bar->addAction(AcViewPatternEdit);
+}
+
+void TFormImage::MakeStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        status_[i] = new QLabel(bar);
+        status_[i]->setMinimumWidth(kStatusWidths[i]);
+        bar->addWidget(status_[i], i == 2 ? 1 : 0);
+    }
+}
+
+QString TFormImage::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
+
+QString TFormImage::StatusText(int panel) const { return status_[panel]->text(); }
+
+void TFormImage::Open(const ImageRequest& request) {
+    matrix_ = *request.matrix;
+    range_ = request.range;
+    origin_ = request.min;
+    scale_ = request.scale;
+    reverse_ = request.reverse;
+    painting_ = false;
+    panel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
+    Rebuild();
+    {
+        const QSignalBlocker b1(ComboBoxGrad), b2(AcReverse);
+        ComboBoxGrad->setCurrentIndex(scale_);
+        AcReverse->setChecked(reverse_);
+    }
+    if (request.patternEdit) ShowPatternPanel(true);
+    const CellWindow wanted{std::clamp(request.firstRow, 1, matrix_.rows()), std::clamp(request.lastRow, 1, matrix_.rows()),
+                            std::clamp(request.firstCol, 1, matrix_.cols()), std::clamp(request.lastCol, 1, matrix_.cols())};
+    LayOutAndPaint(wanted);
+}
+
+ImageScene TFormImage::Scene() const {
+    ImageScene s;
+    s.matrix = &matrix_;
+    s.stats = &stats_;
+    s.palette = &palette_;
+    s.scale = scale_;
+    s.layout = layout_;
+    s.showRange = !panel_->isHidden() && !panel_->AllMatrix();
+    s.range = panel_->Bounds();
+    return s;
+}
+
+void TFormImage::Rebuild() {
+    stats_ = ComputeStats(matrix_, range_, origin_);
+    if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
+    palette_ = BuildPalette(scale_, reverse_);
+    status_[2]->setText(FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.min), NumberArg(stats_.max)})));
+}
+
+void TFormImage::LayOutAndPaint(const CellWindow& wanted) {
+    layout_ = LayOut(picture_.width(), picture_.height(), zoom_.width, zoom_.height, wanted);
+    LabelAlertTooLarge->setGeometry(canvas_->rect());
+    LabelAlertTooLarge->setVisible(layout_.tooLarge);
+    UpdateActions();
+    Repaint();
+}
+
+void TFormImage::Repaint() {
+    if (picture_.isNull()) return;
+    RenderPicture(picture_, Scene());
+    canvas_->update();
+}
+
+void TFormImage::UpdateActions() {
+    for (int i = 0; i < 8; ++i)
+        scrollActions_[i]->setEnabled(CanScroll(layout_.window, ScrollAction(i), matrix_.rows(), matrix_.cols()));
+    AcZoomIn->setEnabled(!layout_.tooLarge);
+    AcZoomOut->setEnabled(zoom_.CanZoomOut());
+}
+
+void TFormImage::ScrollBy(int action) {
+    LayOutAndPaint(Scroll(layout_.window, ScrollAction(action), matrix_.rows(), matrix_.cols()));
+}
+
+void TFormImage::Zoom(bool in) {
+    if (in) {
+        zoom_.In();
+        LayOutAndPaint(layout_.window);
+        return;
+    }
+    zoom_.Out();
+    LayOutAndPaint(WholeMatrix(matrix_));
+}
+
+void TFormImage::PictureResized(QSize size) {
+    if (size == picture_.size()) return;
+    // The first size the window gets keeps the window onto the matrix asked for.
+    const bool first = picture_.isNull();
+    picture_ = QImage(size, QImage::Format_RGB32);
+    LayOutAndPaint(first ? layout_.window : WholeMatrix(matrix_));
+}
+
+void TFormImage::SetScale(int scale) {
+    if (scale < 0 || scale >= kScaleCount) return;
+    scale_ = scale;
+    if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
+    palette_ = BuildPalette(scale_, reverse_);
+    Repaint();
+}
+
+void TFormImage::ShowPatternPanel(bool show) {
+    {
+        const QSignalBlocker block(AcViewPatternEdit);
+        AcViewPatternEdit->setChecked(show);
+    }
+    if (panel_->isHidden() == !show) return;
+    panel_->setVisible(show);
+    UpdateCursor(false);
+    Repaint();
+}
+
+void TFormImage::UpdateCursor(bool overCell) {
+    if (!panel_->InsertMode()) {
+        canvas_->unsetCursor();
+        return;
+    }
+    canvas_->setCursor(overCell ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void TFormImage::MouseMoved(QPoint at) {
+    status_[0]->setText(FromL1(FormatText(ctx_.messages.info[kInfoMouse],
+                                          {std::to_string(at.x()), std::to_string(at.y())})));
+    int row = 0, col = 0;
+    const bool over = layout_.CellAt(at.x(), at.y(), row, col);
+    UpdateCursor(over);
+    if (!over) return;
+    status_[1]->setText(FromL1(FormatText(ctx_.messages.info[kInfoCell],
+                                          {std::to_string(row), std::to_string(col), NumberArg(matrix_.at(row, col))})));
+    if (painting_) PaintCellAt(row, col);
+}
+
+void TFormImage::MousePressed(QPoint at) {
+    if (!panel_->InsertMode()) return;
+    painting_ = true;
+    int row = 0, col = 0;
+    if (layout_.CellAt(at.x(), at.y(), row, col)) PaintCellAt(row, col);
+}
+
+void TFormImage::MouseReleased() { painting_ = false; }
+
+void TFormImage::PaintCellAt(int row, int col) {
+    double value = 0;
+    if (!panel_->ReadInsertValue(value)) {
+        painting_ = false;
+        return;
+    }
+    // The bins are those of the cells before this one changes.
+    BuildBins(stats_, matrix_);
+    matrix_.at(row, col) = value;
+    if (KeepsStats(stats_, value)) {
+        canvas_->update(RenderCell(picture_, Scene(), row, col));
+        return;
+    }
+    Rebuild();
+    Repaint();
+}
+
+void TFormImage::Apply(const PatternOrder& order) {
+    PatternJob job;
+    job.target = &matrix_;
+    const CellWindow range = panel_->AllMatrix() ? WholeMatrix(matrix_) : panel_->Bounds();
+    job.sel = {range.firstRow, range.lastRow, range.firstCol, range.lastCol};
+    job.number = order.value;
+    job.over = order.over;
+    job.par = order.par.get();
+    if (order.par) job.parSel = {1, order.par->rows(), 1, order.par->cols()};
+    job.parNumber = order.parNumber;
+    const int code = RunPattern(ctx_, order.method, job);
+    if (code) ShowMessage(this, FromL1(ctx_.Message(code)).replace("\r\n", "\n"));
+    Rebuild();
+    Repaint();
+}
+
+void TFormImage::SaveMatrix() {
+    const QString name = AskText(this, Info(kInfoSaveMatrix), Info(kInfoVariableName));
+    if (name.isEmpty()) return;
+    std::string badChar;
+    const int check = TTablaVariables::CheckName(ToL1(name), &badChar);
+    if (check != 0) {
+        ctx_.params.Set(badChar);
+        const int message = check == -1 ? kMsgNameTooLong : check == -2 ? kMsgNameFirstLetter : kMsgNameBadChar;
+        ShowMessage(this, FromL1(ctx_.Message(message)).replace("\r\n", "\n"));
+        return;
+    }
+    ctx_.globals->Store(ToL1(name), std::make_unique<TMatrix>(matrix_));
+}
+
+void TFormImage::ClearMatrix() {
+    std::fill(matrix_.data(), matrix_.data() + matrix_.count(), 0.0);
+    Rebuild();
+    Repaint();
+}
+
+QByteArray TFormImage::PictureSvg() const { return zarn::PictureSvg(Scene(), picture_.size()); }
+
+bool TFormImage::SavePicture(const QString& path) const {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "bmp") return picture_.save(path, "BMP");
+    if (suffix == "png") return picture_.save(path, "PNG");
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(PictureSvg()) >= 0 && file.flush();
+}
+
+void TFormImage::CopyPicture() {
+    auto* data = new QMimeData;
+    data->setImageData(picture_);
+    data->setData("image/svg+xml", PictureSvg());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TFormImage::SavePictureAs() {
+    const QString path =
+        AskSaveFile(this, "SVG picture (*.svg);;PNG picture (*.png);;Bitmap (*.bmp);;All files (*)", "svg");
+    if (path.isEmpty()) return;
+    if (QFileInfo::exists(path) &&
+        AskQuestion(this, FromL1(FormatText(ctx_.messages.info[kInfoOverwrite], {ToL1(path)})), false) !=
+            Answer::Yes)
+        return;
+    if (SavePicture(path)) return;
+    ctx_.params.Set(ToL1(path));
+    ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));
+}
+
+bool ShowImageWindow(TForm2& frame, const ImageRequest& request) {
+    if (!request.matrix) return false;
+    TFormImage* form = TFormImage::Current();
+    if (!form) {
+        form = new TFormImage(frame.context());
+        form->Translate(*frame.context().catalogue);
+        frame.AddChild(form);
+    }
+    form->Open(request);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        if (sub->isMinimized()) sub->showNormal();
+        frame.mdiArea()->setActiveSubWindow(sub);
+    }
+    return true;
+}
 
 }  // namespace zarn

@@ -1,10 +1,99 @@
 // form_image.h: TFormImage, the matrix image viewer with its pattern editor.
 #pragma once
 
+#include <QImage>
+#include <QPointer>
+
+#include "library/image_view.h"
+#include "ui/form_ex.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+
 namespace zarn {
 
+struct Context;
 struct ImageRequest;
+struct ImageScene;
+struct PatternOrder;
 class TForm2;
+class TPatternPanel;
+
+class TFormImage : public TFormEx {
+    Q_OBJECT
+public:
+    explicit TFormImage(Context& ctx, QWidget* parent = nullptr);
+    ~TFormImage() override;
+
+    // Shows the request's matrix (a copy of it) from its selection on.
+    void Open(const ImageRequest& request);
+    // The open image window, if any.
+    static TFormImage* Current();
+
+    const TMatrix& matrix() const { return matrix_; }
+    const ImageLayout& layout() const { return layout_; }
+    const ImageStats& stats() const { return stats_; }
+    const QImage& picture() const { return picture_; }
+    QString StatusText(int panel) const;
+    TPatternPanel* patternPanel() const { return panel_; }
+    // The picture as SVG, as the clipboard and a file with another suffix get it.
+    QByteArray PictureSvg() const;
+    // Writes the picture: ".bmp" a bitmap, ".png" PNG, any other name SVG.
+    bool SavePicture(const QString& path) const;
+
+    // Mouse over the picture, in picture pixels (the picture widget forwards here).
+    void MouseMoved(QPoint at);
+    void MousePressed(QPoint at);
+    void MouseReleased();
+    // The picture follows the size of its widget.
+    void PictureResized(QSize size);
+
+private:
+    void MakeActions();
+    void MakeToolBar();
+    void MakeStatusBar();
+    ImageScene Scene() const;
+    void Rebuild();
+    void LayOutAndPaint(const CellWindow& wanted);
+    void Repaint();
+    void UpdateActions();
+    void ScrollBy(int action);
+    void Zoom(bool in);
+    void SetScale(int scale);
+    void PaintCellAt(int row, int col);
+    void Apply(const PatternOrder& order);
+    void SaveMatrix();
+    void ClearMatrix();
+    void CopyPicture();
+    void SavePictureAs();
+    void ShowPatternPanel(bool show);
+    void UpdateCursor(bool overCell);
+    QString Info(int number) const;
+
+    Context& ctx_;
+    TMatrix matrix_;
+    ImageStats stats_;
+    Palette palette_{};
+    double range_ = 0, origin_ = 0;
+    int scale_ = kScaleGray;
+    bool reverse_ = false;
+    CellZoom zoom_;
+    ImageLayout layout_;
+    QImage picture_;
+    bool painting_ = false;
+
+    QWidget* canvas_ = nullptr;
+    TPatternPanel* panel_ = nullptr;
+    QLabel* LabelAlertTooLarge = nullptr;
+    QLabel* status_[3] = {};
+    QComboBox* ComboBoxGrad = nullptr;
+    QAction *AcArribaTop = nullptr, *AcArriba = nullptr, *AcIzquierdaTop = nullptr, *AcIzquierda = nullptr,
+            *AcDerecha = nullptr, *AcDerechaTop = nullptr, *AcAbajo = nullptr, *AcAbajoTop = nullptr,
+            *AcCopy = nullptr, *AcSave = nullptr, *AcReverse = nullptr, *AcZoomIn = nullptr,
+            *AcZoomOut = nullptr, *AcViewPatternEdit = nullptr;
+    QAction* scrollActions_[8] = {};
+};
 
 // Opens the image window in the frame, or refreshes the open one.
 bool ShowImageWindow(TForm2& frame, const ImageRequest& request);
