@@ -323,10 +323,12 @@ void TFormImage::Zoom(bool in) {
 
 void TFormImage::PictureResized(QSize size) {
     if (size == picture_.size()) return;
-    // The first size the window gets keeps the window onto the matrix asked for.
-    const bool first = picture_.isNull();
+    // Only a resized window shows the whole matrix again: not the first size it
+    // gets, nor the room the pattern panel takes or gives back.
+    const bool resized = !picture_.isNull() && this->size() != formSize_;
+    formSize_ = this->size();
     picture_ = QImage(size, QImage::Format_RGB32);
-    LayOutAndPaint(first ? layout_.window : WholeMatrix(matrix_));
+    LayOutAndPaint(resized ? WholeMatrix(matrix_) : layout_.window);
 }
 
 void TFormImage::SetScale(int scale) {

@@ -81,6 +81,7 @@ private:
     CellZoom zoom_;
     ImageLayout layout_;
     QImage picture_;
+    QSize formSize_;
     bool painting_ = false;
 
     QWidget* canvas_ = nullptr;

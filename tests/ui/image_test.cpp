@@ -136,6 +136,12 @@ private Q_SLOTS:
         QCOMPARE(d.image()->matrix().rows(), 10);
         QCOMPARE(d.image()->layout().window, (CellWindow{2, 3, 1, 10}));
         QVERIFY(d.find<QAction>("AcReverse")->isChecked());
+        // Showing the pattern panel keeps the window onto the matrix; resizing shows it all.
+        d.run("pattern.edit(m[2:3, 2:4])");
+        QCoreApplication::processEvents();
+        QCOMPARE(d.image()->layout().window, (CellWindow{2, 3, 2, 4}));
+        d.place(700, 500);
+        QCOMPARE(d.image()->layout().window, (CellWindow{1, 10, 1, 10}));
     }
 
     // Gray without reverse: the smallest value white, the largest the darkest gray.
@@ -252,6 +258,10 @@ private Q_SLOTS:
         QCOMPARE(grid->currentRow(), 1);
         QCOMPARE(grid->currentColumn(), 2);
 
+        d.find<QTabWidget>("PageControlPattern")->setCurrentWidget(d.find<QWidget>("TabSheetMatrix"));
+        Shot(f, "pattern-matrix");
+        d.find<QTabWidget>("PageControlPattern")->setCurrentWidget(d.find<QWidget>("TabSheetHier"));
+        Shot(f, "pattern-hier");
         messages_.clear();
         d.find<QPushButton>("ButtonHierGo")->click();
         QCOMPARE(messages_.size(), 1);
