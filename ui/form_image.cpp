@@ -181,16 +181,16 @@ void TFormImage::MakeActions() {
         scroll[i]->setIcon(GlyphIcon(QString::fromUtf8(glyphs[i])));
         connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(i); });
     }
-    AcCopy = MakeAction(this, "AcCopy", "Copy", QKeySequence::Copy);
+    AcCopy = MakeAction(this, "AcCopy", "Copy");
     AcCopy->setIcon(CopyIcon());
-    AcSave = MakeAction(this, "AcSave", "Save...", QKeySequence::Save);
+    AcSave = MakeAction(this, "AcSave", "Save...");
     AcSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     AcReverse = MakeAction(this, "AcReverse", "Reverse Color");
     AcReverse->setCheckable(true);
     AcReverse->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
-    AcZoomIn = MakeAction(this, "AcZoomIn", "Zoom In", QKeySequence::ZoomIn);
+    AcZoomIn = MakeAction(this, "AcZoomIn", "Zoom In");
     AcZoomIn->setIcon(GlyphIcon("+"));
-    AcZoomOut = MakeAction(this, "AcZoomOut", "Zoom Out", QKeySequence::ZoomOut);
+    AcZoomOut = MakeAction(this, "AcZoomOut", "Zoom Out");
     AcZoomOut->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
     AcViewPatternEdit = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
     AcViewPatternEdit->setCheckable(true);
