@@ -77,20 +77,23 @@ WordSpan WordAt(std::string_view text, size_t caret) {
 
 // ------------------------------------------------------------- name list
 
-void TSintaxNames::AddName(std::string_view text, uint8_t kind) {
+int TSintaxNames::AddName(std::string_view text, uint8_t kind) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), text,
                                [](const Entry& e, std::string_view t) { return ListOrder(e.text, t); });
-    if (it != entries_.end() && it->text == text) return;
-    entries_.insert(it, Entry{std::string(text), kind});
+    if (it != entries_.end() && it->text == text) return -1;
+    it = entries_.insert(it, Entry{std::string(text), kind});
     ResetCompletion();
+    return int(it - entries_.begin());
 }
 
-void TSintaxNames::RemoveName(std::string_view text) {
+int TSintaxNames::RemoveName(std::string_view text) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), text,
                                [](const Entry& e, std::string_view t) { return ListOrder(e.text, t); });
-    if (it == entries_.end() || it->text != text) return;
+    if (it == entries_.end() || it->text != text) return -1;
+    const int index = int(it - entries_.begin());
     entries_.erase(it);
     ResetCompletion();
+    return index;
 }
 
 void TSintaxNames::RemoveVariables() {

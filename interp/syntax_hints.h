@@ -43,8 +43,9 @@ public:
         uint8_t kind = kFunction;
     };
 
-    void AddName(std::string_view text, uint8_t kind);
-    void RemoveName(std::string_view text);
+    // Each returns the index of the entry added or removed, -1 when nothing changed.
+    int AddName(std::string_view text, uint8_t kind);
+    int RemoveName(std::string_view text);
     void RemoveVariables();
     const std::vector<Entry>& Entries() const { return entries_; }
     int Selected() const { return selected_; }

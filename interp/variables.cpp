@@ -221,10 +221,12 @@ void TTablaVariables::Clear() {
     DeleteTree(root_);
     root_ = nullptr;
     count_ = 0;
+    const bool clearedAtOnce = !global_ && onCleared;
     for (const auto& [name, body] : gone) {
         if (body && onBodyRemoved) onBodyRemoved(name);
-        if (!global_ && onNameRemoved) onNameRemoved(name);
+        if (!global_ && !clearedAtOnce && onNameRemoved) onNameRemoved(name);
     }
+    if (clearedAtOnce) onCleared();
 }
 
 std::vector<TTablaVariables::Entry> TTablaVariables::Listing() const {

@@ -25,6 +25,8 @@ public:
     std::function<void(const std::string&)> onBodyRemoved;
     std::function<void(const std::string&)> onNameAdded;
     std::function<void(const std::string&)> onNameRemoved;
+    // Called once by Clear instead of onNameRemoved for each name, when set.
+    std::function<void()> onCleared;
 
     // Inserts or replaces (the previous value is released). Returns the stored value.
     TObject* Store(std::string_view name, std::unique_ptr<TObject> value);

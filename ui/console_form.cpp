@@ -12,7 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -35,6 +35,7 @@
 #include "library/random.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
+#include "ui/rich_sintax.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -127,7 +128,7 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
-    LbSintax = new QListWidget(Panel1);
+    LbSintax = new QListView(Panel1);
     LbSintax->setObjectName("LbSintax");
     LbSintax->setFixedWidth(203);
     LbSintax->setFocusPolicy(Qt::NoFocus);
@@ -136,6 +137,8 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
     panelLayout->addWidget(LbSintax);
     Panel1->hide();
     layout->addWidget(Panel1);
+    sintax_ = new TRichSintax(ctx_, RichEdit1, LbSintax, [this] { return inputStart_; }, this);
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::CaretMoved);
     setCentralWidget(central);
 
     CreateActions();
@@ -149,6 +152,9 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
 
 TForm1::~TForm1() {
     if (waitLoop_) waitLoop_->quit();
+    // Before the editor and the list go: it lets go of the tables' hooks and the list.
+    delete sintax_;
+    sintax_ = nullptr;
 }
 
 void TForm1::CreateActions() {
@@ -303,6 +309,7 @@ void TForm1::NewPrompt() {
     RichEdit1->ensureCursorVisible();
     inputStart_ = c.position();
     hintsOn_ = true;
+    CaretMoved();
 }
 
 void TForm1::RemoveLastLine() {

@@ -9,13 +9,14 @@
 
 #include "interp/console.h"
 #include "interp/frontend.h"
+#include "interp/syntax_hints.h"
 #include "ui/form_ex.h"
 
 class QAction;
 class QEventLoop;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -26,6 +27,7 @@ class QKeyEvent;
 namespace zarn {
 
 struct Context;
+class TRichSintax;
 
 // What the program tells the console about itself for the banner.
 struct ConsoleIdentity {
@@ -75,6 +77,11 @@ public:
     bool running() const { return running_ > 0; }
     int inputState() const { return inputState_; }
     bool hintPanelVisible() const;
+    TRichSintax& sintax() const { return *sintax_; }
+    // The hint panel's text (bold part between "<b>" and "</b>") and the
+    // positions in the input line marked as brackets: matched, unmatched.
+    QString HintPanelText() const;
+    QList<int> MarkedBrackets(bool matched) const;
     QString statusText(int panel) const;
     // The text of the input line without its prompt.
     QString InputText() const;
@@ -107,6 +114,10 @@ private:
     void SaveAs();
     void Exit();
     void ToggleHints(bool on);
+    // Syntax hints on each caret move (console_hints.cpp).
+    void CaretMoved();
+    void MarkBrackets(const BracketMatch& m);
+    void ShowCallHint(const HintText& hint);
     QString Info(int number) const;
 
     Context& ctx_;
@@ -116,7 +127,9 @@ private:
     QFrame* Panel1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QTextEdit* Memo1 = nullptr;
-    QListWidget* LbSintax = nullptr;
+    QListView* LbSintax = nullptr;
+    TRichSintax* sintax_ = nullptr;
+    TCallHintTracker hintTracker_;
     std::array<QLabel*, 4> panels_{};
     QProgressBar* ProgressBar1 = nullptr;
     QMenu* File1 = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/console_form.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
+#include "ui/rich_sintax.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -73,6 +74,8 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         stopRequested_ = true;
         return true;
     }
+    // A modifier pressed alone changes nothing the completion depends on.
+    if (key != Qt::Key_Tab && !IsModifierKey(key)) sintax_->ResetCompletion();
     QTextCursor c = RichEdit1->textCursor();
     const QTextDocument* doc = RichEdit1->document();
     const int lastStart = doc->lastBlock().position();
@@ -83,8 +86,10 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         EnterLine();
         return true;
     case Qt::Key_Tab:
+        if (hintsOn_ && mods == Qt::NoModifier) sintax_->Complete();
+        return true;
     case Qt::Key_Backtab:
-        return true;  // name completion belongs to the syntax hints
+        return true;
     case Qt::Key_Escape:
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -27,48 +27,11 @@
 #include "ui/main_frame.h"
 #include "ui/mdi_layout.h"
 #include "ui/qt_frontend.h"
+#include "desk.h"
 #include "ui_test.h"
 
 using namespace zarn;
-
-namespace {
-
-// The desktop program as main() builds it.
-struct Desk {
-    Context ctx;
-    QtFrontend ui;
-    TForm2 frame{ctx};
-    TForm1* console = nullptr;
-
-    Desk() {
-        ctx.frontend = &ui;
-        console = new TForm1(ctx, {"2026-01-01 12:00:00", "9.9.9"});
-        ui.SetConsole(console);
-        frame.SetConsole(console);
-        frame.show();
-        console->Start({});
-    }
-    ~Desk() {
-        ui.SetConsole(nullptr);
-        ctx.frontend = nullptr;
-    }
-    QPlainTextEdit* edit() const { return console->editor(); }
-    QString lastLine() const { return edit()->document()->lastBlock().text(); }
-    QString text() const { return edit()->toPlainText(); }
-    void type(const QString& s) { QTest::keyClicks(edit(), s); }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(edit(), k, m); }
-    void enter(const QString& s) {
-        type(s);
-        key(Qt::Key_Return);
-    }
-    bool has(const char* name) { return ctx.globals->Find(name) != nullptr; }
-    template <class T>
-    T* find(const char* name) {
-        return console->findChild<T*>(name) ? console->findChild<T*>(name) : frame.findChild<T*>(name);
-    }
-};
-
-}  // namespace
+using zarn::uitest::Desk;
 
 class ConsoleTest : public QObject {
     Q_OBJECT

@@ -133,6 +133,18 @@ TEST(VariablesTree, StoreReplacesAndNotifies) {
     EXPECT_EQ(t.Count(), 0);
     EXPECT_EQ(bodies, std::vector<std::string>{"g"});
     EXPECT_EQ(removed, (std::vector<std::string>{"g", std::string(25, 'n'), "y"}));
+
+    // A listener of the whole table hears one call, not one per name; bodies still go one by one.
+    int cleared = 0;
+    t.onCleared = [&] { ++cleared; };
+    t.Store("h", Body("1"));
+    t.Store("z", Mat({1}));
+    removed.clear();
+    bodies.clear();
+    t.Clear();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(bodies, std::vector<std::string>{"h"});
 }
 
 TEST(VariablesTree, ListingAndDetach) {

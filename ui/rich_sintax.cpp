@@ -1,0 +1,190 @@
+// rich_sintax.cpp: the name list of the syntax hints and its completion.
+#include "ui/rich_sintax.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "interp/context.h"
+#include "interp/variables.h"
+#include "library/functions.h"
+#include "ui/ui_text.h"
+
+namespace zarn {
+
+// The list as the view shows it: functions in red, variables in blue.
+class SintaxListModel : public QAbstractListModel {
+public:
+    explicit SintaxListModel(const TSintaxNames& names) : names_(names) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(names_.Entries().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount({})) return {};
+        const TSintaxNames::Entry& e = names_.Entries()[size_t(index.row())];
+        if (role == Qt::DisplayRole) return FromL1(e.text);
+        if (role == Qt::ForegroundRole)
+            return e.kind == TSintaxNames::kFunction ? QColor(Qt::red) : QColor(Qt::blue);
+        return {};
+    }
+
+    void Inserted(int row) {
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    }
+    void Removed(int row) {
+        beginRemoveRows({}, row, row);
+        endRemoveRows();
+    }
+    void Reset(const std::function<void()>& change) {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+private:
+    const TSintaxNames& names_;
+};
+
+TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
+                         std::function<int()> inputStart, QObject* parent)
+    : QObject(parent),
+      ctx_(ctx),
+      editor_(editor),
+      list_(list),
+      inputStart_(std::move(inputStart)),
+      model_(std::make_unique<SintaxListModel>(names_)) {
+    model_->Reset([this] {
+        for (const FunctionEntry* f : ctx_.functions->Entries())
+            names_.AddName(f->name + "()", TSintaxNames::kFunction);
+        for (const TTablaVariables::Entry& v : ctx_.globals->Listing())
+            names_.AddName(v.name, TSintaxNames::kVariable);
+    });
+    list_->setModel(model_.get());
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(list_, &QListView::doubleClicked, this, &TRichSintax::Pick);
+
+    TTablaFunciones& functions = *ctx_.functions;
+    functions.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::kFunction); };
+    functions.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
+    TTablaVariables& globals = *ctx_.globals;
+    globals.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::kVariable); };
+    globals.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
+    globals.onCleared = [this] { RemoveVariables(); };
+}
+
+TRichSintax::~TRichSintax() {
+    Detach();
+    list_->setModel(nullptr);
+}
+
+void TRichSintax::Detach() {
+    ctx_.functions->onNameAdded = nullptr;
+    ctx_.functions->onNameRemoved = nullptr;
+    ctx_.globals->onNameAdded = nullptr;
+    ctx_.globals->onNameRemoved = nullptr;
+    ctx_.globals->onCleared = nullptr;
+}
+
+void TRichSintax::AddName(const std::string& text, uint8_t kind) {
+    const int row = names_.AddName(text, kind);
+    if (row >= 0) model_->Inserted(row);
+    ShowSelection();
+}
+
+void TRichSintax::RemoveName(const std::string& text) {
+    const int row = names_.RemoveName(text);
+    if (row >= 0) model_->Removed(row);
+    ShowSelection();
+}
+
+void TRichSintax::RemoveVariables() {
+    model_->Reset([this] { names_.RemoveVariables(); });
+    ShowSelection();
+}
+
+bool TRichSintax::CaretInInput(std::string& input, size_t& caret) const {
+    const int start = inputStart_();
+    const int at = editor_->textCursor().position();
+    const QTextBlock last = editor_->document()->lastBlock();
+    if (at < start || start < last.position()) return false;
+    input = ToL1(last.text().mid(start - last.position()));
+    caret = size_t(at - start);
+    return caret <= input.size();
+}
+
+bool TRichSintax::FollowCaret() {
+    std::string input;
+    size_t caret = 0;
+    if (!CaretInInput(input, caret)) {
+        names_.ResetCompletion();
+        ShowSelection();
+        return false;
+    }
+    const bool found = names_.FollowCaret(input, caret);
+    ShowSelection();
+    return found;
+}
+
+bool TRichSintax::Complete() {
+    std::string input;
+    size_t caret = 0;
+    TextEdit edit;
+    if (!CaretInInput(input, caret) || !names_.Complete(input, caret, edit)) return false;
+    Apply(edit);
+    return true;
+}
+
+void TRichSintax::Pick(const QModelIndex& index) {
+    std::string input;
+    size_t caret = 0;
+    if (!CaretInInput(input, caret)) {
+        // Inserted where typing goes on: the end of the input line.
+        QTextCursor end = editor_->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor_->setTextCursor(end);
+        if (!CaretInInput(input, caret)) return;
+    }
+    TextEdit edit;
+    if (!names_.Pick(index.row(), input, caret, edit)) return;
+    Apply(edit);
+    editor_->setFocus();
+}
+
+void TRichSintax::ResetCompletion() {
+    names_.ResetCompletion();
+    ShowSelection();
+}
+
+// The edit is inserted in the input's colour; the caret then moves, which
+// makes the list follow it again.
+void TRichSintax::Apply(const TextEdit& edit) {
+    const int start = inputStart_();
+    QTextCursor c = editor_->textCursor();
+    const QTextCharFormat format = editor_->currentCharFormat();
+    c.setPosition(start + int(edit.start));
+    c.setPosition(start + int(edit.end), QTextCursor::KeepAnchor);
+    c.insertText(FromL1(edit.text), format);
+    c.setPosition(start + int(edit.caret));
+    editor_->setTextCursor(c);
+    ShowSelection();
+}
+
+void TRichSintax::ShowSelection() {
+    const int row = names_.Selected();
+    if (row < 0) {
+        list_->clearSelection();
+        list_->setCurrentIndex({});
+        return;
+    }
+    const QModelIndex index = model_->index(row);
+    list_->setCurrentIndex(index);
+    list_->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+}  // namespace zarn
