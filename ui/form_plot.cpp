@@ -1,8 +1,426 @@
-// form_plot.cpp: placeholder until the plot window lands.
+// form_plot.cpp: the plot window: its series list, chart, context menu,
+// pictures of the chart and the settings it keeps.
 #include "ui/form_plot.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "interp/catalogue.h"
+#include "interp/context.h"
+#include "interp/plot_request.h"
+#include "ui/console_form.h"
+#include "ui/dialogs.h"
+#include "ui/main_frame.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
-bool ShowPlotWindow(TForm2&, const PlotRequest&) { return false; }
+namespace {
+
+constexpr int kPanelWidth = 161;
+// Zooming is animated while the chart is light enough to redraw many times a second.
+constexpr qsizetype kMaxAnimatedPoints = 5000;
+constexpr qsizetype kMaxWideLinePoints = 20000;
+constexpr qreal kMarkerSize = 4;
+constexpr const char* kSaveFilter = "Bitmaps (*.bmp);;PNG images (*.png);;SVG pictures (*.svg)";
+
+// Absent or unreadable keys keep the current state.
+bool ReadBool(const TLangStrings& ini, const QString& section, const char* key, bool current) {
+    const QString v = FromL1(ini.GetString(ToL1(section), key, "")).trimmed().toLower();
+    if (v == "1" || v == "true") return true;
+    if (v == "0" || v == "false") return false;
+    return current;
+}
+
+}  // namespace
+
+// The chart view: a double click undoes the zoom, and the right button opens
+// the window's menu instead of zooming out.
+class ChartView : public QChartView {
+public:
+    ChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
+    std::function<void()> onDoubleClick;
+    std::function<void(const QPoint& globalPos)> onMenu;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && onDoubleClick) {
+            onDoubleClick();
+            e->accept();
+            return;
+        }
+        QChartView::mouseDoubleClickEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) {
+            e->accept();
+            return;
+        }
+        QChartView::mouseReleaseEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (onMenu) onMenu(e->globalPos());
+        e->accept();
+    }
+};
+
+QList<QPointF> SeriesPoints(const PlotSeries& series) {
+    QList<QPointF> out;
+    out.reserve(qsizetype(series.y.size()));
+    const bool positions = series.x.empty();
+    for (size_t k = 0; k < series.y.size(); ++k) {
+        const double x = positions ? double(k) : series.x[k];
+        const double y = series.y[k];
+        if (std::isfinite(x) && std::isfinite(y)) out.append(QPointF(x, y));
+    }
+    return out;
+}
+
+QRectF PointExtent(const std::vector<QList<QPointF>>& series) {
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const QList<QPointF>& points : series)
+        for (const QPointF& p : points) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+    if (x0 > x1) return {};
+    // A single value gets a margin of a tenth of itself (1 around zero).
+    auto widen = [](double& lo, double& hi) {
+        if (lo < hi) return;
+        const double d = lo != 0 ? std::abs(lo) / 10 : 1;
+        lo -= d;
+        hi += d;
+    };
+    widen(x0, x1);
+    widen(y0, y1);
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+PictureKind PictureKindOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "bmp") return PictureKind::Bitmap;
+    if (suffix == "png") return PictureKind::Png;
+    return PictureKind::Svg;
+}
+
+TFormPlot::TFormPlot(Context& ctx, QWidget* parent) : TFormEx("FormPlot", "Plot", parent), ctx_(ctx) {
+    setWindowTitle("Plot");
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateActions();
+    CreateLayout();
+    if (ctx_.catalogue) Translate(*ctx_.catalogue);
+}
+
+void TFormPlot::CreateActions() {
+    AcUnZoom = MakeAction(this, "AcUnZoom", "Unzoom");
+    AcCopy = MakeAction(this, "AcCopy", "Copy");
+    AcSave = MakeAction(this, "AcSave", "Save...");
+    AcViewLegend = MakeAction(this, "AcViewLegend", "View Legend");
+    AcViewPanel = MakeAction(this, "AcViewPanel", "View Panel");
+    for (QAction* a : {AcViewLegend, AcViewPanel}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    connect(AcUnZoom, &QAction::triggered, this, &TFormPlot::UnZoom);
+    connect(AcCopy, &QAction::triggered, this, &TFormPlot::Copy);
+    connect(AcSave, &QAction::triggered, this, &TFormPlot::Save);
+    connect(AcViewLegend, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
+    connect(AcViewPanel, &QAction::toggled, this, [this](bool on) { Panel1->setVisible(on); });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addActions({AcUnZoom, AcCopy, AcSave, AcViewLegend, AcViewPanel});
+    PopupMenu1->setDefaultAction(AcUnZoom);
+}
+
+void TFormPlot::CreateLayout() {
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedWidth(kPanelWidth);
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(2, 1, 2, 1);
+    strip->addStretch();
+    // Unnamed: the catalogue has no entry for it, its "x" never changes.
+    closeButton_ = new QToolButton(Panel1);
+    closeButton_->setText("x");
+    closeButton_->setAutoRaise(true);
+    closeButton_->setFixedSize(18, 18);
+    connect(closeButton_, &QToolButton::clicked, AcViewPanel, &QAction::trigger);
+    strip->addWidget(closeButton_);
+    column->addLayout(strip);
+    CheckListBox1 = new QListWidget(Panel1);
+    CheckListBox1->setObjectName("CheckListBox1");
+    connect(CheckListBox1, &QListWidget::itemChanged, this, &TFormPlot::ShowSeries);
+    column->addWidget(CheckListBox1);
+    row->addWidget(Panel1);
+
+    chart_ = new QChart;
+    chart_->setBackgroundBrush(Qt::white);
+    axisX_ = new QValueAxis(chart_);
+    axisY_ = new QValueAxis(chart_);
+    // "2" and "0.25", not "2.0" and "0.2" (the default shows one decimal).
+    for (QValueAxis* axis : {axisX_, axisY_}) axis->setLabelFormat("%g");
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    chart_->addAxis(axisY_, Qt::AlignLeft);
+    Chart1 = new ChartView(chart_, central);
+    Chart1->setObjectName("Chart1");
+    Chart1->setRenderHint(QPainter::Antialiasing);
+    Chart1->setRubberBand(QChartView::RectangleRubberBand);
+    Chart1->setBackgroundBrush(Qt::white);
+    Chart1->onDoubleClick = [this] { UnZoom(); };
+    Chart1->onMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
+    row->addWidget(Chart1, 1);
+    setCentralWidget(central);
+    resize(640, 420);
+}
+
+// ---------------------------------------------------------------- series
+
+void TFormPlot::RemoveAllSeries() {
+    CheckListBox1->clear();
+    // Last first, as they were made.
+    for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
+        chart_->removeSeries(*it);
+        delete *it;
+    }
+    series_.clear();
+}
+
+void TFormPlot::AddSeries(const PlotSeries& s, bool points, int number, const QList<QPointF>& data) {
+    // Points too are a line series, drawn without the line: the chart's
+    // scatter series makes an item per point and chokes on large data.
+    auto* series = new QLineSeries(this);
+    // The chart's own default title is empty, which the legend and the list
+    // would show as nothing at all.
+    series->setName(s.hasTitle ? FromL1(s.title) : QString("Series %1").arg(number));
+    // The chart styles a series when it joins; it joins empty, on axes
+    // already fitted, and takes its points in one load.
+    chart_->addSeries(series);
+    series->attachAxis(axisX_);
+    series->attachAxis(axisY_);
+    QPen pen = series->pen();
+    if (points) {
+        series->setPointsVisible(true);
+        series->setMarkerSize(kMarkerSize);
+        pen.setStyle(Qt::NoPen);
+    } else if (data.size() > kMaxWideLinePoints) {
+        // A hairline is drawn many times faster than a wide antialiased stroke.
+        pen.setWidth(1);
+    }
+    series->setPen(pen);
+    series->replace(data);
+    series_.push_back(series);
+
+    auto* item = new QListWidgetItem(series->name());
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    const QSignalBlocker quiet(CheckListBox1);
+    CheckListBox1->addItem(item);
+}
+
+void TFormPlot::ShowRequest(const PlotRequest& request) {
+    chart_->zoomReset();
+    RemoveAllSeries();
+    std::vector<QList<QPointF>> data;
+    data.reserve(request.series.size());
+    qsizetype total = 0;
+    for (const PlotSeries& s : request.series) {
+        data.push_back(SeriesPoints(s));
+        total += data.back().size();
+    }
+    chart_->setAnimationOptions(total <= kMaxAnimatedPoints ? QChart::SeriesAnimations : QChart::NoAnimation);
+    FitAxes(data);
+    for (size_t i = 0; i < data.size(); ++i) AddSeries(request.series[i], request.points, int(i) + 1, data[i]);
+    if (series_.size() < 2 && AcViewLegend->isChecked()) AcViewLegend->setChecked(false);
+}
+
+void TFormPlot::ShowSeries(QListWidgetItem* item) {
+    const int row = CheckListBox1->row(item);
+    if (row < 0 || size_t(row) >= series_.size()) return;
+    // A hidden series leaves the drawing, the legend and the axes' extent but
+    // keeps its place and colour for when it comes back.
+    series_[size_t(row)]->setVisible(item->checkState() == Qt::Checked);
+    if (!chart_->isZoomed()) FitShownSeries();
+}
+
+void TFormPlot::FitShownSeries() {
+    std::vector<QList<QPointF>> shown;
+    for (QXYSeries* s : series_)
+        if (s->isVisible()) shown.push_back(s->points());
+    FitAxes(shown);
+}
+
+void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
+    const QRectF r = PointExtent(shown);
+    if (r.isNull()) {
+        axisX_->setRange(0, 1);
+        axisY_->setRange(0, 1);
+        return;
+    }
+    axisX_->setRange(r.left(), r.right());
+    axisY_->setRange(r.top(), r.bottom());
+    // Round ends read better; a range near the limits of double is left as it is.
+    if (std::isfinite(r.width()) && std::isfinite(r.height())) {
+        axisX_->applyNiceNumbers();
+        axisY_->applyNiceNumbers();
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+void TFormPlot::UnZoom() {
+    chart_->zoomReset();
+    FitShownSeries();
+}
+
+QImage TFormPlot::ChartImage() const {
+    QImage image(Chart1->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Chart1->render(&painter);
+    return image;
+}
+
+QByteArray TFormPlot::ChartSvg() const {
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    const QSize size = Chart1->viewport()->size();
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(windowTitle());
+    QPainter painter(&generator);
+    Chart1->render(&painter);
+    painter.end();
+    return svg;
+}
+
+bool TFormPlot::SaveChart(const QString& path) {
+    switch (PictureKindOf(path)) {
+    case PictureKind::Bitmap: return ChartImage().save(path, "BMP");
+    case PictureKind::Png: return ChartImage().save(path, "PNG");
+    case PictureKind::Svg: break;
+    }
+    QFile file(path);
+    const QByteArray svg = ChartSvg();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size() &&
+           file.flush();
+}
+
+void TFormPlot::Copy() {
+    auto* data = new QMimeData;
+    data->setImageData(ChartImage());
+    data->setData("image/svg+xml", ChartSvg());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TFormPlot::Save() {
+    const QString f = AskSaveFile(this, kSaveFilter, "bmp");
+    if (f.isEmpty()) return;
+    if (QFileInfo::exists(f)) {
+        const std::string question = FormatText(ctx_.messages.info[15], {ToL1(QFileInfo(f).fileName())});
+        if (AskQuestion(this, FromL1(question), true) != Answer::Yes) return;
+    }
+    if (SaveChart(f)) return;
+    ctx_.params.Set(ToL1(f));
+    ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));
+}
+
+// ---------------------------------------------------------------- settings
+
+bool TFormPlot::panelVisible() const { return !Panel1->isHidden(); }
+
+bool TFormPlot::ReadSettings(const TLangStrings& ini) {
+    const bool placed = TFormEx::ReadSettings(ini);
+    placed_ = placed_ || placed;
+    AcViewPanel->setChecked(ReadBool(ini, SectionName(), "Buttons", AcViewPanel->isChecked()));
+    AcViewLegend->setChecked(ReadBool(ini, SectionName(), "Legend", AcViewLegend->isChecked()));
+    return placed;
+}
+
+void TFormPlot::WriteSettings(TLangStrings& ini) const {
+    TFormEx::WriteSettings(ini);
+    const std::string section = ToL1(SectionName());
+    ini.SetString(section, "Buttons", AcViewPanel->isChecked() ? "1" : "0");
+    ini.SetString(section, "Legend", AcViewLegend->isChecked() ? "1" : "0");
+}
+
+void TFormPlot::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    TFormEx::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- the one window
+
+// The console fills the frame until the user places the windows; a plot
+// window that was never placed takes the right half, so that the console
+// stays in sight beside the chart.
+static void PlaceBesideConsole(QMdiArea* area, QMdiSubWindow* sub) {
+    if (!area->isVisible()) return;
+    const QRect r = area->viewport()->rect();
+    sub->setGeometry(r.adjusted(r.width() / 2, 0, 0, 0));
+}
+
+bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
+    QMdiSubWindow* sub = nullptr;
+    TFormPlot* form = nullptr;
+    for (QMdiSubWindow* s : frame.mdiArea()->subWindowList()) {
+        auto* f = qobject_cast<TFormPlot*>(s->widget());
+        if (f && !f->closing()) {
+            sub = s;
+            form = f;
+            break;
+        }
+    }
+    if (!form) {
+        form = new TFormPlot(frame.context());
+        sub = frame.AddChild(form);
+        if (!form->placed()) PlaceBesideConsole(frame.mdiArea(), sub);
+    }
+    form->ShowRequest(request);
+    // The console takes the focus back when the statement ends, which raises
+    // it; the chart asked for comes on top once that is done.
+    sub->raise();
+    QTimer::singleShot(0, sub, [sub] { sub->raise(); });
+    return true;
+}
 
 }  // namespace zarn

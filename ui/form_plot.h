@@ -1,12 +1,106 @@
-// form_plot.h: TFormPlot, the chart window of plot and plot.y.
+// form_plot.h: TFormPlot, the chart window of plot and plot.y: a panel that
+// lists the series with check boxes beside a chart with rubber-band zoom.
 #pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+#include "ui/form_ex.h"
+
+class QAction;
+class QChart;
+class QFrame;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QMimeData;
+class QToolButton;
+class QValueAxis;
+class QXYSeries;
 
 namespace zarn {
 
+struct Context;
 struct PlotRequest;
+struct PlotSeries;
 class TForm2;
+class ChartView;
 
 // Opens the plot window in the frame (or reuses the open one) and replaces its series.
 bool ShowPlotWindow(TForm2& frame, const PlotRequest& request);
+
+// The points of a series as the chart takes them: x from the series or the
+// position 0, 1, 2, ...; points that are not finite are left out.
+QList<QPointF> SeriesPoints(const PlotSeries& series);
+// The smallest rectangle holding the points (left..right the x extent,
+// top..bottom the y extent); an extent without width or height is widened so
+// that an axis can show it. Null for no points.
+QRectF PointExtent(const std::vector<QList<QPointF>>& series);
+
+enum class PictureKind { Bitmap, Png, Svg };
+// ".bmp" and ".png" (any case) are bitmaps; every other name is a vector picture.
+PictureKind PictureKindOf(const QString& path);
+
+class TFormPlot : public TFormEx {
+    Q_OBJECT
+public:
+    explicit TFormPlot(Context& ctx, QWidget* parent = nullptr);
+
+    // Removes every series, adds those of the request, fits the axes and
+    // hides the legend when fewer than two series exist.
+    void ShowRequest(const PlotRequest& request);
+
+    // Placement plus the series panel (`Buttons`) and the legend (`Legend`).
+    bool ReadSettings(const TLangStrings& ini) override;
+    void WriteSettings(TLangStrings& ini) const override;
+
+    // The chart as a picture of the kind the name asks for; false when the
+    // file could not be written.
+    bool SaveChart(const QString& path);
+    // The chart drawn on white at its size, and as SVG.
+    QImage ChartImage() const;
+    QByteArray ChartSvg() const;
+
+    QChart* chart() const { return chart_; }
+    QListWidget* seriesList() const { return CheckListBox1; }
+    QToolButton* closeButton() const { return closeButton_; }
+    bool panelVisible() const;
+    bool closing() const { return closing_; }
+    // The settings file gave the window its place.
+    bool placed() const { return placed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateLayout();
+    void RemoveAllSeries();
+    void AddSeries(const PlotSeries& series, bool points, int number, const QList<QPointF>& data);
+    void ShowSeries(QListWidgetItem* item);
+    void FitShownSeries();
+    void FitAxes(const std::vector<QList<QPointF>>& shown);
+    void UnZoom();
+    void Copy();
+    void Save();
+
+    Context& ctx_;
+    QFrame* Panel1 = nullptr;
+    QToolButton* closeButton_ = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    ChartView* Chart1 = nullptr;
+    QChart* chart_ = nullptr;
+    QValueAxis* axisX_ = nullptr;
+    QValueAxis* axisY_ = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *AcUnZoom = nullptr, *AcCopy = nullptr, *AcSave = nullptr, *AcViewLegend = nullptr,
+            *AcViewPanel = nullptr;
+    // The series in the order of the check list; unchecked ones are hidden.
+    std::vector<QXYSeries*> series_;
+    bool closing_ = false;
+    bool placed_ = false;
+};
 
 }  // namespace zarn
