@@ -277,9 +277,12 @@ void PaintCell(PixelBuffer& buf, const ImageLayout& l, const TMatrix& m, const I
         col < l.window.firstCol || col > l.window.lastCol)
         return;
     const Rgb colour = palette[size_t(PaletteIndex(stats, scale, m.at(row, col)))];
+    // As painted with the others: the extra pixel lies under the next cell
+    // except past the last row and column.
     const PixelRect cell = l.CellRect(row, col);
-    const int x0 = std::max(cell.left, 0), x1 = std::min(cell.right + 1, buf.width);
-    const int y1 = std::min(cell.bottom + 1, buf.height);
+    const int x0 = std::max(cell.left, 0);
+    const int x1 = std::min(cell.right + (col == l.window.lastCol), buf.width);
+    const int y1 = std::min(cell.bottom + (row == l.window.lastRow), buf.height);
     if (x1 <= x0) return;
     for (int y = std::max(cell.top, 0); y < y1; ++y)
         std::fill_n(buf.pixels + size_t(y) * size_t(buf.stride) + x0, x1 - x0, colour);

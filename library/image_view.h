@@ -122,6 +122,7 @@ struct PixelBuffer {
 // Paints the visible cells, each one pixel larger on its right and bottom.
 void PaintCells(PixelBuffer& buffer, const ImageLayout& layout, const TMatrix& m,
                 const ImageStats& stats, const Palette& palette, int scale);
+// Repaints one visible cell as PaintCells leaves it.
 void PaintCell(PixelBuffer& buffer, const ImageLayout& layout, const TMatrix& m, const ImageStats& stats,
                const Palette& palette, int scale, int row, int col);
 

@@ -109,8 +109,10 @@ QRect RenderCell(QImage& picture, const ImageScene& s, int row, int col) {
         return {};
     PixelBuffer buffer = BufferOf(picture);
     PaintCell(buffer, s.layout, *s.matrix, *s.stats, *s.palette, s.scale, row, col);
-    const QRect changed = ToQRect(s.layout.CellRect(row, col)).adjusted(0, 0, 1, 1);
-    // Only the fresh pixels get the frame and the inverted outline again.
+    const QRect changed = ToQRect(s.layout.CellRect(row, col))
+                              .adjusted(0, 0, col == w.lastCol ? 1 : 0, row == w.lastRow ? 1 : 0);
+    // Only the fresh pixels get the frame and the inverted outline again: an
+    // inverted pixel inverted twice would lose the outline.
     QPainter p(&picture);
     p.setClipRect(changed);
     DrawFrame(p, s.layout);

@@ -306,6 +306,19 @@ private Q_SLOTS:
         QCOMPARE(f->StatusText(1), QString("Row:   2, Column:   3 , Value: 10.000000"));
         QVERIFY(f->StatusText(0).startsWith("Display - x: "));
         Shot(f, "pattern-insert");
+        // One cell repainted under the range outline looks as the whole picture painted again.
+        d.find<QCheckBox>("CheckBoxAllMatrix")->setChecked(false);
+        for (QPoint cell : {QPoint(1, 1), QPoint(2, 3), QPoint(1, 2)}) {
+            d.find<QLineEdit>("EditInsertValue")->setText(cell.x() == 1 ? "5" : "10");
+            QTest::mousePress(canvas, Qt::LeftButton, {}, CentreOf(*f, cell.x(), cell.y()));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, CentreOf(*f, cell.x(), cell.y()));
+        }
+        QCOMPARE(f->StatusText(2), QString("Min: 2.000000, Max: 10.000000"));
+        const QImage painted = f->picture().copy();
+        d.trigger("AcReverse");
+        d.trigger("AcReverse");
+        QCOMPARE(f->picture(), painted);
+        d.find<QCheckBox>("CheckBoxAllMatrix")->setChecked(true);
         // Without the Insert Value page a click changes nothing.
         pages->setCurrentWidget(d.find<QWidget>("TabSheetRand"));
         QTest::mouseClick(canvas, Qt::LeftButton, {}, CentreOf(*f, 2, 2));

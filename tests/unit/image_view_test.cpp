@@ -246,7 +246,11 @@ TEST(ImagePaintTest, CellsFillTheirRectangleAndOnePixelMore) {
 
     TMatrix changed = m;
     changed.at(1, 2) = 0;
+    changed.at(1, 1) = 1;
     PaintCell(buffer, l, changed, s, p, kScaleGray, 1, 2);
     EXPECT_EQ(at(107, 55), MakeRgb(255, 255, 255));
-    EXPECT_EQ(at(104, 55), MakeRgb(255, 255, 255));
+    EXPECT_EQ(at(110, 60), MakeRgb(255, 255, 255));
+    PaintCell(buffer, l, changed, s, p, kScaleGray, 1, 1);
+    EXPECT_EQ(at(104, 60), MakeRgb(1, 1, 1));
+    EXPECT_EQ(at(105, 55), MakeRgb(255, 255, 255));  // the next cell keeps its first column
 }
