@@ -236,9 +236,13 @@ void TFormImage::MakeStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
+    // Fixed panels: the readout changes with every mouse move and must not shift the others.
     for (int i = 0; i < 3; ++i) {
         status_[i] = new QLabel(bar);
-        status_[i]->setMinimumWidth(kStatusWidths[i]);
+        if (i < 2)
+            status_[i]->setFixedWidth(kStatusWidths[i]);
+        else
+            status_[i]->setMinimumWidth(kStatusWidths[i]);
         bar->addWidget(status_[i], i == 2 ? 1 : 0);
     }
 }
