@@ -65,14 +65,19 @@ Palette BuildPalette(int scale, bool reverse) {
 
 ImageStats ComputeStats(const TMatrix& m, double range, double origin) {
     ImageStats s;
-    s.range = range;
-    s.origin = origin;
+    // Bins need a finite grid; any other width makes one bin per value.
+    s.range = range > 0 && std::isfinite(range) && std::isfinite(origin) ? range : 0;
+    s.origin = s.range > 0 ? origin : 0;
+    // Cells that are not finite have no place on the scale (they take entry 0)
+    // and would spoil it for the others.
     const double* cells = m.data();
-    s.min = s.max = cells[0];
+    bool any = false;
     for (int64_t i = 0, n = m.count(); i < n; ++i) {
         const double v = cells[i];
-        if (v < s.min) s.min = v;
-        if (v > s.max) s.max = v;
+        if (!std::isfinite(v)) continue;
+        if (!any || v < s.min) s.min = v;
+        if (!any || v > s.max) s.max = v;
+        any = true;
     }
     if (s.max != s.min) {
         s.k = 254.0 / (s.max - s.min);

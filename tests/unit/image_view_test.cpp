@@ -104,6 +104,13 @@ TEST(ImageStatsTest, IntervalBinsAndMoreBinsThanColours) {
     EXPECT_EQ(PaletteIndex(s, kScaleAll, 12), 1);
     EXPECT_EQ(PaletteIndex(s, kScaleAll, 31), 2);
 
+    // A width that makes no grid gives a bin per value.
+    for (double range : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        const ImageStats odd = BinnedStats(MatrixOf(1, 3, {4, 1, 4}), range, 0);
+        EXPECT_EQ(PaletteIndex(odd, kScaleAll, 1), 0) << range;
+        EXPECT_EQ(PaletteIndex(odd, kScaleAll, 4), 1) << range;
+    }
+
     std::vector<double> many(300);
     for (size_t i = 0; i < many.size(); ++i) many[i] = double(i);
     const ImageStats wide = BinnedStats(MatrixOf(1, 300, many), 0, 0);
@@ -124,8 +131,11 @@ TEST(ImageStatsTest, OnlyValuesInsideBinsAndBoundsKeepTheStatistics) {
 }
 
 TEST(ImageStatsTest, NonFiniteValuesStayOnThePalette) {
-    const ImageStats s = ComputeStats(MatrixOf(1, 2, {0, 1}), 0, 0);
     const double inf = std::numeric_limits<double>::infinity();
+    const ImageStats s = ComputeStats(MatrixOf(1, 4, {std::nan(""), 0, inf, 1}), 0, 0);
+    EXPECT_EQ(s.min, 0);
+    EXPECT_EQ(s.max, 1);
+    EXPECT_EQ(PaletteIndex(s, kScaleGray, 1), 255);
     EXPECT_EQ(PaletteIndex(s, kScaleGray, inf), 255);
     EXPECT_EQ(PaletteIndex(s, kScaleGray, -inf), 0);
     EXPECT_EQ(PaletteIndex(s, kScaleGray, std::nan("")), 0);
