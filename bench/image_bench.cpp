@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kSide = 1000;
 
-// Uniform values: a million distinct ones, the worst case for the frequency tree.
+// Uniform values: a million distinct ones, the worst case for the bins.
 TMatrix Uniform() {
     TMatrix m(kSide, kSide);
     std::mt19937 gen(7);
@@ -35,13 +35,13 @@ void BM_StatsUniform(benchmark::State& state) {
 }
 BENCHMARK(BM_StatsUniform)->Unit(benchmark::kMillisecond);
 
-// The frequency tree the scale "all" and painting build on demand.
+// The bins the scale "all" and painting find on demand.
 void BM_BinsUniform(benchmark::State& state) {
     const TMatrix m = Uniform();
     for (auto _ : state) {
         ImageStats s = ComputeStats(m, 0, 0);
         BuildBins(s, m);
-        benchmark::DoNotOptimize(s.tree->size());
+        benchmark::DoNotOptimize(s.binLower.size());
     }
 }
 BENCHMARK(BM_BinsUniform)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/freqtree.h"
+
 namespace zarn {
 
 namespace {
@@ -89,19 +91,46 @@ ImageStats ComputeStats(const TMatrix& m, double range, double origin) {
     return s;
 }
 
-void BuildBins(ImageStats& s, const TMatrix& m) {
-    if (s.tree) return;
-    s.tree.emplace(s.range, s.origin);
+namespace {
+
+// A bin per distinct value, as the tree's value mode makes them, by sorting:
+// far quicker than a million insertions. NaN cells fall in no bin.
+void ValueBins(ImageStats& s, const TMatrix& m) {
+    std::vector<double>& v = s.binLower;
+    v.reserve(size_t(m.count()));
     const double* cells = m.data();
-    for (int64_t i = 0, n = m.count(); i < n; ++i) s.tree->Insert(cells[i]);
-    s.tree->Number();
-    const std::vector<const TArbolAVL::Bin*> bins = s.tree->Bins();
-    s.binLower.resize(bins.size());
-    s.binUpper.resize(bins.size());
-    for (size_t i = 0; i < bins.size(); ++i) {
-        s.binLower[i] = bins[i]->lower;
-        s.binUpper[i] = bins[i]->upper;
+    for (int64_t i = 0, n = m.count(); i < n; ++i)
+        if (!std::isnan(cells[i])) v.push_back(cells[i]);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    s.binUpper = v;
+}
+
+// Intervals on the frequency tree's grid, whose origin moves down as lower
+// values arrive. A cell that is not finite would move it without end: it
+// falls in no bin.
+void IntervalBins(ImageStats& s, const TMatrix& m) {
+    TArbolAVL tree(s.range, s.origin);
+    const double* cells = m.data();
+    for (int64_t i = 0, n = m.count(); i < n; ++i)
+        if (std::isfinite(cells[i])) tree.Insert(cells[i]);
+    for (const TArbolAVL::Bin* bin : tree.Bins()) {
+        s.binLower.push_back(bin->lower);
+        s.binUpper.push_back(bin->upper);
     }
+}
+
+}  // namespace
+
+void BuildBins(ImageStats& s, const TMatrix& m) {
+    if (s.binned) return;
+    s.binned = true;
+    s.binLower.clear();
+    s.binUpper.clear();
+    if (s.range > 0)
+        IntervalBins(s, m);
+    else
+        ValueBins(s, m);
 }
 
 namespace {

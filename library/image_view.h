@@ -5,12 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "library/freqtree.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -32,27 +30,27 @@ int FindImageScale(std::string_view name);
 using Palette = std::array<Rgb, 256>;
 Palette BuildPalette(int scale, bool reverse);
 
-// min, max and k map the values onto palette entries 1..255; the tree sorts
-// them into the bins the scale "all" colours. The tree of a million distinct
-// values takes seconds to build, so it is built only when the scale "all" or
-// an edit asks for it.
+// min, max and k map the values onto palette entries 1..255; the bins of the
+// frequency tree (origin and width as `image` got them) sort the values into
+// the classes the scale "all" colours. The bins are found only when the scale
+// "all" or an edit asks for them: a million distinct values take a while.
 struct ImageStats {
     double min = 0, max = 0, k = 1;
-    double range = 0, origin = 0;  // width and origin of the tree's bins
-    std::optional<TArbolAVL> tree;
-    // The tree's bins in ascending order, for lookups over contiguous memory.
+    double range = 0, origin = 0;  // width and origin of the bins; width 0: a bin per value
+    bool binned = false;
+    // The bins in ascending order (ordinal = index), in contiguous memory for lookups.
     std::vector<double> binLower, binUpper;
 };
 ImageStats ComputeStats(const TMatrix& m, double range, double origin);
-// Builds the tree from the cells, numbered in ascending order, unless it is there.
+// Finds the bins of the cells, unless they are there.
 void BuildBins(ImageStats& stats, const TMatrix& m);
 
 // The palette entry of a value. The scale "all" takes the ordinal of its bin,
-// reusing the 256 colours cyclically past the 256th bin (entry 0 without a tree).
+// reusing the 256 colours cyclically past the 256th bin (entry 0 without bins).
 int PaletteIndex(const ImageStats& stats, int scale, double v);
 // True when a new value keeps the statistics as they are, so that only its
 // own cell needs painting: it falls in an existing bin and inside min..max.
-// The tree must have been built.
+// The bins must have been built.
 bool KeepsStats(const ImageStats& stats, double v);
 
 // A block of the matrix, 1-based and inclusive.

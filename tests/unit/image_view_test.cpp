@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "library/freqtree.h"
 #include "library/image_view.h"
 
 using namespace zarn;
@@ -117,6 +118,31 @@ TEST(ImageStatsTest, IntervalBinsAndMoreBinsThanColours) {
     EXPECT_EQ(PaletteIndex(wide, kScaleAll, 255), 255);
     EXPECT_EQ(PaletteIndex(wide, kScaleAll, 256), 0);
     EXPECT_EQ(PaletteIndex(wide, kScaleAll, 299), 43);
+}
+
+// The bins are those of the frequency tree, numbered as it numbers them.
+TEST(ImageStatsTest, BinsAreTheFrequencyTreeBins) {
+    struct Case {
+        double range, origin;
+        std::vector<double> cells;
+    } const cases[] = {
+        {0, 0, {3, -1, 3, 0, -0.0, 2.5, 1e300, -7}},
+        {2, 5, {6, 1, -3.5, 7.9, 5, 4.999}},
+        {0.25, -1, {0.1, 0.2, 0.3, -2, 0.26}},
+    };
+    for (const Case& c : cases) {
+        const TMatrix m = MatrixOf(1, int(c.cells.size()), c.cells);
+        const ImageStats s = BinnedStats(m, c.range, c.origin);
+        TArbolAVL tree(c.range, c.origin);
+        for (double v : c.cells) tree.Insert(v);
+        tree.Number();
+        EXPECT_EQ(s.binLower.size(), size_t(tree.size()));
+        for (double v : c.cells) {
+            int32_t ordinal = -1;
+            ASSERT_TRUE(tree.FindOrdinal(v, ordinal));
+            EXPECT_EQ(PaletteIndex(s, kScaleAll, v), ordinal) << v << " range " << c.range;
+        }
+    }
 }
 
 TEST(ImageStatsTest, OnlyValuesInsideBinsAndBoundsKeepTheStatistics) {
