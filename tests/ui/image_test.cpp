@@ -383,8 +383,12 @@ private Q_SLOTS:
         d.run("language(\"es\")");
         QCOMPARE(pages->tabText(0), QString("Azar"));
         QCOMPARE(d.find<QAction>("AcArriba")->text(), QString("Arriba"));
+        // A window opened later comes in the current language.
+        delete d.image()->parentWidget();
+        d.run("pattern.edit(matrix(seq(1, 4), 2, 2))");
+        QCOMPARE(d.find<QTabWidget>("PageControlPattern")->tabText(0), QString("Azar"));
         d.run("language(\"en\")");
-        QCOMPARE(pages->tabText(6), QString("Insert Value"));
+        QCOMPARE(d.find<QTabWidget>("PageControlPattern")->tabText(6), QString("Insert Value"));
     }
 
     // Every translatable component of the window has its keys in the catalogue, and no other.
