@@ -13,49 +13,25 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
 
 #include "interp/catalogue.h"
-#include "interp/context.h"
 #include "interp/plot_request.h"
-#include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/form_plot.h"
-#include "ui/main_frame.h"
-#include "ui/qt_frontend.h"
+#include "desk.h"
 #include "ui_test.h"
 
 using namespace zarn;
 
 namespace {
 
-// The frame with its console, as the program starts them.
-struct PlotDesk {
-    Context ctx;
-    QtFrontend ui;
-    TForm2 frame{ctx};
-    TForm1* console = nullptr;
-
-    PlotDesk() {
-        ctx.frontend = &ui;
-        console = new TForm1(ctx, {"", ""});
-        ui.SetConsole(console);
-        ui.SetFrame(&frame);
-        frame.SetConsole(console);
-        frame.show();
-        console->Start({});
-    }
-    ~PlotDesk() {
-        ui.SetConsole(nullptr);
-        ui.SetFrame(nullptr);
-        ctx.frontend = nullptr;
-    }
+// The desktop program, with what the plot window shows.
+struct PlotDesk : uitest::Desk {
     bool run(const QString& line) { return console->ExecuteLine(line); }
-    QString consoleText() const { return console->editor()->toPlainText(); }
     TFormPlot* plot() const {
         for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
             if (auto* f = qobject_cast<TFormPlot*>(sub->widget()); f && !f->closing()) return f;
@@ -162,9 +138,9 @@ private Q_SLOTS:
         QVERIFY(d.run("plot(seq(1,5), y)"));
         const QStringList before = d.titles();
         QVERIFY(!d.run("plot(seq(1,5), y, \"x\")"));
-        QVERIFY(d.consoleText().contains("Error: 50"));
+        QVERIFY(d.text().contains("Error: 50"));
         QVERIFY(!d.run("plot(seq(1,4), y)"));
-        QVERIFY(d.consoleText().contains("Error: 103"));
+        QVERIFY(d.text().contains("Error: 103"));
         QCOMPARE(d.titles(), before);
         QCOMPARE(d.points(0).size(), 5);
     }
