@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -47,6 +48,10 @@ constexpr int kPanelWidth = 161;
 constexpr qsizetype kMaxAnimatedPoints = 5000;
 constexpr qsizetype kMaxWideLinePoints = 20000;
 constexpr qreal kMarkerSize = 4;
+// Room a tick label wants along each axis, in pixels.
+constexpr double kXLabelRoom = 80;
+constexpr double kYLabelRoom = 40;
+constexpr int kMaxTicks = 11;
 constexpr const char* kSaveFilter = "Bitmaps (*.bmp);;PNG images (*.png);;SVG pictures (*.svg)";
 
 // Absent or unreadable keys keep the current state.
@@ -66,6 +71,7 @@ public:
     ChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
     std::function<void()> onDoubleClick;
     std::function<void(const QPoint& globalPos)> onMenu;
+    std::function<void()> onResize;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -82,6 +88,10 @@ protected:
             return;
         }
         QChartView::mouseReleaseEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QChartView::resizeEvent(e);
+        if (onResize) onResize();
     }
     void contextMenuEvent(QContextMenuEvent* e) override {
         if (onMenu) onMenu(e->globalPos());
@@ -204,6 +214,12 @@ void TFormPlot::CreateLayout() {
     Chart1->setBackgroundBrush(Qt::white);
     Chart1->onDoubleClick = [this] { UnZoom(); };
     Chart1->onMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
+    // The ticks follow the size: fitted again once the chart has its new layout.
+    Chart1->onResize = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!chart_->isZoomed()) FitShownSeries();
+        });
+    };
     row->addWidget(Chart1, 1);
     setCentralWidget(central);
     resize(640, 420);
@@ -294,14 +310,15 @@ void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
     }
     axisX_->setRange(r.left(), r.right());
     axisY_->setRange(r.top(), r.bottom());
-    // Round ends read better; a range near the limits of double is left as it is.
-    if (std::isfinite(r.width()) && std::isfinite(r.height())) {
-        axisX_->applyNiceNumbers();
-        axisY_->applyNiceNumbers();
-    }
+    // Round ends and ticks read better; a range near the limits of double is
+    // left as it is. The tick count asked for is what the labels have room for.
+    if (!std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    const QRectF area = chart_->plotArea();
+    axisX_->setTickCount(std::clamp(int(area.width() / kXLabelRoom) + 1, 2, kMaxTicks));
+    axisY_->setTickCount(std::clamp(int(area.height() / kYLabelRoom) + 1, 2, kMaxTicks));
+    axisX_->applyNiceNumbers();
+    axisY_->applyNiceNumbers();
 }
-
-// ---------------------------------------------------------------- actions
 
 void TFormPlot::UnZoom() {
     chart_->zoomReset();
@@ -399,7 +416,20 @@ static void PlaceBesideConsole(QMdiArea* area, QMdiSubWindow* sub) {
     sub->setGeometry(r.adjusted(r.width() / 2, 0, 0, 0));
 }
 
+// The chart's own arithmetic raises floating-point flags now and then (an
+// axis laid out before it has a size divides by zero); they are no fault of
+// the statement that asked for the window, which checks the flags after it.
+class KeepFloatFlags {
+public:
+    KeepFloatFlags() { std::feholdexcept(&env_); }
+    ~KeepFloatFlags() { std::fesetenv(&env_); }
+
+private:
+    std::fenv_t env_;
+};
+
 bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
+    const KeepFloatFlags keep;
     QMdiSubWindow* sub = nullptr;
     TFormPlot* form = nullptr;
     for (QMdiSubWindow* s : frame.mdiArea()->subWindowList()) {

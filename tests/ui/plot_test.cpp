@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
+#include <cmath>
 
 #include "interp/catalogue.h"
 #include "interp/plot_request.h"
@@ -313,6 +314,34 @@ private Q_SLOTS:
     }
 };
 
+// What the window works out without drawing anything.
+class PlotLogicTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pointsSkipWhatIsNotFinite() {
+        PlotSeries s;
+        s.y = {1, std::nan(""), 3};
+        QCOMPARE(SeriesPoints(s), (QList<QPointF>{{0, 1}, {2, 3}}));
+        s.x = {5, 6, HUGE_VAL};
+        QCOMPARE(SeriesPoints(s), (QList<QPointF>{{5, 1}}));
+    }
+
+    void extentWidensAFlatRange() {
+        QCOMPARE(PointExtent({}), QRectF());
+        QCOMPARE(PointExtent({{{1, 2}, {3, -4}}, {{0, 0}}}), QRectF(QPointF(0, -4), QPointF(3, 2)));
+        QCOMPARE(PointExtent({{{2, 0}, {2, 0}}}), QRectF(QPointF(1.8, -1), QPointF(2.2, 1)));
+    }
+
+    void pictureKinds() {
+        QCOMPARE(PictureKindOf("a.bmp"), PictureKind::Bitmap);
+        QCOMPARE(PictureKindOf("/x/A.BMP"), PictureKind::Bitmap);
+        QCOMPARE(PictureKindOf("a.Png"), PictureKind::Png);
+        QCOMPARE(PictureKindOf("a.wmf"), PictureKind::Svg);
+        QCOMPARE(PictureKindOf("chart"), PictureKind::Svg);
+    }
+};
+
+ZARN_UI_TEST(PlotLogicTest)
 ZARN_UI_TEST(PlotWindowTest)
 
 #include "plot_test.moc"
