@@ -66,6 +66,11 @@ struct MessageTables {
     const std::string* Find(int number) const;
 };
 
+// Informational messages more than one window shows.
+enum Info : int {
+    kInfoOverwrite = 15,  // "Overwrite %s?"
+};
+
 // A loaded model's text for a message number the host does not own, already
 // worded with the model's own parameters; nullopt when it has none.
 using ModelMessage = std::function<std::optional<std::string>(int number)>;

@@ -238,11 +238,7 @@ void TForm1::SelectDirectory() {
 void TForm1::SaveAs() {
     const QString f = AskSaveFile(this, DialogFilter(Info(14)), "txt");
     if (f.isEmpty()) return;
-    if (QFileInfo::exists(f)) {
-        const std::string question =
-            FormatText(ctx_.messages.info[15], {ToL1(QFileInfo(f).fileName())});
-        if (AskQuestion(this, FromL1(question), true) != Answer::Yes) return;
-    }
+    if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
     QFile out(f);
     QByteArray text = RichEdit1->toPlainText().toLatin1();
     text += '\n';

@@ -2,9 +2,13 @@
 #include "ui/dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include "interp/messages.h"
+#include "ui/ui_text.h"
 
 namespace zarn {
 
@@ -44,6 +48,12 @@ Answer AskQuestion(QWidget* parent, const QString& text, bool withNo) {
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;
     }
+}
+
+bool ConfirmOverwrite(QWidget* parent, const std::string& question, const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    const std::string text = FormatText(question, {ToL1(QFileInfo(path).fileName())});
+    return AskQuestion(parent, FromL1(text), true) == Answer::Yes;
 }
 
 void ShowMessage(QWidget* parent, const QString& text) {

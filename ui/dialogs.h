@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -30,6 +31,9 @@ QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suffi
 QString AskDirectory(QWidget* parent, const QString& title);
 // OK/Cancel (withNo false) or Yes/No/Cancel (withNo true); OK counts as Yes.
 Answer AskQuestion(QWidget* parent, const QString& text, bool withNo);
+// Before writing `path`: when it exists, asks `question` (a "%s" template,
+// Latin-1) with the file's name, Yes/No/Cancel; true when the file may be written.
+bool ConfirmOverwrite(QWidget* parent, const std::string& question, const QString& path);
 void ShowMessage(QWidget* parent, const QString& text);
 // A line typed into an input box; empty when the user cancelled.
 QString AskText(QWidget* parent, const QString& title, const QString& prompt);

@@ -40,7 +40,6 @@ enum : int {
     kInfoMouse = 10,
     kInfoSaveMatrix = 11,
     kInfoVariableName = 12,
-    kInfoOverwrite = 15,
     kMsgNameTooLong = 51,
     kMsgNameFirstLetter = 52,
     kMsgNameBadChar = 53,
@@ -457,10 +456,7 @@ void TFormImage::SavePictureAs() {
     const QString path =
         AskSaveFile(this, "SVG picture (*.svg);;PNG picture (*.png);;Bitmap (*.bmp);;All files (*)", "svg");
     if (path.isEmpty()) return;
-    if (QFileInfo::exists(path) &&
-        AskQuestion(this, FromL1(FormatText(ctx_.messages.info[kInfoOverwrite], {ToL1(path)})), false) !=
-            Answer::Yes)
-        return;
+    if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], path)) return;
     if (SavePicture(path)) return;
     ctx_.params.Set(ToL1(path));
     ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));

@@ -26,13 +26,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "interp/catalogue.h"
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "interp/plot_request.h"
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
@@ -372,10 +372,7 @@ void TFormPlot::Copy() {
 void TFormPlot::Save() {
     const QString f = AskSaveFile(this, kSaveFilter, "bmp");
     if (f.isEmpty()) return;
-    if (QFileInfo::exists(f)) {
-        const std::string question = FormatText(ctx_.messages.info[15], {ToL1(QFileInfo(f).fileName())});
-        if (AskQuestion(this, FromL1(question), true) != Answer::Yes) return;
-    }
+    if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
     if (SaveChart(f)) return;
     ctx_.params.Set(ToL1(f));
     ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));
@@ -416,20 +413,7 @@ static void PlaceBesideConsole(QMdiArea* area, QMdiSubWindow* sub) {
     sub->setGeometry(r.adjusted(r.width() / 2, 0, 0, 0));
 }
 
-// The chart's own arithmetic raises floating-point flags now and then (an
-// axis laid out before it has a size divides by zero); they are no fault of
-// the statement that asked for the window, which checks the flags after it.
-class KeepFloatFlags {
-public:
-    KeepFloatFlags() { std::feholdexcept(&env_); }
-    ~KeepFloatFlags() { std::fesetenv(&env_); }
-
-private:
-    std::fenv_t env_;
-};
-
 bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
-    const KeepFloatFlags keep;
     QMdiSubWindow* sub = nullptr;
     TFormPlot* form = nullptr;
     for (QMdiSubWindow* s : frame.mdiArea()->subWindowList()) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+#include <cfenv>
 #include <cstdio>
 
 #include "interp/text_encoding.h"
@@ -17,6 +18,20 @@ namespace zarn {
 namespace {
 
 constexpr qint64 kBreathMs = 15;
+
+// Qt's own arithmetic raises floating-point flags now and then (a chart axis
+// laid out before it has a size divides by zero); they are no fault of the
+// statement during which the windows worked, and it checks the flags after.
+class KeepFloatFlags {
+public:
+    KeepFloatFlags() { std::feholdexcept(&env_); }
+    ~KeepFloatFlags() { std::fesetenv(&env_); }
+    KeepFloatFlags(const KeepFloatFlags&) = delete;
+    KeepFloatFlags& operator=(const KeepFloatFlags&) = delete;
+
+private:
+    std::fenv_t env_;
+};
 
 }  // namespace
 
@@ -45,6 +60,7 @@ void QtFrontend::SetModelLoaded(const std::string& name) {
 
 bool QtFrontend::KeepAlive() {
     if (sinceEvents_.elapsed() >= kBreathMs) {
+        const KeepFloatFlags keep;
         QCoreApplication::processEvents(QEventLoop::AllEvents, int(kBreathMs));
         sinceEvents_.restart();
     }
@@ -76,10 +92,12 @@ void QtFrontend::FocusConsole() {
 }
 
 bool QtFrontend::ShowImage(const ImageRequest& request) {
+    const KeepFloatFlags keep;
     return frame_ && ShowImageWindow(*frame_, request);
 }
 
 bool QtFrontend::ShowPlot(const PlotRequest& request) {
+    const KeepFloatFlags keep;
     return frame_ && ShowPlotWindow(*frame_, request);
 }
 
