@@ -468,13 +468,10 @@ bool ShowImageWindow(TForm2& frame, const ImageRequest& request) {
     if (!form) {
         form = new TFormImage(frame.context());
         form->Translate(*frame.context().catalogue);
-        frame.AddChild(form);
+        frame.AddChild(form, TForm2::Unplaced::BesideConsole);
     }
     form->Open(request);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-        if (sub->isMinimized()) sub->showNormal();
-        frame.mdiArea()->setActiveSubWindow(sub);
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) frame.BringForward(sub);
     return true;
 }
 

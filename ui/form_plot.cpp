@@ -384,7 +384,6 @@ bool TFormPlot::panelVisible() const { return !Panel1->isHidden(); }
 
 bool TFormPlot::ReadSettings(const TLangStrings& ini) {
     const bool placed = TFormEx::ReadSettings(ini);
-    placed_ = placed_ || placed;
     AcViewPanel->setChecked(ReadBool(ini, SectionName(), "Buttons", AcViewPanel->isChecked()));
     AcViewLegend->setChecked(ReadBool(ini, SectionName(), "Legend", AcViewLegend->isChecked()));
     return placed;
@@ -404,15 +403,6 @@ void TFormPlot::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- the one window
 
-// The console fills the frame until the user places the windows; a plot
-// window that was never placed takes the right half, so that the console
-// stays in sight beside the chart.
-static void PlaceBesideConsole(QMdiArea* area, QMdiSubWindow* sub) {
-    if (!area->isVisible()) return;
-    const QRect r = area->viewport()->rect();
-    sub->setGeometry(r.adjusted(r.width() / 2, 0, 0, 0));
-}
-
 bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
     QMdiSubWindow* sub = nullptr;
     TFormPlot* form = nullptr;
@@ -426,14 +416,10 @@ bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
     }
     if (!form) {
         form = new TFormPlot(frame.context());
-        sub = frame.AddChild(form);
-        if (!form->placed()) PlaceBesideConsole(frame.mdiArea(), sub);
+        sub = frame.AddChild(form, TForm2::Unplaced::BesideConsole);
     }
     form->ShowRequest(request);
-    // The console takes the focus back when the statement ends, which raises
-    // it; the chart asked for comes on top once that is done.
-    sub->raise();
-    QTimer::singleShot(0, sub, [sub] { sub->raise(); });
+    frame.BringForward(sub);
     return true;
 }
 

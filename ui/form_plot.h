@@ -68,8 +68,6 @@ public:
     QToolButton* closeButton() const { return closeButton_; }
     bool panelVisible() const;
     bool closing() const { return closing_; }
-    // The settings file gave the window its place.
-    bool placed() const { return placed_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,7 +98,6 @@ private:
     // The series in the order of the check list; unchecked ones are hidden.
     std::vector<QXYSeries*> series_;
     bool closing_ = false;
-    bool placed_ = false;
 };
 
 }  // namespace zarn

@@ -81,12 +81,20 @@ TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent)
     }
 }
 
-QMdiSubWindow* TForm2::AddChild(TFormEx* form) {
+QMdiSubWindow* TForm2::AddChild(TFormEx* form, Unplaced unplaced) {
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setWindowTitle(form->windowTitle());
     TLangStrings ini;
     ini.LoadFile(ConfigFileName());
-    if (!form->ReadSettings(ini)) {
+    if (form->ReadSettings(ini)) {
+        sub->show();
+        return sub;
+    }
+    if (unplaced == Unplaced::BesideConsole && mdi_->isVisible()) {
+        // The console fills the frame; the right half keeps both in view.
+        const QRect r = mdi_->viewport()->rect();
+        sub->setGeometry(r.adjusted(r.width() / 2, 0, 0, 0));
+    } else {
         // An unplaced window fills the frame; before the frame is shown its
         // area is only estimated, and set once the layout is done.
         const QRect estimate(0, 0, std::max(400, width() - 8), std::max(300, height() - 60));
@@ -98,6 +106,17 @@ QMdiSubWindow* TForm2::AddChild(TFormEx* form) {
     }
     sub->show();
     return sub;
+}
+
+void TForm2::BringForward(QMdiSubWindow* sub) {
+    if (sub->isMinimized()) sub->showNormal();
+    sub->raise();
+    // The console's sub-window is raised when it takes the focus back, which
+    // may come through posted activation events: raise again after those.
+    QTimer::singleShot(0, sub, [sub] {
+        sub->raise();
+        QTimer::singleShot(0, sub, [sub] { sub->raise(); });
+    });
 }
 
 void TForm2::SetConsole(TForm1* console) {

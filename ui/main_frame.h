@@ -21,8 +21,13 @@ public:
     // Reads the settings file: the language and the frame's placement.
     explicit TForm2(Context& ctx, QWidget* parent = nullptr);
 
+    // Where a child goes when the settings file does not place it.
+    enum class Unplaced { FillFrame, BesideConsole };
     // Shows a window as a child of the frame, placed as the settings file says.
-    QMdiSubWindow* AddChild(TFormEx* form);
+    QMdiSubWindow* AddChild(TFormEx* form, Unplaced unplaced = Unplaced::FillFrame);
+    // A window a function showed: on top, also once the console takes the
+    // keyboard back at the end of the statement.
+    void BringForward(QMdiSubWindow* sub);
     // The console: its menus join the frame's menu bar.
     void SetConsole(TForm1* console);
     TForm1* console() const { return console_; }
