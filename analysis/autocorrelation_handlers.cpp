@@ -23,8 +23,6 @@ int NoMatrix(Context& ctx, const char* function) {
     return kMsgParamType;
 }
 
-bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
-
 bool GetRule(Context& ctx, const Slots& slots, int i, NeighbourRule& rule) {
     int index = 0;
     if (!CheckWordArgument(ctx, slots, i, "neighb", index, kNeighbourWords, 8)) return false;

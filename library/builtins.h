@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "library/functions.h"
@@ -34,6 +35,11 @@ void RegisterInternalFunctions(Context& ctx);
 // Ends a window function where the front end has no display: message 109
 // with a text in the current language.
 int RefuseWithoutDisplay(Context& ctx);
+
+// A boolean argument as bound ("TRUE" or "FALSE").
+bool IsTrue(const Operand& slot);
+// Sets the message parameters and gives the message number back: `return Refuse(...)`.
+int Refuse(Context& ctx, int message, std::string_view first, std::string_view second = {});
 
 // Truncates toward zero; a value outside the signed 32-bit range is a range fault.
 int32_t TruncToInt32(double x);

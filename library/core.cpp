@@ -22,6 +22,13 @@ int32_t TruncToInt32(double x) {
     return int32_t(t);
 }
 
+bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
+
+int Refuse(Context& ctx, int message, std::string_view first, std::string_view second) {
+    ctx.params.Set(first, second);
+    return message;
+}
+
 std::string NumberText(double x) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
@@ -157,12 +164,6 @@ bool SameKind(const std::vector<Block>& blocks) {
     return true;
 }
 
-bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
-
-int Refuse(Context& ctx, int message, std::string_view first, std::string_view second = {}) {
-    ctx.params.Set(first, second);
-    return message;
-}
 
 std::string Formatted(const char* format, int value) {
     char buf[64];

@@ -46,7 +46,7 @@ int ShowImage(Context& ctx, Slots& s, uint8_t& kind, bool patternEdit, const cha
     request.firstCol = sel.colFrom;
     request.lastCol = sel.colTo;
     request.scale = scale;
-    request.reverse = s[2].text == "TRUE";
+    request.reverse = IsTrue(s[2]);
     request.range = s[3].number;
     request.min = s[4].number;
     request.patternEdit = patternEdit;

@@ -37,12 +37,6 @@ enum SystemMessage : int {
 // Widest fixed form `write` produces: beyond this a double has no more digits to show.
 constexpr int kMaxDecimals = 340;
 
-bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
-
-int Refuse(Context& ctx, int message, std::string_view first, std::string_view second = {}) {
-    ctx.params.Set(first, second);
-    return message;
-}
 
 // A message's text as a line of output, not as an error.
 std::string MessageLine(const Context& ctx, int number, std::string_view param = {}) {
