@@ -1,13 +1,17 @@
 // desk.h: the desktop program as main() builds it, for the window tests.
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "ui/console_form.h"
+#include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
 
@@ -47,6 +51,29 @@ struct Desk {
     T* find(const char* name) {
         return console->findChild<T*>(name) ? console->findChild<T*>(name) : frame.findChild<T*>(name);
     }
+};
+
+// A test class's own folder: it is the current directory and holds the
+// settings file while the class runs; each test starts without settings and
+// with the real dialogs' hooks cleared.
+class DeskFolder {
+public:
+    bool Enter() {
+        if (!dir_.isValid()) return false;
+        qputenv("ZARN_CONFIG", filePath("config/Default.ini").toUtf8());
+        oldCwd_ = QDir::currentPath();
+        return QDir::setCurrent(dir_.path());
+    }
+    void Leave() { QDir::setCurrent(oldCwd_); }
+    void AfterTest() {
+        TestDialogHooks() = {};
+        QFile::remove(filePath("config/Default.ini"));
+    }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString oldCwd_;
 };
 
 }  // namespace zarn::uitest

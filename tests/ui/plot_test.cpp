@@ -61,21 +61,12 @@ struct PlotDesk : uitest::Desk {
 
 class PlotWindowTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString oldCwd_;
+    zarn::uitest::DeskFolder dir_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        qputenv("ZARN_CONFIG", dir_.filePath("config/Default.ini").toUtf8());
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldCwd_); }
-    void cleanup() {
-        TestDialogHooks() = {};
-        QFile::remove(dir_.filePath("config/Default.ini"));
-    }
+    void initTestCase() { QVERIFY(dir_.Enter()); }
+    void cleanupTestCase() { dir_.Leave(); }
+    void cleanup() { dir_.AfterTest(); }
 
     void seriesOfEachCall() {
         PlotDesk d;
