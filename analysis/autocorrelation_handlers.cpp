@@ -3,19 +3,12 @@
 
 #include "analysis/autocorrelation.h"
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "values/lista.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kMsgMatrixSize = 49,
-    kMsgValueNotAllowed = 50,
-    kMsgOneClass = 142,
-    kMsgSmallClass = 143,
-    kMsgAllEqual = 144,
-};
 
 // The matrix the binding guarantees is missing.
 int NoMatrix(Context& ctx, const char* function) {

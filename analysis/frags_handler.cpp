@@ -4,17 +4,12 @@
 
 #include "analysis/frag.h"
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "values/lista.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kMsgParamType = 38,
-    kMsgWordNotAllowed = 50,
-    kMsgValueRefused = 120,
-};
 
 // Three spellings per rule, in the order rook, bishop, queen.
 const char* const kNeighbWords[] = {"4", "r", "R", "b", "B", "B", "8", "q", "Q"};
@@ -60,7 +55,7 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, u
     o.background = TruncToInt32(slots[3].number);
     o.proxDist = TruncToInt32(slots[8].number);
     int rule = 0;
-    if (!CheckWordArgument(ctx, slots, 4, "neighb", rule, kNeighbWords, 8)) return kMsgWordNotAllowed;
+    if (!CheckWordArgument(ctx, slots, 4, "neighb", rule, kNeighbWords, 8)) return kMsgValueNotAllowed;
     o.rule = TNeighbourRule(rule / 3);
 
     bool want[4] = {};
@@ -68,7 +63,7 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, u
         want[kLand] = want[kClassTable] = true;
     } else {
         std::vector<int> chosen;
-        if (!CheckWordSet(ctx, slots, 2, "type", chosen, kTypeWords, 3)) return kMsgWordNotAllowed;
+        if (!CheckWordSet(ctx, slots, 2, "type", chosen, kTypeWords, 3)) return kMsgValueNotAllowed;
         for (int t : chosen) want[t] = true;
     }
     o.edgeDist = slots[5].number;

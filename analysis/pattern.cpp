@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "library/random.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kMsgValueNotAllowed = 50,
-    kMsgParValue = 120,
-    kMsgKindOfValue = 123,
-    kMsgParProbability = 125,
-    kMsgParColumns = 126,
-    kMsgParHier = 127,
-};
 
 // Block boundaries: round(x) = trunc(x + 0.5).
 double Round(double x) { return std::trunc(x + 0.5); }
@@ -143,7 +135,7 @@ int PatternRand(Context& ctx, const PatternJob& job) {
     if (!(p >= 0 && p <= 1)) {
         if (!cells.numeric()) return kMsgParProbability;
         ctx.params.Set(" par, valor: " + NumberText(p), "0< par <= 1");
-        return kMsgParValue;
+        return kMsgValueRefused;
     }
     const Selection& s = cells.sel();
     for (int32_t r = s.rowFrom; r <= s.rowTo; ++r)
@@ -262,7 +254,7 @@ int PatternGradient(Context& ctx, const PatternJob& job) {
 int PatternShort(Context& ctx, const PatternJob& job) {
     if (!job.par) {
         ctx.params.Set("null", "par");
-        return kMsgParValue;
+        return kMsgValueRefused;
     }
     const ParBlock par = Par(job);
     Cells cells(job);

@@ -15,8 +15,6 @@ namespace {
 constexpr int kMaxSourceDepth = 64;
 
 // Messages of a source run.
-enum SourceMessage : int { kSourceErrorInLine = 132, kSourceFileNotOpened = 131 };
-
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -117,7 +115,7 @@ bool TConsole::RunRepetition(TASDR& runner, const SourceRequest& request, int re
     std::vector<std::string> lines;
     if (!ReadLines(request.file, lines)) {
         ctx_.params.Set(ToLatin1(request.file));
-        ui.PrintLine(ctx_.Message(kSourceFileNotOpened), TextColour::Black);
+        ui.PrintLine(ctx_.Message(kMsgFileNotOpened), TextColour::Black);
         ok = false;
         return false;
     }
@@ -141,7 +139,7 @@ bool TConsole::RunRepetition(TASDR& runner, const SourceRequest& request, int re
         if (run) {
             std::vector<std::string> header;
             if (!echoLines)
-                header = {FormatText(msg.errorFunc[kSourceErrorInLine - 101], {std::to_string(i + 1)}), line};
+                header = {FormatText(msg.errorFunc[kMsgErrorInLine - 101], {std::to_string(i + 1)}), line};
             if (!RunStatements(runner, line, header)) {
                 ok = false;
                 if (request.stop) return false;

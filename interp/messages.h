@@ -45,12 +45,46 @@ enum Msg : int {
     kMsgFieldUndefined = 44,
     kMsgSameKind = 45,
     kMsgDimensions = 47,
+    kMsgMatrixSize = 49,
+    kMsgValueNotAllowed = 50,
+    kMsgNameTooLong = 51,
+    kMsgNameFirstLetter = 52,
+    kMsgNameBadChar = 53,
     kMsgNoVariables = 101,
+    kMsgNotVectors = 102,
+    kMsgSameDimension = 103,
+    kMsgRmWarning = 107,
+    kMsgNamesSize = 108,
+    kMsgFreeText = 109,  // "%s": a text of the program's own
+    kMsgModelNotFound = 110,
+    kMsgModelClosed = 111,
+    kMsgModelLoaded = 112,
     kMsgNoModel = 113,
+    kMsgExportMissing = 114,
     kMsgTranslationError = 115,
+    kMsgFieldNotRemoved = 116,
+    kMsgHelpUnknown = 117,
     kMsgNotImplemented = 118,
+    kMsgNotRegistered = 119,
+    kMsgValueRefused = 120,
+    kMsgOneRow = 122,
+    kMsgKindOfValue = 123,
+    kMsgParProbability = 125,
+    kMsgParColumns = 126,
+    kMsgParHier = 127,
+    kMsgUnknownScale = 128,
+    kMsgFileNotOpened = 131,
+    kMsgErrorInLine = 132,
+    kMsgDirectoryInvalid = 134,
+    kMsgLibraryInUse = 135,
     kMsgCannotCreate = 136,
     kMsgCannotRead = 137,
+    kMsgReadLine = 138,
+    kMsgInOutSize = 139,
+    kMsgOneClass = 142,
+    kMsgSmallClass = 143,
+    kMsgAllEqual = 144,
+    kMsgBadCell = 148,
 };
 
 // The texts of the current language. Before a catalogue is loaded they hold
@@ -66,9 +100,14 @@ struct MessageTables {
     const std::string* Find(int number) const;
 };
 
-// Informational messages more than one window shows.
+// Informational messages the windows show.
 enum Info : int {
-    kInfoOverwrite = 15,  // "Overwrite %s?"
+    kInfoCell = 8,           // "Row: %3d, Column: %3d , Value: %f"
+    kInfoNoValue = 9,        // "You must introduce a value"
+    kInfoMouse = 10,         // "Display - x: %3d, y: %3d"
+    kInfoSaveMatrix = 11,    // "Save Matrix"
+    kInfoVariableName = 12,  // "Name of variable"
+    kInfoOverwrite = 15,     // "Overwrite %s?"
 };
 
 // A loaded model's text for a message number the host does not own, already

@@ -86,18 +86,6 @@ std::unique_ptr<TMatrixString> NewStringMatrix(int64_t rows, int64_t cols) {
 
 namespace {
 
-// Library messages these functions give.
-enum : int {
-    kMsgMatrixSize = 49,
-    kMsgNotVectors = 102,
-    kMsgSameDimension = 103,
-    kMsgNamesSize = 108,
-    kMsgFieldNotRemoved = 116,
-    kMsgValueRefused = 120,
-    kMsgOneRow = 122,
-    kMsgInOutSize = 139,
-};
-
 // ---------------------------------------------------------------- argument blocks
 
 // The selected block of an argument. A plain number or string is seen as the

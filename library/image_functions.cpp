@@ -4,17 +4,13 @@
 
 #include "interp/context.h"
 #include "interp/image_request.h"
+#include "interp/messages.h"
 #include "library/builtins.h"
 #include "library/image_view.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kMsgParamType = 38,
-    kMsgUnknownScale = 128,
-};
 
 // The scale name as typed, or the first selected cell of a string matrix.
 std::string WordOf(const Operand& slot) {

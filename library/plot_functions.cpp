@@ -3,18 +3,13 @@
 #include <string>
 
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "library/builtins.h"
 #include "library/plot_series.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kMsgParamType = 38,
-    kMsgValueNotAllowed = 50,
-    kMsgSameDimension = 103,
-};
 
 std::vector<double> RowValues(const TMatrix& m, int32_t row, int32_t colFrom, int32_t colTo) {
     const double* first = m.data() + size_t(row - 1) * size_t(m.cols()) + size_t(colFrom - 1);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "interp/messages.h"
 #include "interp/text_encoding.h"
 #include "library/builtins.h"
 #include "values/fault.h"
@@ -137,7 +138,7 @@ struct Walk {
             if (cols < 0) cols = n;
             if (n != cols) {
                 detail = QuotedLine(reader.number(), line);
-                return kReadFieldCount;
+                return kMsgReadLine;
             }
             if (n > 0) ++rows;
         }
@@ -332,7 +333,7 @@ ReadOutcome ReadDelimitedFile(const std::string& path, const ReadOptions& option
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         ReadOutcome out;
-        out.message = kReadUnreadable;
+        out.message = kMsgCannotRead;
         return out;
     }
     // Plain ASCII needs no decoding (and most data files are).

@@ -20,11 +20,9 @@ struct ReadOptions {
     bool skipBlank = true;
 };
 
-// The messages of a failed read.
-enum ReadMessage : int { kReadUnreadable = 137, kReadFieldCount = 138 };
-
+// A read's matrix, or the message of a failed read.
 struct ReadOutcome {
-    int message = 0;  // 0 done, or a ReadMessage
+    int message = 0;  // 0 done, kMsgCannotRead or kMsgReadLine
     // For 138: the line's number in the file, ": " and the line in double quotes.
     std::string detail;
     std::unique_ptr<TMatrixAbstract> matrix;

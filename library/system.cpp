@@ -23,17 +23,6 @@ namespace zarn {
 
 namespace {
 
-// Library messages these functions give.
-enum SystemMessage : int {
-    kRmWarning = 107,
-    kSystemFailure = 109,
-    kHelpUnknown = 117,
-    kValueRefused = 120,
-    kFileNotOpened = 131,
-    kDirectoryInvalid = 134,
-    kFileNotCreated = 136,
-};
-
 // Widest fixed form `write` produces: beyond this a double has no more digits to show.
 constexpr int kMaxDecimals = 340;
 
@@ -97,7 +86,7 @@ int Rm(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& ki
     std::vector<std::string> warnings;
     for (const Operand& slot : slots) {
         const std::string name = NamedVariable(ctx, slot);
-        if (!ctx.globals->Remove(name)) warnings.push_back(MessageLine(ctx, kRmWarning, name));
+        if (!ctx.globals->Remove(name)) warnings.push_back(MessageLine(ctx, kMsgRmWarning, name));
     }
     if (warnings.empty()) return ReturnNothing(kind);
     return ReturnLines(result, kind, std::move(warnings));
@@ -110,7 +99,7 @@ int RmAll(Context& ctx, Slots&, std::unique_ptr<TObject>&, uint8_t& kind) {
 
 int LoadWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     const std::string& file = slots[0].text;
-    if (!ctx.globals->LoadWorkspace(SystemName(file))) return Refuse(ctx, kFileNotOpened, file);
+    if (!ctx.globals->LoadWorkspace(SystemName(file))) return Refuse(ctx, kMsgFileNotOpened, file);
     return ReturnNothing(kind);
 }
 
@@ -119,7 +108,7 @@ int SaveWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t
     switch (ctx.globals->SaveWorkspace(SystemName(file))) {
     case 0: return ReturnNothing(kind);
     case 1: return Refuse(ctx, kMsgNoVariables, {});
-    default: return Refuse(ctx, kFileNotCreated, file);
+    default: return Refuse(ctx, kMsgCannotCreate, file);
     }
 }
 
@@ -132,7 +121,7 @@ int Lf(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
 int Help(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
     const std::string& name = slots[0].text;
     if (!ctx.functions->Lookup(name))
-        return ReturnLines(result, kind, {MessageLine(ctx, kHelpUnknown, name)});
+        return ReturnLines(result, kind, {MessageLine(ctx, kMsgHelpUnknown, name)});
     const std::string text = ctx.functions->HelpText(name);
     const size_t split = text.rfind("\r\nfunction (");
     return ReturnLines(result, kind, {text.substr(0, split), text.substr(split + 2) + "."});
@@ -147,11 +136,11 @@ int History(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kin
     if (ec || dir.empty()) dir = "/tmp";
     std::string path = dir + "/~XXXXXX.txt";
     const int fd = mkstemps(path.data(), 4);
-    if (fd < 0) return Refuse(ctx, kFileNotCreated, ToLatin1(path));
+    if (fd < 0) return Refuse(ctx, kMsgCannotCreate, ToLatin1(path));
     close(fd);
     if (!ctx.history.SaveToFile(path)) {
         std::remove(path.c_str());
-        return Refuse(ctx, kFileNotCreated, ToLatin1(path));
+        return Refuse(ctx, kMsgCannotCreate, ToLatin1(path));
     }
     if (ctx.ui().OpenDocument(path)) return ReturnNothing(kind);
     return ReturnLines(result, kind, {ToLatin1(path)});
@@ -165,11 +154,11 @@ int Quit(Context&, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
 int Source(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     const std::string& file = slots[0].text;
     const int32_t times = TruncToInt32(slots[1].number);
-    if (times < 1) return Refuse(ctx, kValueRefused, std::to_string(times), "ntimes >= 1");
+    if (times < 1) return Refuse(ctx, kMsgValueRefused, std::to_string(times), "ntimes >= 1");
     SourceRequest request;
     request.file = SystemName(file);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(request.file, ec)) return Refuse(ctx, kFileNotOpened, file);
+    if (!std::filesystem::is_regular_file(request.file, ec)) return Refuse(ctx, kMsgFileNotOpened, file);
     request.repetitions = times;
     request.echo = IsTrue(slots[2]);
     request.ask = IsTrue(slots[3]);
@@ -193,7 +182,7 @@ int Getwd(Context&, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
 
 int Setwd(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     const std::string& dir = slots[0].text;
-    if (dir.empty() || chdir(SystemName(dir).c_str()) != 0) return Refuse(ctx, kDirectoryInvalid, dir);
+    if (dir.empty() || chdir(SystemName(dir).c_str()) != 0) return Refuse(ctx, kMsgDirectoryInvalid, dir);
     return ReturnNothing(kind);
 }
 
@@ -202,7 +191,7 @@ int Exec(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     const std::string params = SystemName(slots[1].text);
     const std::string failure = IsTrue(slots[2]) ? RunAndWait(prog + " " + params, ctx.ui())
                                                  : OpenOrStart(prog, params, ctx.ui());
-    if (!failure.empty()) return Refuse(ctx, kSystemFailure, ToLatin1(failure));
+    if (!failure.empty()) return Refuse(ctx, kMsgFreeText, ToLatin1(failure));
     return ReturnNothing(kind);
 }
 
@@ -238,7 +227,7 @@ int Read(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& 
     o.comment = slots[6].text;
     o.skipBlank = IsTrue(slots[7]);
     ReadOutcome r = ReadDelimitedFile(SystemName(file), o);
-    if (r.message) return Refuse(ctx, r.message, r.message == kReadFieldCount ? r.detail : file);
+    if (r.message) return Refuse(ctx, r.message, r.message == kMsgReadLine ? r.detail : file);
     kind = IsMatrix(r.matrix.get()) ? KMatrix : KMatrixString;
     result = std::move(r.matrix);
     return 0;
@@ -257,10 +246,10 @@ int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) 
     o.sep = slots[2].text;
     o.decimals = TruncToInt32(slots[3].number);
     if (o.decimals < 0 || o.decimals > kMaxDecimals)
-        return Refuse(ctx, kValueRefused, std::to_string(o.decimals),
+        return Refuse(ctx, kMsgValueRefused, std::to_string(o.decimals),
                       std::string("0 <= dec <= ") + std::to_string(kMaxDecimals));
     o.header = IsTrue(slots[4]);
-    if (!WriteDelimitedFile(SystemName(file), *m, s, o)) return Refuse(ctx, kFileNotCreated, file);
+    if (!WriteDelimitedFile(SystemName(file), *m, s, o)) return Refuse(ctx, kMsgCannotCreate, file);
     return ReturnNothing(kind);
 }
 

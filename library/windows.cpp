@@ -1,13 +1,13 @@
 // windows.cpp: the window-opening functions: image and pattern.edit
 // (image_functions.cpp), plot and plot.y (plot_functions.cpp).
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "library/builtins.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr int kMsgFreeText = 109;
 
 }  // namespace
 

@@ -25,16 +25,6 @@ namespace zarn {
 
 namespace {
 
-// Message numbers of the loader.
-enum : int {
-    kMsgModelNotFound = 110,
-    kMsgModelClosed = 111,
-    kMsgModelLoaded = 112,
-    kMsgExportMissing = 114,
-    kMsgNotRegistered = 119,
-    kMsgLibraryInUse = 135,
-};
-
 struct LoadedModel {
     void* handle = nullptr;
     std::string fileName;  // name + ".so", cut to 25 characters

@@ -35,16 +35,6 @@ namespace zarn {
 
 namespace {
 
-enum : int {
-    kInfoCell = 8,
-    kInfoMouse = 10,
-    kInfoSaveMatrix = 11,
-    kInfoVariableName = 12,
-    kMsgNameTooLong = 51,
-    kMsgNameFirstLetter = 52,
-    kMsgNameBadChar = 53,
-};
-
 constexpr int kStatusWidths[3] = {150, 200, 298};
 
 QPointer<TFormImage>& Instance() {

@@ -19,18 +19,13 @@
 #include <charconv>
 
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "ui/dialogs.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
 
 namespace {
-
-enum : int {
-    kInfoNoValue = 9,
-    kMsgValueRefused = 120,
-    kMsgBadCell = 148,
-};
 
 constexpr int kPanelWidth = 330;
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "interp/messages.h"
 #include "library/readwrite.h"
 
 namespace zarn {
@@ -136,13 +137,13 @@ TEST(ReadWrite, FieldCountMessageNamesTheLineAsRead) {
     ReadOptions o;
     o.skip = 1;
     ReadOutcome r = ReadDelimitedText("junk line here\n1 2\n3 4 # c\n5\x01 6 7\n", o);
-    EXPECT_EQ(r.message, kReadFieldCount);
+    EXPECT_EQ(r.message, kMsgReadLine);
     EXPECT_EQ(r.detail, "4: \"5? 6 7\"");
 
     // A huge line is shown by its beginning only.
     std::string text = "1 2\n" + std::string(1 << 20, 'z') + " 1 2\n";
     r = ReadDelimitedText(text, {});
-    EXPECT_EQ(r.message, kReadFieldCount);
+    EXPECT_EQ(r.message, kMsgReadLine);
     EXPECT_EQ(r.detail.substr(0, 5), "2: \"z");
     EXPECT_EQ(r.detail.size(), 128u);
     EXPECT_EQ(r.detail.back(), '"');
@@ -164,7 +165,7 @@ TEST(ReadWrite, DamagedInputGivesAResultOrAMessage) {
         if (r.message == 0) {
             ASSERT_TRUE(r.matrix);
         } else {
-            EXPECT_EQ(r.message, kReadFieldCount);
+            EXPECT_EQ(r.message, kMsgReadLine);
         }
     }
 }
@@ -262,10 +263,10 @@ TEST_F(WriteFile, UnwritablePlacesFailCleanly) {
 }
 
 TEST_F(WriteFile, ReadingWhatIsNoTextFile) {
-    EXPECT_EQ(ReadDelimitedFile(Path("none.txt"), {}).message, kReadUnreadable);
-    EXPECT_EQ(ReadDelimitedFile(dir_.string(), {}).message, kReadUnreadable);
+    EXPECT_EQ(ReadDelimitedFile(Path("none.txt"), {}).message, kMsgCannotRead);
+    EXPECT_EQ(ReadDelimitedFile(dir_.string(), {}).message, kMsgCannotRead);
     if (std::filesystem::exists("/dev/zero")) {
-        EXPECT_EQ(ReadDelimitedFile("/dev/zero", {}).message, kReadUnreadable);
+        EXPECT_EQ(ReadDelimitedFile("/dev/zero", {}).message, kMsgCannotRead);
     }
 }
 
