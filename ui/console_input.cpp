@@ -212,27 +212,27 @@ void TForm1::WriteCommand(const QString& function, const QString& path, int refu
 void TForm1::OpenFile(const QString& path) {
     const QString function = FunctionForFile(path);
     if (function.isEmpty()) return;
-    WriteCommand(function, QFileInfo(path).absoluteFilePath(), 131);
+    WriteCommand(function, QFileInfo(path).absoluteFilePath(), kMsgFileNotOpened);
 }
 
 void TForm1::SourceCode() {
     const QString f = AskOpenFile(this, DialogFilter(Info(3)));
-    if (!f.isEmpty()) WriteCommand("source", f, 131);
+    if (!f.isEmpty()) WriteCommand("source", f, kMsgFileNotOpened);
 }
 
 void TForm1::LoadWorkspace() {
     const QString f = AskOpenFile(this, DialogFilter(Info(4)));
-    if (!f.isEmpty()) WriteCommand("load.workspace", f, 131);
+    if (!f.isEmpty()) WriteCommand("load.workspace", f, kMsgFileNotOpened);
 }
 
 void TForm1::SaveWorkspace() {
     const QString f = AskSaveFile(this, DialogFilter(Info(4)), "zws");
-    if (!f.isEmpty()) WriteCommand("save.workspace", f, 136);
+    if (!f.isEmpty()) WriteCommand("save.workspace", f, kMsgCannotCreate);
 }
 
 void TForm1::SelectDirectory() {
     const QString d = AskDirectory(this, Info(5));
-    if (!d.isEmpty()) WriteCommand("setwd", d, 134);
+    if (!d.isEmpty()) WriteCommand("setwd", d, kMsgDirectoryInvalid);
 }
 
 void TForm1::SaveAs() {

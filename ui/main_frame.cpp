@@ -17,6 +17,7 @@
 
 #include "interp/catalogue.h"
 #include "interp/context.h"
+#include "interp/messages.h"
 #include "interp/settings.h"
 #include "plugin/host_loader.h"
 #include "ui/console_form.h"
@@ -182,7 +183,7 @@ bool TForm2::SaveConfig() {
         return true;
     }
     ctx_.params.Set(ToL1(SettingsPath()));
-    ShowMessage(this, FromL1(ctx_.Message(136)).replace("\r\n", "\n"));
+    ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));
     return false;
 }
 
@@ -190,7 +191,7 @@ bool TForm2::LoadConfig() {
     TLangStrings ini;
     if (!ini.LoadFile(ConfigFileName())) {
         ctx_.params.Set(ToL1(SettingsPath()));
-        ShowMessage(this, FromL1(ctx_.Message(137)).replace("\r\n", "\n"));
+        ShowMessage(this, FromL1(ctx_.Message(kMsgCannotRead)).replace("\r\n", "\n"));
         return false;
     }
     for (TFormEx* form : OpenForms()) form->ReadSettings(ini);

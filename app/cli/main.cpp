@@ -12,6 +12,7 @@
 #include "interp/console.h"
 #include "interp/context.h"
 #include "interp/language.h"
+#include "interp/messages.h"
 #include "interp/settings.h"
 #include "interp/text_encoding.h"
 #include "interp/variables.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         // Loaded directly: a path is never spliced into a statement.
         if (!ctx.globals->LoadWorkspace(opt.file)) {
             ctx.params.Set(zarn::ToLatin1(opt.file));
-            ui.PrintLine(ctx.Message(131), zarn::TextColour::Black);
+            ui.PrintLine(ctx.Message(zarn::kMsgFileNotOpened), zarn::TextColour::Black);
         }
     } else if (!opt.file.empty()) {
         zarn::SourceRequest request;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
         request.stop = true;
         if (!std::filesystem::is_regular_file(opt.file)) {
             ctx.params.Set(opt.file);
-            ui.PrintLine(ctx.Message(131), zarn::TextColour::Black);
+            ui.PrintLine(ctx.Message(zarn::kMsgFileNotOpened), zarn::TextColour::Black);
             return 1;
         }
         return console.RunSource(request) ? 0 : 1;
