@@ -10,12 +10,6 @@ namespace zarn {
 
 namespace {
 
-// The matrix the binding guarantees is missing.
-int NoMatrix(Context& ctx, const char* function) {
-    ctx.params.Set("m", function);
-    return kMsgParamType;
-}
-
 bool GetRule(Context& ctx, const Slots& slots, int i, NeighbourRule& rule) {
     int index = 0;
     if (!CheckWordArgument(ctx, slots, i, "neighb", index, kNeighbourWords, 8)) return false;
@@ -35,7 +29,7 @@ int JoinCountHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resul
     NeighbourRule rule;
     if (!GetRule(ctx, slots, 1, rule)) return kMsgValueNotAllowed;
     const TMatrix* grid = AsMatrix(slots[0].object);
-    if (!grid) return NoMatrix(ctx, "autocor.jc");
+    if (!grid) return Refuse(ctx, kMsgParamType, "m", "autocor.jc");
     const int32_t nsim = TruncToInt32(slots[2].number);
     const bool show = IsTrue(slots[3]);
 
@@ -74,7 +68,7 @@ int MoranGearyHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resu
     NeighbourRule rule;
     if (!GetRule(ctx, slots, 1, rule)) return kMsgValueNotAllowed;
     const TMatrix* grid = AsMatrix(slots[0].object);
-    if (!grid) return NoMatrix(ctx, "autocor.mg");
+    if (!grid) return Refuse(ctx, kMsgParamType, "m", "autocor.mg");
     const int32_t nsim = TruncToInt32(slots[2].number);
 
     std::unique_ptr<TMatrix> moran, geary, perm;

@@ -25,15 +25,9 @@ int ShowImage(Context& ctx, Slots& s, uint8_t& kind, bool patternEdit, const cha
     kind = KNothing;
     const std::string scaleName = WordOf(s[1]);
     const int scale = FindImageScale(scaleName);
-    if (scale < 0) {
-        ctx.params.Set(scaleName, "color");
-        return kMsgUnknownScale;
-    }
+    if (scale < 0) return Refuse(ctx, kMsgUnknownScale, scaleName, "color");
     const TMatrix* m = AsMatrix(s[0].object);
-    if (!m) {
-        ctx.params.Set("m", function);
-        return kMsgParamType;
-    }
+    if (!m) return Refuse(ctx, kMsgParamType, "m", function);
     const Selection sel = s[0].ResolvedSelection();
     ImageRequest request;
     request.matrix = m;

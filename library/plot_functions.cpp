@@ -84,19 +84,13 @@ MatrixBlock BlockOf(const Operand& slot) {
     return {AsMatrix(slot.object), slot.ResolvedSelection()};
 }
 
-// The matrix the binding guarantees is missing.
-int NoMatrix(Context& ctx, const char* param, const char* function) {
-    ctx.params.Set(param, function);
-    return kMsgParamType;
-}
-
 int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
     kind = KNothing;
     static const char* const kTypes[] = {"p", "l"};
     int type = 0;
     if (!CheckWordArgument(ctx, s, 2, "type", type, kTypes, 1)) return kMsgValueNotAllowed;
     const MatrixBlock x = BlockOf(s[0]);
-    if (!x.m) return NoMatrix(ctx, "x", "plot");
+    if (!x.m) return Refuse(ctx, kMsgParamType, "x", "plot");
     const MatrixBlock y = BlockOf(s[1]);
     PlotRequest request;
     request.points = type == 0;
@@ -108,7 +102,7 @@ int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind
 int PlotYHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
     kind = KNothing;
     const TMatrix* m = AsMatrix(s[0].object);
-    if (!m) return NoMatrix(ctx, "m", "plot.y");
+    if (!m) return Refuse(ctx, kMsgParamType, "m", "plot.y");
     PlotRequest request;
     request.series = SeriesOfPlotY(*m);
     if (!ctx.ui().ShowPlot(request)) return RefuseWithoutDisplay(ctx);
