@@ -11,8 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "interp/context.h"
-#include "library/random.h"
+#include "values/conversions.h"
 #include "values/fault.h"
 
 namespace zarn {
@@ -58,12 +57,12 @@ void ForEachJoin(int32_t rows, int32_t cols, NeighbourRule rule, F&& f) {
 // The shuffle: positions take in turn a value drawn from those not yet taken;
 // the drawn slot is filled by the last one still free.
 template <class T>
-void Shuffle(Context& ctx, const T* observed, T* work, T* out, int64_t n) {
+void Shuffle(RandomStream& random, const T* observed, T* work, T* out, int64_t n) {
     if (n > std::numeric_limits<int32_t>::max()) RangeFault();
     std::copy_n(observed, n, work);
     int32_t a = int32_t(n);
     for (int64_t p = 0; p < n; ++p, --a) {
-        const int32_t k = RandomInt(ctx, a);
+        const int32_t k = random.Below(a);
         out[p] = work[k];
         work[k] = work[a - 1];
     }
@@ -237,7 +236,7 @@ TMoranGeary ComputeMoranGeary(const MoranGearyInput& in) {
 std::unique_ptr<TMatrix> TAutocorrelation::ShuffleGrid(const TMatrix& grid) {
     auto out = NewMatrix(grid.rows(), grid.cols());
     std::vector<double> work(size_t(grid.count()));
-    Shuffle(ctx_, grid.data(), work.data(), out->data(), grid.count());
+    Shuffle(random_, grid.data(), work.data(), out->data(), grid.count());
     return out;
 }
 
@@ -247,7 +246,7 @@ std::unique_ptr<TMatrix> TAutocorrelation::ShufflePoints(const TMatrix& points) 
     const int32_t n = points.rows();
     std::vector<double> z(static_cast<size_t>(n)), work(static_cast<size_t>(n)), shuffled(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) z[size_t(k)] = points.at(k + 1, 3);
-    Shuffle(ctx_, z.data(), work.data(), shuffled.data(), n);
+    Shuffle(random_, z.data(), work.data(), shuffled.data(), n);
     for (int32_t k = 0; k < n; ++k) out->at(k + 1, 3) = shuffled[size_t(k)];
     return out;
 }
@@ -256,7 +255,7 @@ void TAutocorrelation::Progress(const char* head, int32_t permutation, int32_t l
     std::string text = head;
     if (permutation > 0) text += std::to_string(permutation);
     if (lag > 0) text += ", Lag:" + std::to_string(lag);
-    ctx_.ui().SetStatus(2, text);
+    if (progress_) progress_(text);
 }
 
 // ---------------------------------------------------------------- join counts
@@ -375,7 +374,7 @@ int TAutocorrelation::JoinCount(const TMatrix& grid, NeighbourRule rule, int32_t
     std::vector<int32_t> work(static_cast<size_t>(n)), shuffled(static_cast<size_t>(n));
     std::vector<int64_t> counts(static_cast<size_t>(pairs));
     for (int32_t s = 1; s <= nsim; ++s) {
-        Shuffle(ctx_, cls.data(), work.data(), shuffled.data(), n);
+        Shuffle(random_, cls.data(), work.data(), shuffled.data(), n);
         CountJoins(shuffled.data(), rows, cols, rule, index, counts);
         for (int64_t k = 0; k < pairs; ++k) {
             const double c = double(counts[size_t(k)]);
@@ -444,7 +443,7 @@ bool TAutocorrelation::MoranGearyGrid(const TMatrix& grid, NeighbourRule rule, i
     PermSums sumI, sumC;
     std::vector<double> work(static_cast<size_t>(n)), px(static_cast<size_t>(n)), pc(static_cast<size_t>(n));
     for (int32_t s = 1; s <= nsim; ++s) {
-        Shuffle(ctx_, x, work.data(), px.data(), n);
+        Shuffle(random_, x, work.data(), px.data(), n);
         for (int64_t k = 0; k < n; ++k) pc[size_t(k)] = px[size_t(k)] - mom.mean;
         double a, b;
         GridSums(px.data(), pc.data(), rows, cols, rule, a, b);
@@ -628,7 +627,7 @@ bool TAutocorrelation::MoranGearyPoints(const TMatrix& points, int32_t lags, dou
         PermSums sumI, sumC;
         const double expectedI = -1 / (in.n - 1);
         for (int32_t s = 1; s <= nsim; ++s) {
-            Shuffle(ctx_, z.data(), work.data(), pz.data(), n);
+            Shuffle(random_, z.data(), work.data(), pz.data(), n);
             if (s % 1000 == 0) Progress("Perm.:", s, lag);
             if (pairCount == 0 || momentsFault) {
                 permOk = false;

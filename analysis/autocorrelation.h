@@ -4,14 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "library/builtins.h"
+#include "analysis/random_stream.h"
 #include "values/matrix.h"
 
 namespace zarn {
-
-struct Context;
 
 enum class NeighbourRule { Rook = 0, Bishop = 1, Queen = 2 };
 
@@ -51,8 +51,12 @@ double GearyC(const MoranGearyInput& in, double b);
 
 class TAutocorrelation {
 public:
-    // Draws come from ctx's generator; progress goes to its front end.
-    explicit TAutocorrelation(Context& ctx) : ctx_(ctx) {}
+    // A status text such as "Permutation: 12, Lag:3" for each step of a permutation test.
+    using ProgressSink = std::function<void(const std::string& status)>;
+
+    // Draws continue the generator whose state is `seed`.
+    explicit TAutocorrelation(uint32_t& seed, ProgressSink progress = {})
+        : random_(seed), progress_(std::move(progress)) {}
 
     enum JoinStatus { JoinDone = 0, JoinOneClass = 1, JoinSmallClass = 2 };
 
@@ -86,11 +90,9 @@ public:
 private:
     void Progress(const char* head, int32_t permutation, int32_t lag = 0);
 
-    Context& ctx_;
+    RandomStream random_;
+    ProgressSink progress_;
     TMoranGeary last_;
 };
-
-// Enters the autocor.jc, autocor.mg and autocor.mgxyz handlers.
-void AddAutocorHandlers(HandlerMap& handlers);
 
 }  // namespace zarn

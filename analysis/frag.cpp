@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "analysis/frag_near.h"
+#include "values/conversions.h"
 #include "values/fault.h"
 
 namespace zarn {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "library/builtins.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -127,8 +126,5 @@ private:
     double landContrast_ = 0;
     std::vector<double> land_;
 };
-
-// Enters the `frags` handler.
-void AddFragsHandler(HandlerMap& handlers);
 
 }  // namespace zarn

@@ -1,13 +1,10 @@
-// pattern.cpp: the pattern generators and the `pattern` function.
+// pattern.cpp: the pattern generators.
 #include "analysis/pattern.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "interp/context.h"
-#include "interp/messages.h"
-#include "library/random.h"
 
 namespace zarn {
 
@@ -129,36 +126,35 @@ void BeginStrips(HierFrame& f, const HierLevel& level) {
 
 }  // namespace
 
-int PatternRand(Context& ctx, const PatternJob& job) {
+PatternOutcome PatternRand(RandomStream& random, const PatternJob& job) {
     const double p = job.par ? Par(job).at(1, 1) : job.parNumber;
     Cells cells(job);
     if (!(p >= 0 && p <= 1)) {
-        if (!cells.numeric()) return kMsgParProbability;
-        ctx.params.Set(" par, valor: " + NumberText(p), "0< par <= 1");
-        return kMsgValueRefused;
+        if (!cells.numeric()) return {PatternRefusal::ProbabilityOfText, p};
+        return {PatternRefusal::Probability, p};
     }
     const Selection& s = cells.sel();
     for (int32_t r = s.rowFrom; r <= s.rowTo; ++r)
         for (int32_t c = s.colFrom; c <= s.colTo; ++c) {
             const size_t k = cells.Index(r, c);
-            if (cells.Writable(k) && RandomUniform(ctx) < p) cells.Put(k);
+            if (cells.Writable(k) && random.Uniform() < p) cells.Put(k);
         }
-    return 0;
+    return {};
 }
 
-int PatternHier(Context& ctx, const PatternJob& job) {
-    if (!job.par) return kMsgParHier;
+PatternOutcome PatternHier(RandomStream& random, const PatternJob& job) {
+    if (!job.par) return {PatternRefusal::HierLevels};
     const ParBlock par = Par(job);
     std::vector<HierLevel> levels;
     for (int32_t r = 1; r <= par.rows(); ++r) {
         const HierLevel l{par.at(r, 1), par.at(r, 2), par.at(r, 3)};
         // An infinite strip count would split for ever.
         if (l.f == 0 || l.h == 0 || !std::isfinite(l.f) || !std::isfinite(l.h) || !(l.p >= 0 && l.p <= 1))
-            return kMsgParHier;
+            return {PatternRefusal::HierLevels};
         levels.push_back(l);
     }
     Cells cells(job);
-    if (cells.rows() == 0 || cells.cols() == 0) return 0;
+    if (cells.rows() == 0 || cells.cols() == 0) return {};
 
     // An explicit stack: as many levels as par has rows, however many that is.
     const Selection& s = cells.sel();
@@ -183,18 +179,18 @@ int PatternHier(Context& ctx, const PatternJob& job) {
         }
         HierFrame child{f.row.start, f.row.Last(), f.col.start, f.col.Last(), f.level + 1, {}, {}};
         f.row.Next();
-        if (RandomUniform(ctx) > levels[f.level].p) continue;
+        if (random.Uniform() > levels[f.level].p) continue;
         if (child.level < levels.size()) BeginStrips(child, levels[child.level]);
         stack.push_back(child);  // f is not used past this point
     }
-    return 0;
+    return {};
 }
 
-int PatternCoord(Context& ctx, const PatternJob& job) {
-    if (!job.par) return kMsgParColumns;
+PatternOutcome PatternCoord(RandomStream& random, const PatternJob& job) {
+    if (!job.par) return {PatternRefusal::ParColumns};
     const ParBlock par = Par(job);
     Cells cells(job);
-    if (cells.numeric() ? par.cols() > 3 : par.cols() != 2) return kMsgParColumns;
+    if (cells.numeric() ? par.cols() > 3 : par.cols() != 2) return {PatternRefusal::ParColumns};
     const bool ownValues = cells.numeric() && par.cols() == 3;
     for (int32_t i = 1; i <= par.rows(); ++i) {
         double row = par.at(i, 1), col = par.at(i, 2);
@@ -210,11 +206,11 @@ int PatternCoord(Context& ctx, const PatternJob& job) {
         if (ownValues) cells.WriteNumber(k, par.at(i, 3));
         else cells.Write(k);
     }
-    return 0;
+    return {};
 }
 
-int PatternMatrix(Context& ctx, const PatternJob& job) {
-    if (!job.par) return kMsgParColumns;
+PatternOutcome PatternMatrix(RandomStream& random, const PatternJob& job) {
+    if (!job.par) return {PatternRefusal::ParColumns};
     const ParBlock par = Par(job);
     Cells cells(job);
     const Selection& s = cells.sel();
@@ -222,10 +218,10 @@ int PatternMatrix(Context& ctx, const PatternJob& job) {
     for (int32_t i = 1; i <= rows; ++i)
         for (int32_t j = 1; j <= cols; ++j)
             if (par.at(i, j) != 0) cells.Write(cells.Index(s.rowFrom + i - 1, s.colFrom + j - 1));
-    return 0;
+    return {};
 }
 
-int PatternGradient(Context& ctx, const PatternJob& job) {
+PatternOutcome PatternGradient(RandomStream& random, const PatternJob& job) {
     double v[4] = {1, 0, 0.5, 0.5};  // row slope, column slope, row offset, column offset
     if (job.par) {
         const ParBlock par = Par(job);
@@ -245,16 +241,15 @@ int PatternGradient(Context& ctx, const PatternJob& job) {
         for (int32_t j = 0; j < C; ++j) {
             const size_t cell = cells.Index(s.rowFrom + k, s.colFrom + j);
             if (!cells.Writable(cell)) continue;
-            if (RandomUniform(ctx) < (rowTerm + colTerm[size_t(j)]) / 2) cells.Put(cell);
+            if (random.Uniform() < (rowTerm + colTerm[size_t(j)]) / 2) cells.Put(cell);
         }
     }
-    return 0;
+    return {};
 }
 
-int PatternShort(Context& ctx, const PatternJob& job) {
+PatternOutcome PatternShort(RandomStream& random, const PatternJob& job) {
     if (!job.par) {
-        ctx.params.Set("null", "par");
-        return kMsgValueRefused;
+        return {PatternRefusal::ParMissing};
     }
     const ParBlock par = Par(job);
     Cells cells(job);
@@ -267,57 +262,19 @@ int PatternShort(Context& ctx, const PatternJob& job) {
             cells.WriteBlock(Round(y0 + k * h), Round(y0 + (k + 1) * h - 1), Round(x0 + l * w),
                              Round(x0 + (l + 1) * w - 1));
         }
-    return 0;
+    return {};
 }
 
-int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job) {
+PatternOutcome RunPattern(RandomStream& random, PatternMethod method, const PatternJob& job) {
     switch (method) {
-    case PatternMethod::Rand: return PatternRand(ctx, job);
-    case PatternMethod::Hier: return PatternHier(ctx, job);
-    case PatternMethod::Coord: return PatternCoord(ctx, job);
-    case PatternMethod::Matrix: return PatternMatrix(ctx, job);
-    case PatternMethod::Gradient: return PatternGradient(ctx, job);
-    case PatternMethod::Short: return PatternShort(ctx, job);
+    case PatternMethod::Rand: return PatternRand(random, job);
+    case PatternMethod::Hier: return PatternHier(random, job);
+    case PatternMethod::Coord: return PatternCoord(random, job);
+    case PatternMethod::Matrix: return PatternMatrix(random, job);
+    case PatternMethod::Gradient: return PatternGradient(random, job);
+    case PatternMethod::Short: return PatternShort(random, job);
     }
-    return 0;
+    return {};
 }
-
-namespace {
-
-int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
-    int method = 0;
-    if (!CheckWordArgument(ctx, slots, 2, "method", method, kPatternMethods, 5)) return kMsgValueNotAllowed;
-    const std::string& over = slots[4].text;
-    if (over != "FALSE" && over != "TRUE") {
-        ctx.params.Set("over", "FALSE, TRUE");
-        return kMsgValueNotAllowed;
-    }
-    const TMatrixAbstract* m = AsAnyMatrix(slots[0].object);
-    if (!m) {
-        ctx.params.Set("m", "pattern");
-        return kMsgParamType;
-    }
-    const bool textValue = slots[1].kind == KString;
-    if (textValue == IsMatrix(m)) return kMsgKindOfValue;
-
-    std::unique_ptr<TObject> copy = m->clone();
-    PatternJob job;
-    job.target = AsAnyMatrix(copy.get());
-    job.sel = slots[0].ResolvedSelection();
-    job.number = slots[1].number;
-    job.text = slots[1].text;
-    job.over = over == "TRUE";
-    job.par = AsMatrix(slots[3].object);
-    job.parSel = slots[3].ResolvedSelection();
-    job.parNumber = slots[3].number;
-    if (int code = RunPattern(ctx, PatternMethod(method), job)) return code;
-    resultKind = IsMatrix(m) ? KMatrix : KMatrixString;
-    result = std::move(copy);
-    return 0;
-}
-
-}  // namespace
-
-void AddPatternHandler(HandlerMap& handlers) { handlers["pattern"] = PatternHandler; }
 
 }  // namespace zarn

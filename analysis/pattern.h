@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "library/builtins.h"
+#include "analysis/random_stream.h"
 #include "values/matrix.h"
 
 namespace zarn {
-
-struct Context;
 
 enum class PatternMethod { Rand, Hier, Coord, Matrix, Gradient, Short };
 
@@ -32,17 +30,29 @@ struct PatternJob {
     double parNumber = 1;
 };
 
-// Each returns 0 or a message number (with ctx.params set). Draws come from the
-// shared generator of ctx.
-int PatternRand(Context& ctx, const PatternJob& job);      // par: probability per cell
-int PatternHier(Context& ctx, const PatternJob& job);      // par rows (F, H, P): nested blocks
-int PatternCoord(Context& ctx, const PatternJob& job);     // par rows (row, column[, value])
-int PatternMatrix(Context& ctx, const PatternJob& job);    // par: stencil of non-zero cells
-int PatternGradient(Context& ctx, const PatternJob& job);  // par (a, b, c, d): probability slopes
-int PatternShort(Context& ctx, const PatternJob& job);     // par: coarse pattern scaled up
-int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job);
+// Why a generator refused its parameter; the caller words it.
+enum class PatternRefusal : uint8_t {
+    None,
+    Probability,        // rand on numbers: the probability is outside 0..1
+    ProbabilityOfText,  // rand on texts: the same
+    HierLevels,         // hier: no rows (F, H, P), or one out of range
+    ParColumns,         // coord, matrix: no par, or coord's par of the wrong width
+    ParMissing,         // short: no par
+};
 
-// Enters the `pattern` handler.
-void AddPatternHandler(HandlerMap& handlers);
+struct PatternOutcome {
+    PatternRefusal refusal = PatternRefusal::None;
+    double value = 0;  // the refused probability
+    bool done() const { return refusal == PatternRefusal::None; }
+};
+
+// Each draws from `random`; a refusal changes no cell.
+PatternOutcome PatternRand(RandomStream& random, const PatternJob& job);      // par: probability per cell
+PatternOutcome PatternHier(RandomStream& random, const PatternJob& job);      // par rows (F, H, P): nested blocks
+PatternOutcome PatternCoord(RandomStream& random, const PatternJob& job);     // par rows (row, column[, value])
+PatternOutcome PatternMatrix(RandomStream& random, const PatternJob& job);    // par: stencil of non-zero cells
+PatternOutcome PatternGradient(RandomStream& random, const PatternJob& job);  // par (a, b, c, d): probability slopes
+PatternOutcome PatternShort(RandomStream& random, const PatternJob& job);     // par: coarse pattern scaled up
+PatternOutcome RunPattern(RandomStream& random, PatternMethod method, const PatternJob& job);
 
 }  // namespace zarn

@@ -1,4 +1,4 @@
-// topo.cpp: the `topo` function: Cressman's weighted average of scattered heights.
+// topo.cpp: Cressman's weighted average of scattered heights.
 #include "analysis/topo.h"
 
 #include <algorithm>
@@ -6,8 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "interp/context.h"
-#include "library/builtins.h"
+#include "values/conversions.h"
 #include "values/fault.h"
 
 namespace zarn {
@@ -77,24 +76,5 @@ std::unique_ptr<TMatrix> CressmanInterpolation(const TMatrix& obs, const Selecti
     CheckFloatFaults();
     return grid;
 }
-
-namespace {
-
-int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
-    const TMatrix* obs = AsMatrix(slots[0].object);
-    const int32_t nr = TruncToInt32(slots[1].number);
-    const int32_t nc = TruncToInt32(slots[2].number);
-    if (!obs) {
-        ctx.params.Set("altmatrix", "topo");
-        return kMsgParamType;
-    }
-    result = CressmanInterpolation(*obs, slots[0].ResolvedSelection(), nr, nc);
-    resultKind = KMatrix;
-    return 0;
-}
-
-}  // namespace
-
-void AddTopoHandler(HandlerMap& handlers) { handlers["topo"] = TopoHandler; }
 
 }  // namespace zarn

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "library/builtins.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -16,8 +15,5 @@ namespace zarn {
 // row (column) of zeros. A 0/0 weight (R = 0 on a cell) is a fault (TFault).
 std::unique_ptr<TMatrix> CressmanInterpolation(const TMatrix& obs, const Selection& sel,
                                                int32_t nr, int32_t nc);
-
-// Enters the `topo` handler.
-void AddTopoHandler(HandlerMap& handlers);
 
 }  // namespace zarn

@@ -27,7 +27,7 @@ void BM_AutocorMg(benchmark::State& state) {
     Context ctx;
     for (auto _ : state) {
         std::unique_ptr<TMatrix> moran, geary, perm;
-        TAutocorrelation(ctx).MoranGearyGrid(*grid, NeighbourRule::Queen, nsim, true, moran, geary, perm);
+        TAutocorrelation(ctx.randSeed).MoranGearyGrid(*grid, NeighbourRule::Queen, nsim, true, moran, geary, perm);
         benchmark::DoNotOptimize(moran->data());
     }
 }
@@ -39,7 +39,7 @@ void BM_AutocorJc(benchmark::State& state) {
     Context ctx;
     for (auto _ : state) {
         std::unique_ptr<TMatrix> table, perm;
-        TAutocorrelation(ctx).JoinCount(*grid, NeighbourRule::Queen, nsim, true, table, perm);
+        TAutocorrelation(ctx.randSeed).JoinCount(*grid, NeighbourRule::Queen, nsim, true, table, perm);
         benchmark::DoNotOptimize(table->data());
     }
 }
@@ -62,7 +62,7 @@ void BM_AutocorMgxyz(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<TMatrix> moran, geary, perm;
         std::unique_ptr<TMatrixString> warning;
-        TAutocorrelation(ctx).MoranGearyPoints(points, 10, 10, cumulative, nsim, true, moran, geary, perm, warning);
+        TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, 10, 10, cumulative, nsim, true, moran, geary, perm, warning);
         benchmark::DoNotOptimize(moran->data());
     }
 }

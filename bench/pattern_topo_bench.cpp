@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "analysis/pattern.h"
 #include "analysis/topo.h"
 #include "interp/context.h"
+#include "library/pattern_function.h"
 #include "library/random.h"
 
 using namespace zarn;
@@ -21,7 +21,7 @@ void BM_PatternRand(benchmark::State& state) {
     job.number = 1;
     job.parNumber = 0.3;
     for (auto _ : state) {
-        PatternRand(ctx, job);
+        RunPattern(ctx, PatternMethod::Rand, job);
         benchmark::DoNotOptimize(m.data());
     }
     state.SetItemsProcessed(state.iterations() * m.count());
@@ -41,7 +41,7 @@ void BM_PatternHier(benchmark::State& state) {
     job.par = &par;
     job.parSel = {1, 3, 1, 3};
     for (auto _ : state) {
-        PatternHier(ctx, job);
+        RunPattern(ctx, PatternMethod::Hier, job);
         benchmark::DoNotOptimize(m.data());
     }
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "library/freqtree.h"
-#include "library/functions.h"
 #include "library/random.h"
 
 using namespace zarn;

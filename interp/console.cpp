@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "interp/messages.h"
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace zarn {
 

@@ -1,12 +1,12 @@
 // context.cpp: creation of an interpreter's process-wide state.
 #include "interp/context.h"
 
-#include "interp/catalogue.h"
+#include <utility>
+
+#include "interp/function_table.h"
+#include "interp/random_setup.h"
 #include "interp/variables.h"
-#include "library/builtins.h"
-#include "library/functions.h"
-#include "library/random.h"
-#include "plugin/host_loader.h"
+#include "text/catalogue.h"
 
 namespace zarn {
 
@@ -24,12 +24,12 @@ Context::Context()
         if (!functions->IsInternal(name)) functions->Unregister(name);
     };
     catalogue->LoadBuiltIn(1);
-    RegisterInternalFunctions(*this);
 }
 
 Context::~Context() {
     // A model this interpreter loaded goes while the services it calls still work.
-    ReleaseModelAtEnd(*this);
+    // (The hook clears the hooks, itself among them: call a copy.)
+    if (const auto release = std::exchange(model.release, nullptr)) release(*this);
     // Variables go first: removing function bodies reaches the function table.
     globals->onBodyRemoved = nullptr;
     globals.reset();

@@ -30,6 +30,8 @@ struct MessageParams {
 
 // The loaded model plug-in's side of the messages and the language. The
 // plug-in loader fills it while a model is loaded; an empty member means no model.
+struct Context;
+
 struct ModelHooks {
     ModelMessage message;
     // Switches the model to a language code or catalogue file: 0 done, 1 no
@@ -38,6 +40,9 @@ struct ModelHooks {
     std::function<int(const std::string& language)> loadLanguage;
     // Writes the model's catalogue to a file; false when it was not written.
     std::function<bool(const std::string& path)> saveLanguage;
+    // Called as the interpreter ends, so that the model goes while the
+    // services it calls still work.
+    std::function<void(Context&)> release;
 };
 
 struct Context {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "interp/function_table.h"
 #include "interp/lexer.h"
 #include "interp/operand.h"
-#include "library/functions.h"
 
 namespace zarn {
 

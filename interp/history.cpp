@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace zarn {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "interp/catalogue.h"
 #include "interp/context.h"
-#include "interp/text_encoding.h"
-#include "library/functions.h"
+#include "interp/function_table.h"
+#include "text/catalogue.h"
+#include "text/text_encoding.h"
 
 namespace zarn {
 

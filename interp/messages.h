@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/catalogue.h"
+#include "text/text_format.h"
+
 namespace zarn {
 
 // Message numbers used across the program.
@@ -121,16 +124,10 @@ using ModelMessage = std::function<std::optional<std::string>(int number)>;
 std::string FormatMessage(const MessageTables& tables, int number, std::string_view first,
                           std::string_view second, const ModelMessage& modelText = {});
 
-// Formats a catalogue text whose placeholders (%s, %d, %3d, %f ...) take the
-// given texts in order; a %d takes a text that reads as an integer as that
-// integer, otherwise the text itself.
-// Malformed formats ("%" at the end, "%*d", an unknown conversion, more
-// placeholders than texts) give an empty text.
-std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args);
 
-// The conversion letters of a format's placeholders in order ("%s ... %3d"
-// gives "sd"); flags, widths and precisions are skipped and "%%" is no
-// placeholder. A translation must keep the letters of the text it replaces.
-std::string ConversionLetters(std::string_view format);
+// Reads MsgError 0..53, MsgInfo 0..17 and MsgErrorFunc 101..148 from the
+// catalogue; false when a translation was rejected (see translationError()).
+bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables);
+void SaveMessageTables(TLangStrings& catalogue, const MessageTables& tables);
 
 }  // namespace zarn

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "interp/catalogue.h"
+#include "text/catalogue.h"
 
 namespace zarn {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/messages.h"
-#include "library/functions.h"
 
 namespace zarn {
 namespace {

@@ -28,16 +28,9 @@ static RandomSetup& Setup(Context& ctx) {
     return *ctx.randomSetup;
 }
 
-double RandomUniform(Context& ctx) {
-    ctx.randSeed = NextSeed(ctx.randSeed);
-    return SeedFraction(ctx.randSeed);
-}
+double RandomUniform(Context& ctx) { return RandomStream(ctx.randSeed).Uniform(); }
 
-int32_t RandomInt(Context& ctx, int32_t k) {
-    ctx.randSeed = NextSeed(ctx.randSeed);
-    if (k < 1) return 0;
-    return int32_t((uint64_t(ctx.randSeed) * uint32_t(k)) >> 32);
-}
+int32_t RandomInt(Context& ctx, int32_t k) { return RandomStream(ctx.randSeed).Below(k); }
 
 // Polar method. The Poisson normal step accepts every s below 1 instead of
 // 0 < s <= 1; s = 0 cannot occur there, as two successive draws are never both 0.5.

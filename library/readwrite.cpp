@@ -12,8 +12,8 @@
 #include <new>
 
 #include "interp/messages.h"
-#include "interp/text_encoding.h"
 #include "library/builtins.h"
+#include "text/text_encoding.h"
 #include "values/fault.h"
 
 namespace zarn {

@@ -242,7 +242,7 @@ int NotImplemented(Context&, Slots&, std::unique_ptr<TObject>&, uint8_t&) { retu
 
 }  // namespace
 
-void RegisterInternalFunctions(Context& ctx) {
+void RegisterBuiltins(Context& ctx) {
     HandlerMap handlers;
     AddCoreHandlers(handlers);
     AddStatsHandlers(handlers);

@@ -13,11 +13,11 @@
 #include <filesystem>
 
 #include "interp/context.h"
-#include "interp/text_encoding.h"
 #include "interp/variables.h"
 #include "library/builtins.h"
 #include "library/process.h"
 #include "library/readwrite.h"
+#include "text/text_encoding.h"
 
 namespace zarn {
 

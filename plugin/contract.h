@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "interp/operand.h"
+#include "values/kind.h"
+#include "values/lista.h"
+#include "values/matrix.h"
 
 namespace zarn {
 
@@ -58,7 +60,7 @@ struct ArgumentRecord {
     int32_t fieldTo = 0;
     double number = 0;          // an integer or real argument
     TObject* object = nullptr;  // matrix, string matrix or list, or none
-    uint8_t kind = KNothing;    // value kind (interp/operand.h): 0 integer .. 8 list, 10 nothing
+    uint8_t kind = KNothing;    // value kind (values/kind.h): 0 integer .. 8 list, 10 nothing
     bool owned = false;         // the host releases the object after the call
 };
 

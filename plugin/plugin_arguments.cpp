@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "interp/operand.h"
 #include "plugin/plugin_services.h"
 
 namespace zarn::plugin {

@@ -3,8 +3,8 @@
 // language, and letting its windows keep their placement.
 #include "plugin/plugin_model.h"
 
-#include "interp/messages.h"
 #include "plugin/plugin_services.h"
+#include "text/text_format.h"
 
 namespace zarn::plugin {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/catalogue.h"
 #include "plugin/contract.h"
+#include "text/catalogue.h"
 
 namespace zarn::plugin {
 

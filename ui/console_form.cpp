@@ -27,12 +27,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/language.h"
 #include "interp/messages.h"
 #include "interp/settings.h"
 #include "library/random.h"
+#include "text/catalogue.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
 #include "ui/rich_sintax.h"

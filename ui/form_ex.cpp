@@ -14,7 +14,7 @@
 #include <charconv>
 #include <string>
 
-#include "interp/catalogue.h"
+#include "text/catalogue.h"
 #include "ui/ui_text.h"
 
 namespace zarn {

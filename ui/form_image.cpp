@@ -20,14 +20,15 @@
 #include <algorithm>
 #include <charconv>
 
-#include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/image_request.h"
 #include "interp/messages.h"
 #include "interp/variables.h"
+#include "library/pattern_function.h"
+#include "text/catalogue.h"
 #include "ui/dialogs.h"
-#include "ui/image_picture.h"
 #include "ui/image_pattern.h"
+#include "ui/image_picture.h"
 #include "ui/main_frame.h"
 #include "ui/ui_text.h"
 

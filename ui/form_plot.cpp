@@ -30,10 +30,10 @@
 #include <functional>
 #include <limits>
 
-#include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "interp/plot_request.h"
+#include "text/catalogue.h"
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"

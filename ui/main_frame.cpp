@@ -15,11 +15,11 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "interp/catalogue.h"
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "interp/settings.h"
-#include "plugin/host_loader.h"
+#include "library/plugin_host.h"
+#include "text/catalogue.h"
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/mdi_layout.h"

@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <cstdio>
 
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
 #include "ui/console_form.h"
 #include "ui/form_image.h"
 #include "ui/form_plot.h"

@@ -9,8 +9,8 @@
 #include <QTextCursor>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/variables.h"
-#include "library/functions.h"
 #include "ui/ui_text.h"
 
 namespace zarn {

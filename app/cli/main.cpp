@@ -14,9 +14,10 @@
 #include "interp/language.h"
 #include "interp/messages.h"
 #include "interp/settings.h"
-#include "interp/text_encoding.h"
 #include "interp/variables.h"
+#include "library/builtins.h"
 #include "library/random.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
 
     zarn::TerminalFrontend ui;
     zarn::Context ctx;
+    zarn::RegisterBuiltins(ctx);
     ctx.frontend = &ui;
     zarn::TConsole console(ctx);
     // As the console does at start; scripts that must repeat call set.seed.

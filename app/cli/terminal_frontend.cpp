@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace zarn {
 

@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "interp/context.h"
+#include "library/builtins.h"
 #include "ui/console_form.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Zarn");
 
     zarn::Context ctx;
+    zarn::RegisterBuiltins(ctx);
     zarn::QtFrontend ui;
     ctx.frontend = &ui;
 

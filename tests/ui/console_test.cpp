@@ -18,16 +18,16 @@
 #include <clocale>
 #include <memory>
 
-#include "interp/catalogue.h"
+#include "desk.h"
 #include "interp/context.h"
 #include "interp/variables.h"
+#include "text/catalogue.h"
 #include "ui/console_form.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/mdi_layout.h"
 #include "ui/qt_frontend.h"
-#include "desk.h"
 #include "ui_test.h"
 
 using namespace zarn;

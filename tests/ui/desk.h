@@ -10,6 +10,7 @@
 
 #include "interp/context.h"
 #include "interp/variables.h"
+#include "tests/test_context.h"
 #include "ui/console_form.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
@@ -18,7 +19,7 @@
 namespace zarn::uitest {
 
 struct Desk {
-    Context ctx;
+    TestContext ctx;
     QtFrontend ui;
     TForm2 frame{ctx};
     TForm1* console = nullptr;

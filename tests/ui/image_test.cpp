@@ -19,10 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "interp/catalogue.h"
+#include "interp/console.h"
 #include "interp/context.h"
 #include "interp/variables.h"
-#include "interp/console.h"
+#include "tests/test_context.h"
+#include "text/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/form_image.h"
 #include "ui/image_pattern.h"
@@ -43,7 +44,7 @@ struct PrintingFrontend : QtFrontend {
 };
 
 struct ImageDesk {
-    Context ctx;
+    TestContext ctx;
     PrintingFrontend ui;
     TForm2 frame{ctx};
     TConsole console{ctx};

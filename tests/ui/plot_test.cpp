@@ -19,11 +19,11 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "interp/catalogue.h"
+#include "desk.h"
 #include "interp/plot_request.h"
+#include "text/catalogue.h"
 #include "ui/dialogs.h"
 #include "ui/form_plot.h"
-#include "desk.h"
 #include "ui_test.h"
 
 using namespace zarn;

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "desk.h"
-#include "library/functions.h"
+#include "interp/function_table.h"
 #include "ui/rich_sintax.h"
 #include "ui_test.h"
 

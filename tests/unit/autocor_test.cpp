@@ -2,6 +2,7 @@
 // weight matrices for the weight sums and statistics, and every permutation of
 // small grids for the moments under randomisation.
 #include "analysis/autocorrelation.h"
+#include "tests/test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +148,9 @@ TEST(JoinCount, AgreesWithCountsAndExactRandomisationMoments) {
         for (NeighbourRule rule : kRules) {
             if (rule == NeighbourRule::Bishop && (k.rows == 1 || k.cols == 1)) continue;  // no joins at all
             const TMatrix grid = Grid(k.rows, k.cols, k.cells);
-            Context ctx;
+            TestContext ctx;
             std::unique_ptr<TMatrix> table, perm;
-            ASSERT_EQ(TAutocorrelation(ctx).JoinCount(grid, rule, 0, false, table, perm), 0);
+            ASSERT_EQ(TAutocorrelation(ctx.randSeed).JoinCount(grid, rule, 0, false, table, perm), 0);
             ASSERT_FALSE(perm);
             ASSERT_EQ(table->cols(), 6);
             EXPECT_EQ(table->GetColName(1), "ClassA");
@@ -189,9 +190,9 @@ TEST(JoinCount, AgreesWithCountsAndExactRandomisationMoments) {
 }
 
 TEST(JoinCount, RefusesSmallAndSingleClasses) {
-    Context ctx;
+    TestContext ctx;
     std::unique_ptr<TMatrix> table, perm;
-    TAutocorrelation ac(ctx);
+    TAutocorrelation ac(ctx.randSeed);
     EXPECT_EQ(ac.JoinCount(Grid(2, 2, {3, 3, 3, 3.9}), NeighbourRule::Queen, 0, false, table, perm),
               TAutocorrelation::JoinOneClass);
     EXPECT_EQ(ac.JoinCount(Grid(2, 3, {1, 1, 2, 2, 2, 3}), NeighbourRule::Queen, 0, false, table, perm),
@@ -217,9 +218,9 @@ TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
         for (NeighbourRule rule : kRules) {
             if (rule == NeighbourRule::Bishop && (k.rows == 1 || k.cols == 1)) continue;
             SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " rule " << int(rule));
-            Context ctx;
+            TestContext ctx;
             std::unique_ptr<TMatrix> moran, geary, perm;
-            TAutocorrelation ac(ctx);
+            TAutocorrelation ac(ctx.randSeed);
             ASSERT_TRUE(ac.MoranGearyGrid(Grid(k.rows, k.cols, k.cells), rule, 0, false, moran, geary, perm));
             const auto w = GridWeights(k.rows, k.cols, rule);
             const TMoranGeary ref = Reference(w, k.cells);
@@ -247,8 +248,8 @@ TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
 }
 
 TEST(MoranGearyGrid, EqualCellsAndDegenerateGrids) {
-    Context ctx;
-    TAutocorrelation ac(ctx);
+    TestContext ctx;
+    TAutocorrelation ac(ctx.randSeed);
     std::unique_ptr<TMatrix> moran, geary, perm;
     EXPECT_FALSE(ac.MoranGearyGrid(Grid(2, 2, {4, 4, 4, 4}), NeighbourRule::Queen, 9, true, moran, geary, perm));
     EXPECT_EQ(ctx.randSeed, 0u);
@@ -273,9 +274,9 @@ std::vector<double> ReferenceShuffle(uint32_t& seed, const std::vector<double>& 
 }
 
 TEST(Shuffle, FollowsTheIndexListAlgorithm) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 77;
-    TAutocorrelation ac(ctx);
+    TAutocorrelation ac(ctx.randSeed);
     const std::vector<double> cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const TMatrix grid = Grid(3, 4, cells);
     uint32_t seed = 77;
@@ -319,9 +320,9 @@ void ExpectPermSummary(const TMatrix& table, int32_t row, int32_t pCol, int32_t 
 TEST(MoranGearyGrid, PermutationTestIsReproducibleAndSummarised) {
     const TMatrix grid = Grid(4, 5, {5, 3, 8, 1, 9, 2, 7, 7, 0, 4, 6, 6, 1, 3, 2, 8, 5, 9, 4, 0});
     std::unique_ptr<TMatrix> moran, geary, perm, moran2, geary2, perm2;
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 5;
-    ASSERT_TRUE(TAutocorrelation(ctx).MoranGearyGrid(grid, NeighbourRule::Queen, 200, true, moran, geary, perm));
+    ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, true, moran, geary, perm));
     ASSERT_EQ(moran->cols(), 8);
     EXPECT_EQ(moran->GetColName(6), "p_value");
     EXPECT_EQ(moran->GetColName(8), "sd_perm");
@@ -343,17 +344,17 @@ TEST(MoranGearyGrid, PermutationTestIsReproducibleAndSummarised) {
 
     Context again;
     again.randSeed = 5;
-    ASSERT_TRUE(TAutocorrelation(again).MoranGearyGrid(grid, NeighbourRule::Queen, 200, false, moran2, geary2, perm2));
+    ASSERT_TRUE(TAutocorrelation(again.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, false, moran2, geary2, perm2));
     EXPECT_FALSE(perm2);
     for (int32_t c = 1; c <= 8; ++c) EXPECT_EQ(moran2->at(1, c), moran->at(1, c));
 }
 
 TEST(JoinCount, PermutationTestCountsEveryPair) {
     const TMatrix grid = Grid(3, 4, {1, 1, 2, 2, 1, 3, 3, 2, 1, 3, 2, 3});
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 11;
     std::unique_ptr<TMatrix> table, perm;
-    ASSERT_EQ(TAutocorrelation(ctx).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), 0);
+    ASSERT_EQ(TAutocorrelation(ctx.randSeed).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), 0);
     ASSERT_EQ(table->cols(), 9);
     ASSERT_EQ(perm->rows(), 150);
     ASSERT_EQ(perm->cols(), 6);
@@ -425,10 +426,10 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
     } const cases[] = {{6, 1, false}, {6, 1, true}, {4, 0.5, false}, {3, 2.5, true}, {2, 20, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.lags << " lags of " << k.step << (k.cumulative ? " cumulative" : ""));
-        Context ctx;
+        TestContext ctx;
         std::unique_ptr<TMatrix> moran, geary, perm;
         std::unique_ptr<TMatrixString> warning;
-        ASSERT_TRUE(TAutocorrelation(ctx).MoranGearyPoints(points, k.lags, k.step, k.cumulative, 0, false, moran,
+        ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, k.lags, k.step, k.cumulative, 0, false, moran,
                                                            geary, perm, warning));
         ASSERT_EQ(moran->rows(), k.lags);
         ASSERT_EQ(moran->cols(), 7);
@@ -457,11 +458,11 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
 
 TEST(MoranGearyPoints, PermutationsRunLagAfterLag) {
     TMatrix points = Grid(7, 3, {0, 0, 1, 1, 0, 3, 2, 0, 2, 0, 1, 5, 1, 1, 4, 2, 1, 6, 0, 0, 9});
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 21;
     std::unique_ptr<TMatrix> moran, geary, perm;
     std::unique_ptr<TMatrixString> warning;
-    ASSERT_TRUE(TAutocorrelation(ctx).MoranGearyPoints(points, 4, 1, false, 50, true, moran, geary, perm, warning));
+    ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, 4, 1, false, 50, true, moran, geary, perm, warning));
     ASSERT_EQ(perm->rows(), 50);
     ASSERT_EQ(perm->cols(), 8);
     EXPECT_EQ(perm->GetColName(1), "i_lag_1");
@@ -497,8 +498,8 @@ TEST(MoranGearyPoints, PermutationsRunLagAfterLag) {
 }
 
 TEST(MoranGearyPoints, EqualValuesAndDegenerateBands) {
-    Context ctx;
-    TAutocorrelation ac(ctx);
+    TestContext ctx;
+    TAutocorrelation ac(ctx.randSeed);
     std::unique_ptr<TMatrix> moran, geary, perm;
     std::unique_ptr<TMatrixString> warning;
     EXPECT_FALSE(ac.MoranGearyPoints(Grid(3, 3, {0, 0, 2, 1, 1, 2, 5, 5, 2}), 1, 10, false, 0, false, moran, geary,
@@ -533,10 +534,10 @@ public:
 };
 
 TEST(Autocorrelation, ShowsProgressInTheThirdPanel) {
-    Context ctx;
+    TestContext ctx;
     StatusRecorder ui;
     ctx.frontend = &ui;
-    TAutocorrelation ac(ctx);
+    TAutocorrelation ac(ctx.randSeed, [&ui](const std::string& status) { ui.SetStatus(2, status); });
     std::unique_ptr<TMatrix> a, b, c;
     std::unique_ptr<TMatrixString> warning;
     const TMatrix grid = Grid(2, 3, {1, 1, 2, 2, 1, 2});

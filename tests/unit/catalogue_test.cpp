@@ -1,6 +1,6 @@
 // catalogue_test.cpp: the built-in catalogues, catalogue files, and loading
 // message tables with the placeholder check.
-#include "interp/catalogue.h"
+#include "text/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

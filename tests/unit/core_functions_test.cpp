@@ -9,6 +9,7 @@
 
 #include "interp/context.h"
 #include "library/builtins.h"
+#include "tests/test_context.h"
 
 namespace zarn {
 namespace {
@@ -77,7 +78,7 @@ TEST(CoreHelpers, NewMatrixSizes) {
 // setnames renames in place and refuses a selection beyond the matrix, which the
 // evaluator never hands over but a plug-in could.
 TEST(CoreFunctions, SetNamesChecksTheSelection) {
-    Context ctx;
+    TestContext ctx;
     auto names = std::make_unique<TMatrixString>(2, 2);
     names->SetText(2, 1, "a");
     names->SetText(2, 2, "b");
@@ -107,7 +108,7 @@ TEST(CoreFunctions, SetNamesChecksTheSelection) {
 
 // replace finds no NaN (NaN equals nothing) but still applies else to it.
 TEST(CoreFunctions, ReplaceWithNaN) {
-    Context ctx;
+    TestContext ctx;
     const double nan = std::nan("");
     Slots slots;
     slots.push_back(Arg(Row({nan, 1, 2})));

@@ -11,6 +11,7 @@
 #include "interp/evaluator.h"
 #include "interp/messages.h"
 #include "interp/variables.h"
+#include "tests/test_context.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -24,7 +25,7 @@ public:
 
 struct Session {
     RecordingFrontend ui;
-    Context ctx;
+    TestContext ctx;
     TConsole console{ctx};
     Session() { ctx.frontend = &ui; }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "interp/context.h"
-#include "library/functions.h"
+#include "interp/function_table.h"
 
 namespace zarn::test {
 

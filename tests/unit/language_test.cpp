@@ -1,6 +1,7 @@
 // language_test.cpp: switching languages, writing the current one to a file
 // and loading it back, rejected translations, the window and model seams.
 #include "interp/language.h"
+#include "tests/test_context.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "interp/catalogue.h"
 #include "interp/console.h"
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/settings.h"
-#include "library/functions.h"
+#include "text/catalogue.h"
 
 namespace zarn {
 namespace {
@@ -76,7 +77,7 @@ protected:
 
     fs::path dir_;
     RecordingFrontend ui_;
-    Context ctx_;
+    TestContext ctx_;
     TConsole console_{ctx_};
 };
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "interp/catalogue.h"
+#include "text/catalogue.h"
 
 namespace zarn {
 namespace {

@@ -1,6 +1,7 @@
 // pattern_test.cpp: the pattern generators: which cells they write, the draws
 // they make, and the parameters they refuse.
-#include "analysis/pattern.h"
+#include "library/pattern_function.h"
+#include "tests/test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(Pattern, DeterministicGeneratorsWriteTheirCells) {
          {"111111", "......", "......", "......"}},
     };
     for (const Case& k : cases) {
-        Context ctx;
+        TestContext ctx;
         TMatrix m(4, 6);
         PatternJob job = Job(m, 1, k.par);
         if (k.sel.rowFrom) job.sel = k.sel;
@@ -87,10 +88,10 @@ TEST(Pattern, HierStripsRoundTheirEnds) {
     const TMatrix par = Grid({{3, 1, 0.5}});
     const int32_t first[] = {1, 4, 8, 11};
     for (uint32_t start : {1u, 7u, 12u, 400u}) {
-        Context ctx;
+        TestContext ctx;
         ctx.randSeed = start;
         TMatrix m(1, 10);
-        ASSERT_EQ(PatternHier(ctx, Job(m, 5, &par)), 0);
+        ASSERT_EQ(RunPattern(ctx, PatternMethod::Hier, Job(m, 5, &par)), 0);
         uint32_t seed = start;
         for (int strip = 0; strip < 3; ++strip) {
             seed = NextSeed(seed);
@@ -105,11 +106,11 @@ TEST(Pattern, HierStripsRoundTheirEnds) {
 TEST(Pattern, HierDrawsDepthFirst) {
     // (2, 2, 1) then (5, 5, 0.5) on 100 x 100: a draw per 50 x 50 block, each
     // followed at once by the 25 draws of its 10 x 10 sub-blocks.
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 12345;
     TMatrix m(100, 100);
     const TMatrix par = Grid({{2, 2, 1}, {5, 5, 0.5}});
-    ASSERT_EQ(PatternHier(ctx, Job(m, 1, &par)), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Hier, Job(m, 1, &par)), 0);
 
     uint32_t seed = 12345;
     int written = 0;
@@ -149,7 +150,7 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
         {"gradient, free cells only", PatternMethod::Gradient, 1, false, 4},
     };
     for (const Case& k : cases) {
-        Context ctx;
+        TestContext ctx;
         ctx.randSeed = 99;
         TMatrix m = start;
         PatternJob job = Job(m, 3, nullptr, k.over);
@@ -165,21 +166,21 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
         if (k.method == PatternMethod::Rand && k.p == 0) EXPECT_EQ(m.data()[0], 0.0) << k.name;
     }
 
-    Context ctx;
+    TestContext ctx;
     TMatrix full = Grid({{1, 2}, {3, 4}});
     PatternJob job = Job(full, 9, nullptr, false);
     job.parNumber = 0.5;
-    ASSERT_EQ(PatternRand(ctx, job), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 0);
     EXPECT_EQ(ctx.randSeed, 0u);
 }
 
 TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 2024;
     TMatrix m(7, 5);
     PatternJob job = Job(m, 1);
     job.parNumber = 0.4;
-    ASSERT_EQ(PatternRand(ctx, job), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 0);
     uint32_t seed = 2024;
     for (int k = 0; k < 35; ++k) {
         seed = NextSeed(seed);
@@ -189,7 +190,7 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
     // Gradient: p(k, j) = ((c - a/2 + k a/R) + (d - b/2 + j b/C)) / 2.
     const TMatrix slopes = Grid({{0.8, -0.6, 0.4, 0.7}});
     TMatrix g(7, 5);
-    ASSERT_EQ(PatternGradient(ctx, Job(g, 1, &slopes)), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Gradient, Job(g, 1, &slopes)), 0);
     for (int k = 0; k < 7; ++k)
         for (int j = 0; j < 5; ++j) {
             seed = NextSeed(seed);
@@ -199,30 +200,30 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
 }
 
 TEST(Pattern, GradientOfCertainProbabilityWritesEverything) {
-    Context ctx;
+    TestContext ctx;
     TMatrix m(3, 4);
     const TMatrix par = Grid({{0, 0, 1, 1}});
-    ASSERT_EQ(PatternGradient(ctx, Job(m, 2, &par)), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Gradient, Job(m, 2, &par)), 0);
     EXPECT_EQ(Marks(m, 2), (std::vector<std::string>{"1111", "1111", "1111"}));
 }
 
 TEST(Pattern, CoordTakesAThirdColumnAsTheValue) {
-    Context ctx;
+    TestContext ctx;
     TMatrix m = Grid({{0, 0}, {0, 8}});
     const TMatrix par = Grid({{1, 2, 5}, {2, 2, 6}});
-    ASSERT_EQ(PatternCoord(ctx, Job(m, 1, &par, false)), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Coord, Job(m, 1, &par, false)), 0);
     EXPECT_EQ(m.at(1, 2), 5.0);
     EXPECT_EQ(m.at(2, 2), 8.0);  // taken, not overwritten
 }
 
 TEST(Pattern, StringTargets) {
-    Context ctx;
+    TestContext ctx;
     TMatrixString s(4, 4);
     s.at(1, 1) = TNombre("x");
     const TMatrix diagonal = Grid({{1, 0}, {0, 1}});
     PatternJob job = Job(s, 0, &diagonal, false);
     job.text = "ab";
-    ASSERT_EQ(PatternShort(ctx, job), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Short, job), 0);
     EXPECT_EQ(s.at(1, 1).str(), "x");
     EXPECT_EQ(s.at(1, 2).str(), "ab");
     EXPECT_EQ(s.at(4, 4).str(), "ab");
@@ -233,7 +234,7 @@ TEST(Pattern, StringTargets) {
     job.par = &pairs;
     job.parSel = Whole(pairs);
     job.text = "c";
-    ASSERT_EQ(PatternCoord(ctx, job), 0);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Coord, job), 0);
     EXPECT_EQ(s.at(2, 4).str(), "c");
 }
 
@@ -262,7 +263,7 @@ TEST(Pattern, RefusedParameters) {
         {"short without par", PatternMethod::Short, false, nullptr, 1, 120},
     };
     for (const Case& k : cases) {
-        Context ctx;
+        TestContext ctx;
         TMatrix num(3, 3);
         TMatrixString str(3, 3);
         PatternJob job = Job(k.text ? static_cast<TMatrixAbstract&>(str) : num, 1, k.par);
@@ -271,15 +272,15 @@ TEST(Pattern, RefusedParameters) {
         EXPECT_EQ(ctx.randSeed, 0u) << k.name;
         for (int i = 0; i < 9; ++i) EXPECT_EQ(num.data()[i], 0.0) << k.name;
     }
-    Context ctx;
+    TestContext ctx;
     TMatrix m(2, 2);
     PatternJob job = Job(m, 1);
     job.parNumber = 2;
-    ASSERT_EQ(PatternRand(ctx, job), 120);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 120);
     EXPECT_EQ(ctx.params.first, " par, valor: 2");
     EXPECT_EQ(ctx.params.second, "0< par <= 1");
     job.par = nullptr;
-    ASSERT_EQ(PatternShort(ctx, job), 120);
+    ASSERT_EQ(RunPattern(ctx, PatternMethod::Short, job), 120);
     EXPECT_EQ(ctx.params.first, "null");
     EXPECT_EQ(ctx.params.second, "par");
 }

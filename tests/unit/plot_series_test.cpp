@@ -5,6 +5,7 @@
 #include "handler_call.h"
 #include "interp/plot_request.h"
 #include "library/plot_series.h"
+#include "tests/test_context.h"
 
 namespace zarn {
 namespace {
@@ -123,7 +124,7 @@ TEST(PlotSeries, PlotYTakesEveryColumnOfTheWholeMatrix) {
 }
 
 TEST(PlotHandlers, RefusalsLeaveTheWindowAlone) {
-    Context ctx;
+    TestContext ctx;
     PlotSpy spy;
     ctx.frontend = &spy;
     auto badType = Call(ctx, "plot", Arg(Mat(2, 2, {1, 2, 3, 4})), Absent(), Text("x"));

@@ -14,10 +14,11 @@
 
 #include "interp/console.h"
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/settings.h"
 #include "interp/variables.h"
-#include "library/functions.h"
-#include "plugin/host_loader.h"
+#include "library/plugin_host.h"
+#include "tests/test_context.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ protected:
     }
 
     RecordingFrontend ui;
-    Context ctx;
+    TestContext ctx;
     TConsole console{ctx};
     fs::path scratch;
 };

@@ -9,6 +9,7 @@
 
 #include "handler_call.h"
 #include "library/random.h"
+#include "tests/test_context.h"
 #include "values/fault.h"
 
 using namespace zarn;
@@ -19,7 +20,7 @@ namespace {
 // --- the generator ------------------------------------------------------------
 
 TEST(RandomGenerator, SequenceAfterSetSeed) {
-    Context ctx;
+    TestContext ctx;
     ASSERT_EQ(Call(ctx, "set.seed", Num(1)).code, 0);
     EXPECT_EQ(ctx.randSeed, 1u);
     EXPECT_EQ(RandomUniform(ctx), 0.031379939522594213);
@@ -29,7 +30,7 @@ TEST(RandomGenerator, SequenceAfterSetSeed) {
 }
 
 TEST(RandomGenerator, IntegerDrawIsTheHighWordOfSeedTimesK) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 1;
     EXPECT_EQ(RandomInt(ctx, 10), 0);
     EXPECT_EQ(RandomInt(ctx, 10), 8);
@@ -52,18 +53,18 @@ TEST(RandomGenerator, SetSeedRoundsHalvesToEvenAndChecksTheRange) {
         {-2147483648.5, 0x80000000u},  // the even neighbour is still in range
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         EXPECT_EQ(Call(ctx, "set.seed", Num(c.value)).code, 0) << c.value;
         EXPECT_EQ(ctx.randSeed, c.seed) << c.value;
     }
     for (double bad : {2147483647.5, -2147483649.0, 1e10, std::nan("")}) {
-        Context ctx;
+        TestContext ctx;
         EXPECT_THROW(Call(ctx, "set.seed", Num(bad)), TFault) << bad;
     }
 }
 
 TEST(RandomGenerator, SetSeedWithoutValueTakesTheClock) {
-    Context ctx;
+    TestContext ctx;
     CallResult r = Call(ctx, "set.seed", Absent());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.kind, KNothing);
@@ -78,7 +79,7 @@ uint32_t SeedBeforeZero() {
 }
 
 TEST(RandomGenerator, ZeroUniformDrawDoesNotStallTheExponential) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = SeedBeforeZero();
     EXPECT_EQ(NextSeed(ctx.randSeed), 0u);
     double e = RandomExponential(ctx);
@@ -127,7 +128,7 @@ TEST(RandomDistributions, BinomialMatchesItsProbabilities) {
         double p;
     } cases[] = {{20, 0.4}, {7, 0.01}, {100, 0.3}, {100, 0.7}, {1000, 0.5}, {60, 0.55}};
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         ctx.randSeed = 20240601;
         const int draws = 100000;
         std::vector<double> counts(size_t(c.n) + 1);
@@ -144,7 +145,7 @@ TEST(RandomDistributions, BinomialMatchesItsProbabilities) {
 TEST(RandomDistributions, PoissonMatchesItsProbabilities) {
     // Table inversion below 10, then the normal, quotient and hat steps.
     for (double mu : {0.3, 4.0, 9.5, 10.0, 15.0, 60.0}) {
-        Context ctx;
+        TestContext ctx;
         ctx.randSeed = 777;
         const int draws = 100000, last = int(mu * 3 + 30);
         std::vector<double> counts(size_t(last) + 1);
@@ -184,7 +185,7 @@ std::vector<double> CellProbabilities(const std::function<double(double)>& cdf, 
 TEST(RandomDistributions, NormalAndExponentialMatchTheirLaws) {
     std::vector<double> edges;
     for (double x = -3; x <= 3.001; x += 0.25) edges.push_back(x);
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 99;
     const int draws = 100000;
     ExpectFits(Histogram([&] { return RandomNormal(ctx); }, edges, draws),
@@ -221,12 +222,12 @@ TEST(RandomDistributions, DrawSequencesArePinned) {
          {974, 1026, 938, 978, 992, 1008, 1055, 973}, 1643801564u},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         ctx.randSeed = 12345;
         for (double expected : c.values) EXPECT_EQ(c.draw(ctx), expected) << c.what;
         EXPECT_EQ(ctx.randSeed, c.seedAfter) << c.what;
     }
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 12345;
     for (double expected : {1.2345493100163463, 0.8505648569715144, 2.355202147611118, 0.10722014540806413})
         EXPECT_DOUBLE_EQ(RandomExponential(ctx), expected);
@@ -272,7 +273,7 @@ TEST(RandomSetUp, CachedSetUpNeverLeaksIntoOtherParameters) {
 }
 
 TEST(RandomSetUp, CreatedOnFirstUseAndKeptAcrossCalls) {
-    Context ctx;
+    TestContext ctx;
     EXPECT_EQ(ctx.randomSetup, nullptr);
     ctx.randSeed = 5;
     CallResult once = Call(ctx, "rbinom", Num(10), Num(100), Num(0.3));
@@ -282,7 +283,7 @@ TEST(RandomSetUp, CreatedOnFirstUseAndKeptAcrossCalls) {
     EXPECT_EQ(setup->binomial.n, 100);
 
     // Ten draws in one call are the same as five and five in two calls.
-    Context split;
+    TestContext split;
     split.randSeed = 5;
     std::vector<double> halves = Call(split, "rbinom", Num(5), Num(100), Num(0.3)).cells();
     std::vector<double> second = Call(split, "rbinom", Num(5), Num(100), Num(0.3)).cells();
@@ -300,7 +301,7 @@ TEST(RandomFunctions, CountsBelowOneGiveOneZeroAndDrawNothing) {
     } cases[] = {{"runif", {0, 1}}, {"rnorm", {0, 1}}, {"rbinom", {10, 0.5}}, {"rpois", {4}}, {"rexp", {1}}};
     for (const Case& c : cases)
         for (double n : {0.0, 0.9, -3.0}) {
-            Context ctx;
+            TestContext ctx;
             ctx.randSeed = 42;
             std::vector<double> values = {n};
             values.insert(values.end(), c.rest.begin(), c.rest.end());
@@ -312,7 +313,7 @@ TEST(RandomFunctions, CountsBelowOneGiveOneZeroAndDrawNothing) {
 }
 
 TEST(RandomFunctions, ValuesAndShapes) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 1;
     CallResult u = Call(ctx, "runif", Num(3.9), Num(2), Num(4));
     ASSERT_EQ(u.code, 0);
@@ -335,7 +336,7 @@ TEST(RandomFunctions, ValuesAndShapes) {
 }
 
 TEST(RandomFunctions, BinomialEdges) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 3;
     EXPECT_EQ(Call(ctx, "rbinom", Num(5), Num(10), Num(0)).cells(), std::vector<double>(5, 0));
     EXPECT_EQ(Call(ctx, "rbinom", Num(5), Num(10), Num(1)).cells(), std::vector<double>(5, 10));
@@ -349,7 +350,7 @@ TEST(RandomFunctions, BinomialEdges) {
 }
 
 TEST(RandomFunctions, PoissonEdges) {
-    Context ctx;
+    TestContext ctx;
     ctx.randSeed = 3;
     EXPECT_EQ(Call(ctx, "rpois", Num(4), Num(0)).cells(), std::vector<double>(4, 0));
     EXPECT_EQ(Call(ctx, "rpois", Num(4), Num(-2)).cells(), std::vector<double>(4, 0));
@@ -374,7 +375,7 @@ TEST(RandomFunctions, RefusedArguments) {
         {"rexp", {3, 0}, "0", "0 <> ratio"},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         CallResult r = CallSlots(ctx, c.function, Nums(c.args));
         EXPECT_EQ(r.code, 120) << c.function;
         EXPECT_EQ(r.params.first, c.first) << c.function;
@@ -383,7 +384,7 @@ TEST(RandomFunctions, RefusedArguments) {
 }
 
 TEST(RandomFunctions, CountsBeyond32BitsAreRangeFaults) {
-    Context ctx;
+    TestContext ctx;
     EXPECT_THROW(Call(ctx, "runif", Num(1e10), Num(0), Num(1)), TFault);
     EXPECT_THROW(Call(ctx, "rnorm", Num(-1e10), Num(0), Num(1)), TFault);
     EXPECT_THROW(Call(ctx, "rbinom", Num(1), Num(3e9), Num(0.5)), TFault);

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "interp/context.h"
-#include "library/functions.h"
+#include "interp/function_table.h"
+#include "tests/test_context.h"
 
 namespace zarn {
 namespace {
@@ -23,7 +24,7 @@ const char* const kStartUpOrder[] = {
     "language.get", "langmodel", "langmodel.get"};
 
 TEST(Registry, AllInternalFunctionsInStartUpOrder) {
-    Context ctx;
+    TestContext ctx;
     ASSERT_EQ(std::size(kStartUpOrder), 77u);
     // Each chain lists its newest entry first, so the start-up order fixes ListNames.
     std::array<std::string, TTablaFunciones::kChains> chains;
@@ -71,7 +72,7 @@ TEST(Registry, ParameterLists) {
         {"autocor.mgxyz", "function ( m, lag= null, cumulative= \"FALSE\", nsim= 0.000000, showall= \"FALSE\")"},
         {"ls", "function ()"},
     };
-    Context ctx;
+    TestContext ctx;
     for (const auto& c : cases) {
         const std::string help = ctx.functions->HelpText(c.name);
         EXPECT_EQ(help.substr(help.find("\r\n") + 2), c.params) << c.name;
@@ -94,7 +95,7 @@ TEST(Registry, Masks) {
         {"sum", 0, 3139, true},      {"subset", 1, 3136, false},    {"library", 0, 4, false},
         {"matrix.col", 0, 192, true},
     };
-    Context ctx;
+    TestContext ctx;
     for (const auto& c : cases) {
         const FunctionEntry* e = ctx.functions->Lookup(c.function);
         ASSERT_NE(e, nullptr) << c.function;

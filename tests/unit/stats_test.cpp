@@ -12,6 +12,7 @@
 #include "handler_call.h"
 #include "library/freqtree.h"
 #include "library/stats.h"
+#include "tests/test_context.h"
 #include "values/fault.h"
 
 using namespace zarn;
@@ -38,17 +39,17 @@ TEST(Summaries, OverAllSelectedCellsOfAllArguments) {
         {"max", [] { Slots s; s.push_back(Arg(Nine(), {1, 2, 3, 3})); return s; }, 6},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         CallResult r = CallSlots(ctx, c.function, c.args());
         ASSERT_EQ(r.code, 0) << c.function;
         EXPECT_EQ(r.cells(), std::vector<double>{c.expected}) << c.function;
     }
-    Context ctx;
+    TestContext ctx;
     EXPECT_DOUBLE_EQ(Call(ctx, "sd", Arg(Row({1, 2, 3, 4}))).cells()[0], 1.2909944487358056);
 }
 
 TEST(Summaries, SummaryGivesAllSixNamed) {
-    Context ctx;
+    TestContext ctx;
     CallResult r = Call(ctx, "summary", Arg(Nine(), {2, 3, 1, 2}), Num(10));
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.names(), (std::vector<std::string>{"sum", "mean", "sd", "max", "min", "n"}));
@@ -62,7 +63,7 @@ TEST(Summaries, SummaryGivesAllSixNamed) {
 }
 
 TEST(Summaries, RoundingResidueNeverMakesSdNaN) {
-    Context ctx;
+    TestContext ctx;
     // Equal values whose S^2/n rounds above Q.
     std::vector<double> same(7, 0.7);
     double sd = Call(ctx, "sd", Arg(Row(same))).cells()[0];
@@ -73,7 +74,7 @@ TEST(Summaries, RoundingResidueNeverMakesSdNaN) {
 
 TEST(SeveralMatrices, RowsCollectEveryArgumentsRow) {
     // a 2 x 2 and b 2 x 3: five values per row.
-    Context ctx;
+    TestContext ctx;
     auto run = [&](const char* f) {
         return Call(ctx, f, Arg(Mat(2, 2, {1, 2, 3, 4})), Arg(Mat(2, 3, {5, 6, 7, 8, 9, 10}))).cells();
     };
@@ -88,7 +89,7 @@ TEST(SeveralMatrices, RowsCollectEveryArgumentsRow) {
 }
 
 TEST(SeveralMatrices, ColumnsCollectEveryArgumentsColumnAndKeepTheFirstsNames) {
-    Context ctx;
+    TestContext ctx;
     CallResult r = Call(ctx, "colsums", Arg(Nine(), {1, 3, 2, 3}), Arg(Mat(1, 2, {100, 200})));
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.cells(), (std::vector<double>{2 + 5 + 8 + 100, 3 + 6 + 9 + 200}));
@@ -98,7 +99,7 @@ TEST(SeveralMatrices, ColumnsCollectEveryArgumentsColumnAndKeepTheFirstsNames) {
 }
 
 TEST(SeveralMatrices, CellWiseOverArguments) {
-    Context ctx;
+    TestContext ctx;
     CallResult mean = Call(ctx, "matrixmean", Arg(Mat(2, 2, {1, 2, 3, 4})), Arg(Mat(2, 2, {3, 4, 5, 10})));
     EXPECT_EQ(mean.cells(), (std::vector<double>{2, 3, 4, 7}));
     CallResult sd = Call(ctx, "matrixsd", Arg(Mat(2, 2, {1, 2, 3, 4})), Arg(Mat(2, 2, {3, 4, 5, 10})));
@@ -114,11 +115,11 @@ TEST(SeveralMatrices, ShapeMismatchMessages) {
     } cases[] = {{"rowsums", 105}, {"rowmeans", 105}, {"rowsd", 105}, {"colsums", 106},
                  {"colmeans", 106}, {"colsd", 106}, {"matrixmean", 103}, {"matrixsd", 103}};
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         // 2 x 3 against 3 x 2: rows and columns both differ.
         EXPECT_EQ(Call(ctx, c.function, Arg(Mat(2, 3, {})), Arg(Mat(3, 2, {}))).code, c.code) << c.function;
     }
-    Context ctx;
+    TestContext ctx;
     EXPECT_EQ(Call(ctx, "rowsums", Arg(Mat(2, 3, {})), Arg(Mat(2, 5, {}))).code, 0);
     EXPECT_EQ(Call(ctx, "colsums", Arg(Mat(2, 3, {})), Arg(Mat(4, 3, {}))).code, 0);
     EXPECT_EQ(Call(ctx, "matrixmean", Arg(Mat(2, 3, {})), Arg(Nine(), {1, 2, 1, 3})).code, 0);
@@ -135,18 +136,18 @@ TEST(ElementWise, RoundHalvesAwayFromZero) {
         {0.49, 0, 0},    {1.25, 1, 1.3},     {1.2345, 2.9, 1.23}, {-1.0625, 3, -1.063},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         CallResult r = Call(ctx, "round", Arg(Row({c.v})), Num(c.d));
         ASSERT_EQ(r.code, 0);
         EXPECT_DOUBLE_EQ(r.cells()[0], c.expected) << "round(" << c.v << ", " << c.d << ")";
     }
-    Context ctx;
+    TestContext ctx;
     EXPECT_FALSE(std::signbit(Call(ctx, "round", Arg(Row({0})), Num(0)).cells()[0]));  // no "-0"
     EXPECT_THROW(Call(ctx, "round", Arg(Row({1})), Num(1e10)), TFault);
 }
 
 TEST(ElementWise, ResultHasTheSelectionsShapeAndNames) {
-    Context ctx;
+    TestContext ctx;
     CallResult r = Call(ctx, "abs", Arg(Mat(2, 3, {-1, 2, -3, 4, -5, 6}, {"x", "y", "z"}), {1, 2, 2, 3}));
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.matrix().rows(), 2);
@@ -160,7 +161,7 @@ TEST(ElementWise, ResultHasTheSelectionsShapeAndNames) {
 }
 
 TEST(ElementWise, ExpOverflowRaisesTheFlagTheEvaluatorStopsOn) {
-    Context ctx;
+    TestContext ctx;
     std::feclearexcept(FE_ALL_EXCEPT);
     Call(ctx, "exp", Arg(Row({1000})));
     EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
@@ -183,7 +184,7 @@ TEST(ElementWise, RefusedValuesNameTheFirstInRowOrder) {
         {"log", {}, 0.5, "0.5", "base > 1"},
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         Slots args;
         args.push_back(Arg(Mat(2, 2, {4, -1, -9, 16}), c.sel));
         if (std::string(c.function) == "log") args.push_back(Num(c.base));
@@ -193,7 +194,7 @@ TEST(ElementWise, RefusedValuesNameTheFirstInRowOrder) {
         EXPECT_EQ(r.params.second, c.rule) << c.function;
         EXPECT_EQ(r.object, nullptr);
     }
-    Context ctx;
+    TestContext ctx;
     CallResult zero = Call(ctx, "log", Arg(Row({0})), Num(std::exp(1.0)));
     EXPECT_EQ(zero.code, 120);
     EXPECT_EQ(zero.params.first, "0");
@@ -224,7 +225,7 @@ TEST(Table, ColumnsAreTheBinsInOrder) {
         {{150000}, 100000, 0, {"[100000.000000, 200000.00"}, {1}},  // cut to 25 characters
     };
     for (const Case& c : cases) {
-        Context ctx;
+        TestContext ctx;
         CallResult r = Call(ctx, "table", Arg(Row(c.cells)), Num(c.range), Num(c.origin));
         ASSERT_EQ(r.code, 0);
         EXPECT_EQ(r.names(), c.names);
@@ -233,7 +234,7 @@ TEST(Table, ColumnsAreTheBinsInOrder) {
 }
 
 TEST(Table, StringsSelectionsAndMessages) {
-    Context ctx;
+    TestContext ctx;
     CallResult r = Call(ctx, "table", Arg(Texts({"b", "a", "b"})), Num(0), Num(0));
     EXPECT_EQ(r.names(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(r.cells(), (std::vector<double>{1, 2}));

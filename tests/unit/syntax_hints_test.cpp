@@ -1,6 +1,7 @@
 // syntax_hints_test.cpp: name list and Tab completion, word at the caret,
 // bracket matching and the call hint of the function being typed.
 #include "interp/syntax_hints.h"
+#include "tests/test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/messages.h"
-#include "library/functions.h"
 
 namespace zarn {
 namespace {
@@ -37,7 +38,7 @@ TEST(SintaxNames, SortedUniqueAndVariablesRemovable) {
 }
 
 TEST(SintaxNames, FollowsTheTablesOfTheInterpreter) {
-    Context ctx;
+    TestContext ctx;
     TSintaxNames names;
     ctx.functions->onNameAdded = [&](const std::string& t) { names.AddName(t, TSintaxNames::kFunction); };
     ctx.functions->onNameRemoved = [&](const std::string& t) { names.RemoveName(t); };
@@ -158,7 +159,7 @@ TEST(SyntaxCall, FindsFunctionArgumentAndName) {
 }
 
 TEST(SyntaxCall, HintBoldsTheCurrentParameter) {
-    Context ctx;
+    TestContext ctx;
     HintText h = RenderCallHint(ctx, FindCall("seq(1, by = 2", 13));
     ASSERT_NE(h.boldStart, kNoPos);
     // The default's wording belongs to the function table.
@@ -181,7 +182,7 @@ TEST(SyntaxCall, HintBoldsTheCurrentParameter) {
 }
 
 TEST(SyntaxCall, UnchangedHintIsNotRedrawn) {
-    Context ctx;
+    TestContext ctx;
     TCallHintTracker tracker;
     HintText h;
     EXPECT_FALSE(tracker.Update(ctx, "x <- 1", 6, h));

@@ -15,6 +15,7 @@
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "library/process.h"
+#include "tests/test_context.h"
 
 namespace zarn {
 namespace {
@@ -72,7 +73,7 @@ protected:
 
     std::filesystem::path previous_, dir_;
     ScriptedFrontend ui_;
-    Context ctx_;
+    TestContext ctx_;
     TConsole console_{ctx_};
 };
 

@@ -11,8 +11,6 @@
 
 namespace zarn {
 
-struct MessageTables;
-
 class TLangStrings {
 public:
     struct Entry {
@@ -69,10 +67,5 @@ private:
     std::unordered_map<std::string, std::pair<size_t, size_t>> keyIndex_;
     TranslationError error_;
 };
-
-// Reads MsgError 0..53, MsgInfo 0..17 and MsgErrorFunc 101..148 from the
-// catalogue; false when a translation was rejected (see translationError()).
-bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables);
-void SaveMessageTables(TLangStrings& catalogue, const MessageTables& tables);
 
 }  // namespace zarn

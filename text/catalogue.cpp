@@ -1,13 +1,13 @@
 // catalogue.cpp: TLangStrings, reading and writing INI language catalogues.
-#include "interp/catalogue.h"
+#include "text/catalogue.h"
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "interp/messages.h"
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
+#include "text/text_format.h"
 
 namespace zarn::embedded {
 std::string_view find(std::string_view fileName);
@@ -190,30 +190,6 @@ void TLangStrings::SaveMessages(const std::string* table, int lastIndex, int fir
                                 std::string_view section) {
     for (int i = 0; i <= lastIndex; ++i)
         SetString(section, std::to_string(firstNumber + i), table[i]);
-}
-
-// Calls fn(table, lastIndex, firstNumber, section) for each of the three tables.
-template <class Tables, class Fn>
-static void ForEachTable(Tables& t, Fn fn) {
-    const auto last = [](const auto& a) { return static_cast<int>(a.size()) - 1; };
-    fn(t.error.data(), last(t.error), 0, "MsgError");
-    fn(t.info.data(), last(t.info), 0, "MsgInfo");
-    fn(t.errorFunc.data(), last(t.errorFunc), 101, "MsgErrorFunc");
-}
-
-bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables) {
-    catalogue.ClearTranslationError();
-    ForEachTable(tables, [&](std::string* table, int last, int first, std::string_view section) {
-        catalogue.LoadMessages(table, last, first, section);
-    });
-    return !catalogue.translationError().flag;
-}
-
-void SaveMessageTables(TLangStrings& catalogue, const MessageTables& tables) {
-    ForEachTable(tables,
-                 [&](const std::string* table, int last, int first, std::string_view section) {
-                     catalogue.SaveMessages(table, last, first, section);
-                 });
 }
 
 }  // namespace zarn

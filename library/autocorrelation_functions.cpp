@@ -1,14 +1,20 @@
-// autocorrelation_handlers.cpp: the functions autocor.jc, autocor.mg and autocor.mgxyz.
+// autocorrelation_functions.cpp: the functions autocor.jc, autocor.mg and autocor.mgxyz.
 #include <cstdio>
 
 #include "analysis/autocorrelation.h"
 #include "interp/context.h"
 #include "interp/messages.h"
+#include "library/builtins.h"
 #include "values/lista.h"
 
 namespace zarn {
 
 namespace {
+
+// Draws from the interpreter's generator; progress in the status bar.
+TAutocorrelation Engine(Context& ctx) {
+    return TAutocorrelation(ctx.randSeed, [&ctx](const std::string& status) { ctx.ui().SetStatus(2, status); });
+}
 
 bool GetRule(Context& ctx, const Slots& slots, int i, NeighbourRule& rule) {
     int index = 0;
@@ -34,7 +40,7 @@ int JoinCountHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resul
     const bool show = IsTrue(slots[3]);
 
     std::unique_ptr<TMatrix> table, perm;
-    switch (TAutocorrelation(ctx).JoinCount(*grid, rule, nsim, show, table, perm)) {
+    switch (Engine(ctx).JoinCount(*grid, rule, nsim, show, table, perm)) {
     case TAutocorrelation::JoinSmallClass: return kMsgSmallClass;
     case TAutocorrelation::JoinOneClass: return kMsgOneClass;
     default: break;
@@ -72,7 +78,7 @@ int MoranGearyHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resu
     const int32_t nsim = TruncToInt32(slots[2].number);
 
     std::unique_ptr<TMatrix> moran, geary, perm;
-    if (!TAutocorrelation(ctx).MoranGearyGrid(*grid, rule, nsim, IsTrue(slots[3]), moran, geary, perm))
+    if (!Engine(ctx).MoranGearyGrid(*grid, rule, nsim, IsTrue(slots[3]), moran, geary, perm))
         return kMsgAllEqual;
     ReturnTables(result, resultKind, std::move(moran), std::move(geary), std::move(perm), nullptr);
     return 0;
@@ -96,7 +102,7 @@ int MoranGearyPointsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>
     const auto points = m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
     std::unique_ptr<TMatrix> moran, geary, perm;
     std::unique_ptr<TMatrixString> warning;
-    if (!TAutocorrelation(ctx).MoranGearyPoints(*AsMatrix(points.get()), lagCount, step, IsTrue(slots[2]), nsim,
+    if (!Engine(ctx).MoranGearyPoints(*AsMatrix(points.get()), lagCount, step, IsTrue(slots[2]), nsim,
                                                 IsTrue(slots[4]), moran, geary, perm, warning))
         return kMsgAllEqual;
     ReturnTables(result, resultKind, std::move(moran), std::move(geary), std::move(perm), std::move(warning));

@@ -1,4 +1,4 @@
-// host_loader.h: the host side of the model plug-ins: the one loaded model of
+// plugin_host.h: the host side of the model plug-ins: the one loaded model of
 // the process, `library`, and the calls the configuration and language
 // commands make into it.
 #pragma once

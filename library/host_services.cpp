@@ -1,6 +1,6 @@
 // host_services.cpp: the seventeen services a model plug-in reaches the host
 // through, and the handler that calls a model function with argument records.
-#include "plugin/host_services.h"
+#include "library/host_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/settings.h"
 #include "interp/variables.h"
 #include "library/builtins.h"
-#include "library/functions.h"
 
 namespace zarn {
 

@@ -1,10 +1,11 @@
-// frags_handler.cpp: the `frags` function: checks its arguments, runs TFrag
+// frags_function.cpp: the `frags` function: checks its arguments, runs TFrag
 // and hands back the selected tables as a list.
 #include <string_view>
 
 #include "analysis/frag.h"
 #include "interp/context.h"
 #include "interp/messages.h"
+#include "library/builtins.h"
 #include "values/lista.h"
 
 namespace zarn {

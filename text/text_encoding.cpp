@@ -1,5 +1,5 @@
 // text_encoding.cpp: Latin-1 <-> UTF-8 at the program's edges.
-#include "interp/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// plugin_handlers.cpp: the model plug-in function (library).
+// library_function.cpp: the `library` function, which loads and releases model plug-ins.
 #include "library/builtins.h"
-#include "plugin/host_loader.h"
+#include "library/plugin_host.h"
 
 namespace zarn {
 

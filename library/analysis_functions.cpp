@@ -1,8 +1,4 @@
-// analysis_handlers.cpp: the landscape analysis functions (frags, autocor.*, pattern, topo).
-#include "analysis/autocorrelation.h"
-#include "analysis/frag.h"
-#include "analysis/pattern.h"
-#include "analysis/topo.h"
+// analysis_functions.cpp: the landscape analysis functions (frags, autocor.*, pattern, topo).
 #include "library/builtins.h"
 
 namespace zarn {

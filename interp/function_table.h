@@ -1,4 +1,4 @@
-// functions.h: TTablaFunciones, the registry of callable functions, and
+// function_table.h: TTablaFunciones, the registry of callable functions, and
 // TTablaComandos, the stack of calls being bound.
 #pragma once
 
@@ -130,15 +130,5 @@ private:
     TTablaFunciones& table_;
     std::vector<CallFrame> frames_;
 };
-
-// Helper operations shared by handlers.
-int FindWord(std::string_view text, const char* const* words, int lastIndex);
-bool CheckWordArgument(Context& ctx, const Slots& args, int i, std::string_view label, int& index,
-                       const char* const* words, int lastIndex);
-bool CheckWordSet(Context& ctx, const Slots& args, int i, std::string_view label,
-                  std::vector<int>& set, const char* const* words, int lastIndex);
-bool GetNumberAt(const Operand& slot, int64_t i, double& x);
-std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
-void DefaultMatrix(Slots& args, int i, const double* values, int cols, int lastIndex);
 
 }  // namespace zarn

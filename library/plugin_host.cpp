@@ -1,6 +1,6 @@
-// host_loader.cpp: loading and releasing the one model plug-in of the process
+// plugin_host.cpp: loading and releasing the one model plug-in of the process
 // (dlopen/dlsym), the `library` steps and the report they print.
-#include "plugin/host_loader.h"
+#include "library/plugin_host.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "interp/context.h"
+#include "interp/function_table.h"
 #include "interp/messages.h"
-#include "library/functions.h"
+#include "library/host_services.h"
 #include "plugin/contract.h"
-#include "plugin/host_services.h"
 #include "values/nombre.h"
 
 namespace zarn {
@@ -107,9 +107,7 @@ bool AskRelease() {
 void Unload() {
     if (Context* ctx = model.context) {
         for (const std::string& name : ModelFunctionNames()) ctx->functions->Unregister(name);
-        ctx->model.message = nullptr;
-        ctx->model.loadLanguage = nullptr;
-        ctx->model.saveLanguage = nullptr;
+        ctx->model = ModelHooks();
         ctx->ui().SetModelLoaded("");
     }
     ModelFunctionNames().clear();
@@ -130,6 +128,7 @@ void SetHooks(Context& ctx) {
     };
     ctx.model.loadLanguage = [&ctx](const std::string& language) { return CallLangLoad(ctx, language); };
     ctx.model.saveLanguage = [](const std::string& path) { return CallLangGet(path); };
+    ctx.model.release = [](Context& ending) { ReleaseModelAtEnd(ending); };
 }
 
 // Steps after the library is mapped: exports, SyncApp, registration, language, report.
@@ -225,9 +224,7 @@ void ReleaseModelAtEnd(Context& ctx) {
     // the interpreter that is going away.
     for (const std::string& name : ModelFunctionNames()) ctx.functions->Unregister(name);
     ModelFunctionNames().clear();
-    ctx.model.message = nullptr;
-    ctx.model.loadLanguage = nullptr;
-    ctx.model.saveLanguage = nullptr;
+    ctx.model = ModelHooks();
     BindServiceContext(nullptr);
     model.context = nullptr;
 }

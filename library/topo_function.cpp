@@ -1,0 +1,28 @@
+// topo_function.cpp: the `topo` function.
+#include "analysis/topo.h"
+#include "interp/context.h"
+#include "interp/messages.h"
+#include "library/builtins.h"
+
+namespace zarn {
+
+namespace {
+
+int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+    const TMatrix* obs = AsMatrix(slots[0].object);
+    const int32_t nr = TruncToInt32(slots[1].number);
+    const int32_t nc = TruncToInt32(slots[2].number);
+    if (!obs) {
+        ctx.params.Set("altmatrix", "topo");
+        return kMsgParamType;
+    }
+    result = CressmanInterpolation(*obs, slots[0].ResolvedSelection(), nr, nc);
+    resultKind = KMatrix;
+    return 0;
+}
+
+}  // namespace
+
+void AddTopoHandler(HandlerMap& handlers) { handlers["topo"] = TopoHandler; }
+
+}  // namespace zarn
