@@ -40,22 +40,85 @@ constexpr int32_t kDensePairs = 512;
 
 const char* const kRangeFault = "Value out of range for an integer";
 
-const char* const kPatchColumns[] = {"PID",  "TYPE", "AREA",  "PERIM", "EDGECON", "SHAPE",
-                                     "FRACT", "CORE", "NCORE", "CAI",   "NEAR",    "PROXIM"};
-const char* const kClassColumns[] = {
-    "TYPE",  "CA",   "PLAND", "LPI",   "NP",     "PD",    "MPS",   "PSSD",   "PSCV",  "TE",
-    "ED",    "CWED", "TECI",  "MECI",  "AWMECI", "LSI",   "MSI",   "AWMSI",  "DFLD",  "MPFD",
-    "AWMPFD", "CLAND", "TCA", "NCA",   "CAD",    "MCA1",  "CASD1", "CACV1",  "MCA2",  "CASD2",
-    "CACV2", "TCAI", "MCAI",  "MNN",   "NNSD",   "NNCV",  "MPI",   "IJI"};
-const char* const kLandColumns[] = {
-    "TA",    "LPI",   "NP",    "PD",    "MPS",    "PSSD",  "PSCV",  "TE",    "ED",   "CWED",
-    "TECI",  "MECI",  "AWMECI", "LSI",  "MSI",    "AWMSI", "DFLD",  "MPFD",  "AWMPFD", "TCA",
-    "NCA",   "CAD",   "MCA1",  "CASD1", "CACV1",  "MCA2",  "CASD2", "CACV2", "TCAI", "MCAI",
-    "MNN",   "NNSD",  "NNCV",  "MPI",   "SHDI",   "SIDI",  "MSIDI", "PR",    "PRD",  "SHEI",
-    "SIEI",  "MSIEI", "IJI",   "CONTAG"};
-constexpr int32_t kPatchColumnCount = int32_t(std::size(kPatchColumns));
-constexpr int32_t kClassColumnCount = int32_t(std::size(kClassColumns));
-constexpr int32_t kLandColumnCount = int32_t(std::size(kLandColumns));
+// A table column: its printed name and the field of the row that holds it.
+template <class Row>
+struct Column {
+    const char* name;
+    double Row::*field;
+};
+
+// The columns of the three tables in their printed order; these lists are the
+// only place the names and the order live.
+constexpr Column<TPatchMetrics> kPatchColumns[] = {
+    {"PID", &TPatchMetrics::pid},       {"TYPE", &TPatchMetrics::type},
+    {"AREA", &TPatchMetrics::area},     {"PERIM", &TPatchMetrics::perim},
+    {"EDGECON", &TPatchMetrics::edgecon}, {"SHAPE", &TPatchMetrics::shape},
+    {"FRACT", &TPatchMetrics::fract},   {"CORE", &TPatchMetrics::core},
+    {"NCORE", &TPatchMetrics::ncore},   {"CAI", &TPatchMetrics::cai},
+    {"NEAR", &TPatchMetrics::near},     {"PROXIM", &TPatchMetrics::proxim}};
+constexpr Column<TClassMetrics> kClassColumns[] = {
+    {"TYPE", &TClassMetrics::type},     {"CA", &TClassMetrics::ca},
+    {"PLAND", &TClassMetrics::pland},   {"LPI", &TClassMetrics::lpi},
+    {"NP", &TClassMetrics::np},         {"PD", &TClassMetrics::pd},
+    {"MPS", &TClassMetrics::mps},       {"PSSD", &TClassMetrics::pssd},
+    {"PSCV", &TClassMetrics::pscv},     {"TE", &TClassMetrics::te},
+    {"ED", &TClassMetrics::ed},         {"CWED", &TClassMetrics::cwed},
+    {"TECI", &TClassMetrics::teci},     {"MECI", &TClassMetrics::meci},
+    {"AWMECI", &TClassMetrics::awmeci}, {"LSI", &TClassMetrics::lsi},
+    {"MSI", &TClassMetrics::msi},       {"AWMSI", &TClassMetrics::awmsi},
+    {"DFLD", &TClassMetrics::dfld},     {"MPFD", &TClassMetrics::mpfd},
+    {"AWMPFD", &TClassMetrics::awmpfd}, {"CLAND", &TClassMetrics::cland},
+    {"TCA", &TClassMetrics::tca},       {"NCA", &TClassMetrics::nca},
+    {"CAD", &TClassMetrics::cad},       {"MCA1", &TClassMetrics::mca1},
+    {"CASD1", &TClassMetrics::casd1},   {"CACV1", &TClassMetrics::cacv1},
+    {"MCA2", &TClassMetrics::mca2},     {"CASD2", &TClassMetrics::casd2},
+    {"CACV2", &TClassMetrics::cacv2},   {"TCAI", &TClassMetrics::tcai},
+    {"MCAI", &TClassMetrics::mcai},     {"MNN", &TClassMetrics::mnn},
+    {"NNSD", &TClassMetrics::nnsd},     {"NNCV", &TClassMetrics::nncv},
+    {"MPI", &TClassMetrics::mpi},       {"IJI", &TClassMetrics::iji}};
+constexpr Column<TLandMetrics> kLandColumns[] = {
+    {"TA", &TLandMetrics::ta},         {"LPI", &TLandMetrics::lpi},
+    {"NP", &TLandMetrics::np},         {"PD", &TLandMetrics::pd},
+    {"MPS", &TLandMetrics::mps},       {"PSSD", &TLandMetrics::pssd},
+    {"PSCV", &TLandMetrics::pscv},     {"TE", &TLandMetrics::te},
+    {"ED", &TLandMetrics::ed},         {"CWED", &TLandMetrics::cwed},
+    {"TECI", &TLandMetrics::teci},     {"MECI", &TLandMetrics::meci},
+    {"AWMECI", &TLandMetrics::awmeci}, {"LSI", &TLandMetrics::lsi},
+    {"MSI", &TLandMetrics::msi},       {"AWMSI", &TLandMetrics::awmsi},
+    {"DFLD", &TLandMetrics::dfld},     {"MPFD", &TLandMetrics::mpfd},
+    {"AWMPFD", &TLandMetrics::awmpfd}, {"TCA", &TLandMetrics::tca},
+    {"NCA", &TLandMetrics::nca},       {"CAD", &TLandMetrics::cad},
+    {"MCA1", &TLandMetrics::mca1},     {"CASD1", &TLandMetrics::casd1},
+    {"CACV1", &TLandMetrics::cacv1},   {"MCA2", &TLandMetrics::mca2},
+    {"CASD2", &TLandMetrics::casd2},   {"CACV2", &TLandMetrics::cacv2},
+    {"TCAI", &TLandMetrics::tcai},     {"MCAI", &TLandMetrics::mcai},
+    {"MNN", &TLandMetrics::mnn},       {"NNSD", &TLandMetrics::nnsd},
+    {"NNCV", &TLandMetrics::nncv},     {"MPI", &TLandMetrics::mpi},
+    {"SHDI", &TLandMetrics::shdi},     {"SIDI", &TLandMetrics::sidi},
+    {"MSIDI", &TLandMetrics::msidi},   {"PR", &TLandMetrics::pr},
+    {"PRD", &TLandMetrics::prd},       {"SHEI", &TLandMetrics::shei},
+    {"SIEI", &TLandMetrics::siei},     {"MSIEI", &TLandMetrics::msiei},
+    {"IJI", &TLandMetrics::iji},       {"CONTAG", &TLandMetrics::contag}};
+
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// Every field of the row once, under a name of its own: a field left out would
+// silently vanish from the table, a name used twice could not be looked up.
+template <class Row, size_t N>
+constexpr bool EachFieldOnce(const Column<Row> (&columns)[N]) {
+    if (N * sizeof(double) != sizeof(Row)) return false;
+    for (size_t i = 0; i < N; ++i)
+        for (size_t j = i + 1; j < N; ++j)
+            if (columns[i].field == columns[j].field || SameName(columns[i].name, columns[j].name))
+                return false;
+    return true;
+}
+static_assert(EachFieldOnce(kPatchColumns));
+static_assert(EachFieldOnce(kClassColumns));
+static_assert(EachFieldOnce(kLandColumns));
 
 int32_t TruncCell(double x) {
     const double t = std::trunc(x);
@@ -69,10 +132,18 @@ double RootOrZero(double radicand) { return radicand > 0 ? std::sqrt(radicand) :
 // p ln p of a share, the term of the diversity and interspersion sums.
 double PlnP(double p) { return p * std::log(p); }
 
-std::unique_ptr<TMatrix> NamedTable(int64_t rows, const char* const* names, int32_t cols) {
-    auto t = NewMatrix(rows, cols);
-    for (int32_t c = 0; c < cols; ++c) t->SetColName(c + 1, names[c]);
+template <class Row, size_t N>
+std::unique_ptr<TMatrix> NamedTable(int64_t rows, const Column<Row> (&columns)[N]) {
+    auto t = NewMatrix(rows, int64_t(N));
+    for (size_t c = 0; c < N; ++c) t->SetColName(int32_t(c) + 1, columns[c].name);
     return t;
+}
+
+// Writes row into the next N cells from out and returns the cell after them.
+template <class Row, size_t N>
+double* PutRow(const Row& row, const Column<Row> (&columns)[N], double* out) {
+    for (const Column<Row>& c : columns) *out++ = row.*c.field;
+    return out;
 }
 
 // The position of code among the sorted codes[from, to), or -1.
@@ -741,13 +812,44 @@ void TFrag::ComputeClassMetrics() {
             nnsd = RootOrZero(s.nearSpreadAll / np);
             nncv = nnsd / mnn * 100;
         }
-        cl.metrics = {double(cl.code), ca, ca / ta * 100, s.largest / ta * 100, np, np / ta * 100,
-                      mps, pssd, pscv, te, te / ta, contrast / ta, teci, meci, awmeci, lsi,
-                      s.shape / np, s.areaShape / ca, Dfld(cl.firstPatch, cl.patchCount),
-                      s.fract / np, s.areaFract / ca, tca > 0 ? tca / ta * 100 : 0, tca, nca,
-                      nca >= 1 ? nca / ta * 100 : 0, core[0], core[1], core[2], core[3], core[4],
-                      core[5], tca > 0 ? tca / ca * 100 : 0, s.coreShare / np * 100, mnn, nnsd,
-                      nncv, s.proxim / np, iji[k]};
+        cl.metrics = {.type = double(cl.code),
+                      .ca = ca,
+                      .pland = ca / ta * 100,
+                      .lpi = s.largest / ta * 100,
+                      .np = np,
+                      .pd = np / ta * 100,
+                      .mps = mps,
+                      .pssd = pssd,
+                      .pscv = pscv,
+                      .te = te,
+                      .ed = te / ta,
+                      .cwed = contrast / ta,
+                      .teci = teci,
+                      .meci = meci,
+                      .awmeci = awmeci,
+                      .lsi = lsi,
+                      .msi = s.shape / np,
+                      .awmsi = s.areaShape / ca,
+                      .dfld = Dfld(cl.firstPatch, cl.patchCount),
+                      .mpfd = s.fract / np,
+                      .awmpfd = s.areaFract / ca,
+                      .cland = tca > 0 ? tca / ta * 100 : 0,
+                      .tca = tca,
+                      .nca = nca,
+                      .cad = nca >= 1 ? nca / ta * 100 : 0,
+                      .mca1 = core[0],
+                      .casd1 = core[1],
+                      .cacv1 = core[2],
+                      .mca2 = core[3],
+                      .casd2 = core[4],
+                      .cacv2 = core[5],
+                      .tcai = tca > 0 ? tca / ca * 100 : 0,
+                      .mcai = s.coreShare / np * 100,
+                      .mnn = mnn,
+                      .nnsd = nnsd,
+                      .nncv = nncv,
+                      .mpi = s.proxim / np,
+                      .iji = iji[k]};
     }
 }
 
@@ -770,7 +872,7 @@ void TFrag::ComputeLandMetrics() {
 
     double shdi = 0, squares = 0;
     for (const TClass& cl : classes_) {
-        const double p = cl.metrics[1] / ta;
+        const double p = cl.metrics.ca / ta;
         shdi -= PlnP(p);
         squares += p * p;
     }
@@ -795,53 +897,93 @@ void TFrag::ComputeLandMetrics() {
         likeAdjacency_->ForEach([&](int32_t i, int32_t, int64_t n) { total[size_t(i)] += double(n); });
         double sum = 0;
         likeAdjacency_->ForEach([&](int32_t i, int32_t, int64_t n) {
-            sum += PlnP(classes_[size_t(i)].metrics[1] / ta * double(n) / total[size_t(i)]);
+            sum += PlnP(classes_[size_t(i)].metrics.ca / ta * double(n) / total[size_t(i)]);
         });
         contag = (1 + sum / (2 * std::log(double(m)))) * 100;
     }
 
-    land_ = {ta, s.largest / ta * 100, np, np / (ta / 100), mps, pssd,
-             pssd > 0 ? pssd / mps * 100 : 0, te, te / ta, contrast * cs / ta,
-             contrast / double(landSides_) * 100, s.econ / np * 100, s.areaEcon / ta * 100,
-             0.25 * double(landSides_) / std::sqrt(double(landCells_)), s.shape / np,
-             s.areaShape / ta, Dfld(0, int32_t(patches_.size())), s.fract / np, s.areaFract / ta,
-             s.core, s.coreGroups, s.coreGroups / (ta / 100), core[0], core[1], core[2], core[3],
-             core[4], core[5], s.core / ta * 100, s.coreShare / np * 100, mnn, nnsd, nncv,
-             s.proxim / np, shdi, sidi, msidi, double(m), m / (ta / 100), shei, siei, msiei, iji,
-             contag};
+    land_ = {.ta = ta,
+             .lpi = s.largest / ta * 100,
+             .np = np,
+             .pd = np / (ta / 100),
+             .mps = mps,
+             .pssd = pssd,
+             .pscv = pssd > 0 ? pssd / mps * 100 : 0,
+             .te = te,
+             .ed = te / ta,
+             .cwed = contrast * cs / ta,
+             .teci = contrast / double(landSides_) * 100,
+             .meci = s.econ / np * 100,
+             .awmeci = s.areaEcon / ta * 100,
+             .lsi = 0.25 * double(landSides_) / std::sqrt(double(landCells_)),
+             .msi = s.shape / np,
+             .awmsi = s.areaShape / ta,
+             .dfld = Dfld(0, int32_t(patches_.size())),
+             .mpfd = s.fract / np,
+             .awmpfd = s.areaFract / ta,
+             .tca = s.core,
+             .nca = s.coreGroups,
+             .cad = s.coreGroups / (ta / 100),
+             .mca1 = core[0],
+             .casd1 = core[1],
+             .cacv1 = core[2],
+             .mca2 = core[3],
+             .casd2 = core[4],
+             .cacv2 = core[5],
+             .tcai = s.core / ta * 100,
+             .mcai = s.coreShare / np * 100,
+             .mnn = mnn,
+             .nnsd = nnsd,
+             .nncv = nncv,
+             .mpi = s.proxim / np,
+             .shdi = shdi,
+             .sidi = sidi,
+             .msidi = msidi,
+             .pr = double(m),
+             .prd = m / (ta / 100),
+             .shei = shei,
+             .siei = siei,
+             .msiei = msiei,
+             .iji = iji,
+             .contag = contag};
 }
 
 // ---------------------------------------------------------------- tables
 
-void TFrag::PatchRow(const TPatch& p, int32_t number, double* row) const {
+TPatchMetrics TFrag::PatchRow(const TPatch& p, int32_t number) const {
     const Measures m = Measure(p, opt_);
-    const double values[kPatchColumnCount] = {
-        double(number), double(classes_[size_t(p.classIndex)].code), m.area, m.perim,
-        m.perim > 0 ? m.contrastLength / m.perim * 100 : 0, m.shape, m.fract, m.core,
-        double(p.coreGroups), m.cai, p.near, p.proxim};
-    std::copy(values, values + kPatchColumnCount, row);
+    return {.pid = double(number),
+            .type = double(classes_[size_t(p.classIndex)].code),
+            .area = m.area,
+            .perim = m.perim,
+            .edgecon = m.perim > 0 ? m.contrastLength / m.perim * 100 : 0,
+            .shape = m.shape,
+            .fract = m.fract,
+            .core = m.core,
+            .ncore = double(p.coreGroups),
+            .cai = m.cai,
+            .near = p.near,
+            .proxim = p.proxim};
 }
 
 std::unique_ptr<TMatrix> TFrag::LandTable() const {
-    auto t = NamedTable(1, kLandColumns, kLandColumnCount);
-    std::copy(land_.begin(), land_.end(), t->data());
+    auto t = NamedTable(1, kLandColumns);
+    PutRow(land_, kLandColumns, t->data());
     return t;
 }
 
 std::unique_ptr<TMatrix> TFrag::ClassTable() const {
-    auto t = NamedTable(int64_t(classes_.size()), kClassColumns, kClassColumnCount);
+    auto t = NamedTable(int64_t(classes_.size()), kClassColumns);
     double* row = t->data();
-    for (const TClass& cl : classes_) {
-        std::copy(cl.metrics.begin(), cl.metrics.end(), row);
-        row += kClassColumnCount;
-    }
+    for (const TClass& cl : classes_) row = PutRow(cl.metrics, kClassColumns, row);
     return t;
 }
 
 std::unique_ptr<TMatrix> TFrag::PatchTable() const {
-    auto t = NamedTable(int64_t(patches_.size()), kPatchColumns, kPatchColumnCount);
+    auto t = NamedTable(int64_t(patches_.size()), kPatchColumns);
+    double* row = t->data();
     for (size_t p = 0; p < patches_.size(); ++p)
-        PatchRow(patches_[p], int32_t(p) + 1, t->data() + p * kPatchColumnCount);
+        row = PutRow(PatchRow(patches_[p], int32_t(p) + 1), kPatchColumns, row);
     return t;
 }
 

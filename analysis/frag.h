@@ -44,6 +44,29 @@ struct TPatch {
     double proxim = 0;            // PROXIM
 };
 
+// The rows of the "Patch", "Class" and "Land" tables, a field per column.
+struct TPatchMetrics {
+    double pid = 0, type = 0, area = 0, perim = 0, edgecon = 0, shape = 0, fract = 0, core = 0,
+           ncore = 0, cai = 0, near = 0, proxim = 0;
+};
+
+struct TClassMetrics {
+    double type = 0, ca = 0, pland = 0, lpi = 0, np = 0, pd = 0, mps = 0, pssd = 0, pscv = 0,
+           te = 0, ed = 0, cwed = 0, teci = 0, meci = 0, awmeci = 0, lsi = 0, msi = 0, awmsi = 0,
+           dfld = 0, mpfd = 0, awmpfd = 0, cland = 0, tca = 0, nca = 0, cad = 0, mca1 = 0,
+           casd1 = 0, cacv1 = 0, mca2 = 0, casd2 = 0, cacv2 = 0, tcai = 0, mcai = 0, mnn = 0,
+           nnsd = 0, nncv = 0, mpi = 0, iji = 0;
+};
+
+struct TLandMetrics {
+    double ta = 0, lpi = 0, np = 0, pd = 0, mps = 0, pssd = 0, pscv = 0, te = 0, ed = 0, cwed = 0,
+           teci = 0, meci = 0, awmeci = 0, lsi = 0, msi = 0, awmsi = 0, dfld = 0, mpfd = 0,
+           awmpfd = 0, tca = 0, nca = 0, cad = 0, mca1 = 0, casd1 = 0, cacv1 = 0, mca2 = 0,
+           casd2 = 0, cacv2 = 0, tcai = 0, mcai = 0, mnn = 0, nnsd = 0, nncv = 0, mpi = 0,
+           shdi = 0, sidi = 0, msidi = 0, pr = 0, prd = 0, shei = 0, siei = 0, msiei = 0, iji = 0,
+           contag = 0;
+};
+
 // A class: its patches (a contiguous run of patch numbers) and the side counts
 // that are not sums of patch values.
 struct TClass {
@@ -57,7 +80,7 @@ struct TClass {
     int64_t borderBackground = 0;  // border-cell sides to interior background (when bweight > 0)
     double borderContrast = 0;     // weights of border-cell sides to other classes
     int64_t edgeCellCount = 0;     // cells taking part in the neighbour search
-    std::vector<double> metrics;   // the row of the "Class" table
+    TClassMetrics metrics;
 };
 
 // Built, run once on a grid, read, destroyed.
@@ -77,7 +100,7 @@ public:
 
     const std::vector<TPatch>& patches() const { return patches_; }
     const std::vector<TClass>& classes() const { return classes_; }
-    const std::vector<double>& landMetrics() const { return land_; }
+    const TLandMetrics& landMetrics() const { return land_; }
 
 private:
     class TWeightTable;
@@ -93,7 +116,7 @@ private:
     void CountLandscape();
     void ComputeClassMetrics();
     void ComputeLandMetrics();
-    void PatchRow(const TPatch& p, int32_t number, double* row) const;
+    TPatchMetrics PatchRow(const TPatch& p, int32_t number) const;
     double Dfld(int32_t first, int32_t count) const;
     // The code across rook side 0..3 (up, right, down, left) of a cell, or a
     // code of its own beyond the grid.
@@ -124,7 +147,7 @@ private:
     std::unique_ptr<TPairCounts> likeAdjacency_;   // g_ik for CONTAG, ordered
     int64_t landSides_ = 0, landTrueEdges_ = 0, landUnitEdges_ = 0, landBackground_ = 0;
     double landContrast_ = 0;
-    std::vector<double> land_;
+    TLandMetrics land_;
 };
 
 }  // namespace zarn

@@ -252,6 +252,40 @@ TEST(Frag, NearestNeighbourAndProximity) {
     for (const char* c : {"MNN", "NNSD", "NNCV", "MPI"}) EXPECT_EQ(off.L(c), 0) << c;
 }
 
+// Three classes of unequal areas, with weights, cores and neighbours: no two
+// landscape metrics coincide, so a column reading another field shows.
+const Rows kUneven = {{1, 2, 2, 2, 1, 1, 3}, {2, 2, 2, 2, 1, 1, 3}, {2, 2, 2, 2, 2, 2, 3},
+                      {2, 2, 1, 2, 2, 2, 2}, {1, 1, 1, 2, 2, 2, 2}, {1, 1, 1, 2, 2, 2, 2},
+                      {1, 1, 1, 3, 3, 3, 3}};
+
+TEST(Frag, LandColumnsHoldTheirNamedFields) {
+    TFragOptions o = Options(10);
+    o.proxDist = 30;
+    o.edgeDist = 10;
+    o.hasWeight = true;
+    o.weights = {{1, 2, 0.4}, {2, 3, 0.8}};
+    o.bweight = 0.5;
+    Analysis r(Grid(kUneven), o);
+    const TLandMetrics& l = r.frag.landMetrics();
+    const struct {
+        const char* column;
+        double field;
+    } cases[] = {
+        {"TA", l.ta},         {"LPI", l.lpi},       {"NP", l.np},         {"PD", l.pd},
+        {"MPS", l.mps},       {"PSSD", l.pssd},     {"PSCV", l.pscv},     {"TE", l.te},
+        {"ED", l.ed},         {"CWED", l.cwed},     {"TECI", l.teci},     {"MECI", l.meci},
+        {"AWMECI", l.awmeci}, {"LSI", l.lsi},       {"MSI", l.msi},       {"AWMSI", l.awmsi},
+        {"DFLD", l.dfld},     {"MPFD", l.mpfd},     {"AWMPFD", l.awmpfd}, {"TCA", l.tca},
+        {"NCA", l.nca},       {"CAD", l.cad},       {"MCA1", l.mca1},     {"CASD1", l.casd1},
+        {"CACV1", l.cacv1},   {"MCA2", l.mca2},     {"CASD2", l.casd2},   {"CACV2", l.cacv2},
+        {"TCAI", l.tcai},     {"MCAI", l.mcai},     {"MNN", l.mnn},       {"NNSD", l.nnsd},
+        {"NNCV", l.nncv},     {"MPI", l.mpi},       {"SHDI", l.shdi},     {"SIDI", l.sidi},
+        {"MSIDI", l.msidi},   {"PR", l.pr},         {"PRD", l.prd},       {"SHEI", l.shei},
+        {"SIEI", l.siei},     {"MSIEI", l.msiei},   {"IJI", l.iji},       {"CONTAG", l.contag}};
+    ASSERT_EQ(r.land->cols(), int32_t(std::size(cases)));
+    for (const auto& c : cases) EXPECT_EQ(r.L(c.column), c.field) << c.column;
+}
+
 TEST(Frag, PatchesTouchingAtACorner) {
     TFragOptions o = Options(1, TNeighbourRule::Rook);
     o.proxDist = 5;
