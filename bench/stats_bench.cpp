@@ -27,7 +27,7 @@ std::unique_ptr<TMatrix> Grid(int32_t classes) {
 
 Operand Whole(TMatrix* m) {
     Operand o;
-    o.kind = KMatrix;
+    o.kind = Kind::Matrix;
     o.object = m;
     o.origin = OriginVariable;
     return o;
@@ -35,7 +35,7 @@ Operand Whole(TMatrix* m) {
 
 Operand Number(double x) {
     Operand o;
-    o.kind = KReal;
+    o.kind = Kind::Real;
     o.number = x;
     return o;
 }
@@ -49,7 +49,7 @@ void RunFunction(benchmark::State& state, const char* name, const std::function<
     for (auto _ : state) {
         Slots slots = args();
         std::unique_ptr<TObject> result;
-        uint8_t kind = KMatrix;
+        Kind kind = Kind::Matrix;
         benchmark::DoNotOptimize(handler(ctx, slots, result, kind));
         benchmark::DoNotOptimize(result.get());
     }

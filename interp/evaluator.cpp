@@ -193,7 +193,7 @@ void TASDR::Statement() {
     }
     if (Failed()) return;
     // A string literal or a logical constant stands alone.
-    const bool standalone = (op.kind == KString && !op.object) || op.kind == KBoolean;
+    const bool standalone = (op.kind == Kind::String && !op.object) || op.kind == Kind::Boolean;
     if (!standalone) {
         FactorTail(op);
         TermTail(op);
@@ -209,24 +209,24 @@ void TASDR::Statement() {
 
 void TASDR::PrintResult(Operand& op) {
     switch (op.kind) {
-    case KInteger: {
+    case Kind::Integer: {
         double x = op.number + 0.0;
         const bool whole = std::isfinite(x) && x == std::floor(x);
         output_.push_back(FormatNumber(whole ? "%.0f" : "%f", x));
         return;
     }
-    case KReal:
+    case Kind::Real:
         output_.push_back(FormatNumber("%f", op.number));
         return;
-    case KString:
+    case Kind::String:
         // A string backed by a matrix (a cell, a call's result) prints that block.
         if (!AsMatrixString(op.object)) {
             FailNamed(kMsgUnknownVariable, op.text);
             return;
         }
         [[fallthrough]];
-    case KMatrix:
-    case KMatrixString: {
+    case Kind::Matrix:
+    case Kind::MatrixString: {
         const TMatrixAbstract* m = AsAnyMatrix(op.object);
         if (!m) {
             FailNamed(kMsgUnknownVariable, op.text);
@@ -239,14 +239,14 @@ void TASDR::PrintResult(Operand& op) {
         }
         return;
     }
-    case KList:
+    case Kind::List:
         if (const TLista* l = AsLista(op.object)) l->PrintFields(op.fieldFrom, op.fieldTo, output_);
         return;
-    case KLines:
+    case Kind::Lines:
         if (const TLines* t = AsLines(op.object)) output_ = t->lines;
         return;
-    case KName:
-    case KBoolean:
+    case Kind::Name:
+    case Kind::Boolean:
         FailNamed(kMsgUnknownVariable, op.text);
         return;
     default:
@@ -258,14 +258,14 @@ void TASDR::PrintResult(Operand& op) {
 // a whole local variable is handed over, anything else copied.
 std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
     switch (op.kind) {
-    case KInteger:
-    case KReal:
+    case Kind::Integer:
+    case Kind::Real:
         return NumberMatrix(op.number);
-    case KString:
+    case Kind::String:
         if (!op.object) return TextMatrix(op.text);
         [[fallthrough]];
-    case KMatrix:
-    case KMatrixString: {
+    case Kind::Matrix:
+    case Kind::MatrixString: {
         const TMatrixAbstract* m = AsAnyMatrix(op.object);
         if (!m) return nullptr;
         Selection s = op.ResolvedSelection();
@@ -273,7 +273,7 @@ std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
         if (whole && op.owns()) return std::move(op.owned);
         return m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
     }
-    case KList:
+    case Kind::List:
         if (op.owns()) return std::move(op.owned);
         return op.object ? op.object->clone() : nullptr;
     default:
@@ -282,14 +282,14 @@ std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
 }
 
 void TASDR::KeepResult(Operand& op) {
-    if (op.kind == KName || (op.kind == KString && !op.object) || op.kind == KBoolean) {
+    if (op.kind == Kind::Name || (op.kind == Kind::String && !op.object) || op.kind == Kind::Boolean) {
         FailNamed(kMsgUnknownVariable, op.text);
         return;
     }
     // A whole local variable is handed over rather than copied.
     if (op.origin == OriginVariable && op.object == vars_->Find(op.text)) {
         Selection s = op.selection();
-        if (op.kind == KList || (s.rowFrom == 0 && s.colFrom == 0 && op.kind != KLines)) {
+        if (op.kind == Kind::List || (s.rowFrom == 0 && s.colFrom == 0 && op.kind != Kind::Lines)) {
             result_ = vars_->Detach(op.text);
             return;
         }
@@ -304,7 +304,7 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
         ctx_.params.Clear();
     }
     if (Failed()) return;
-    if (target.kind == KBoolean) {
+    if (target.kind == Kind::Boolean) {
         Fail(kMsgIncorrectAllocation);
         return;
     }
@@ -334,12 +334,12 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
 }
 
 void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
-    if (value.kind == KName) {
+    if (value.kind == Kind::Name) {
         FailNamed(kMsgUnknownVariable, value.text);
         return;
     }
-    if (value.kind == KNothing || value.kind == KLines || value.kind == KBoolean ||
-        value.kind == KDefault || (value.kind == KList && ref.list)) {
+    if (value.kind == Kind::Nothing || value.kind == Kind::Lines || value.kind == Kind::Boolean ||
+        value.kind == Kind::Default || (value.kind == Kind::List && ref.list)) {
         Fail(kMsgIncorrectAllocation);
         return;
     }
@@ -371,8 +371,8 @@ void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
 void TASDR::AssignIndexed(Operand& target, Operand& value) {
     TMatrixAbstract* dest = AsAnyMatrix(target.object);
     const bool numericTarget = IsMatrix(dest);
-    const bool numericValue = value.kind == KInteger || value.kind == KReal || value.kind == KMatrix;
-    const bool textValue = value.kind == KString || value.kind == KMatrixString;
+    const bool numericValue = value.kind == Kind::Integer || value.kind == Kind::Real || value.kind == Kind::Matrix;
+    const bool textValue = value.kind == Kind::String || value.kind == Kind::MatrixString;
     if (numericTarget ? !numericValue : !textValue) {
         Fail(kMsgIncompatibleTypes);
         return;
@@ -381,9 +381,9 @@ void TASDR::AssignIndexed(Operand& target, Operand& value) {
     std::unique_ptr<TObject> temp;
     const TObject* src = value.object;
     Selection ss = value.ResolvedSelection();
-    if (value.kind == KInteger || value.kind == KReal || (value.kind == KString && !value.object) ||
+    if (value.kind == Kind::Integer || value.kind == Kind::Real || (value.kind == Kind::String && !value.object) ||
         (value.IsNumber() && !IsMatrix(value.object))) {
-        temp = value.kind == KString ? std::unique_ptr<TObject>(TextMatrix(value.text))
+        temp = value.kind == Kind::String ? std::unique_ptr<TObject>(TextMatrix(value.text))
                                      : std::unique_ptr<TObject>(NumberMatrix(value.number));
         src = temp.get();
         ss = {1, 1, 1, 1};
@@ -436,7 +436,7 @@ void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
         return;
     }
     if (table.Lookup(name)) table.Unregister(name);
-    table.Register(name, KNothing, Handler(), ctx_.messages.info[17], false);
+    table.Register(name, Kind::Nothing, Handler(), ctx_.messages.info[17], false);
     for (const std::string& p : params) table.AddParam(name, p, kUserParamMask, false, 0, "", false);
     braceDepth_ = 1;
     bodyText_.clear();
@@ -552,20 +552,20 @@ void TASDR::Primary(Operand& op, Reference* ref) {
         Expect(CierraPar, kMsgExpectedParen);
         return;
     case Numero:
-        op.kind = lexer_.numberKind == Entero ? KInteger : KReal;
+        op.kind = lexer_.numberKind == Entero ? Kind::Integer : Kind::Real;
         op.origin = OriginTemp;
         op.number = lexer_.realValue;
         Next();
         return;
     case Literal:
-        op.kind = KString;
+        op.kind = Kind::String;
         op.origin = OriginTemp;
         op.text = CutText(lexer_.literal);
         Next();
         return;
     case Cierto:
     case Falso:
-        op.kind = KBoolean;
+        op.kind = Kind::Boolean;
         op.origin = OriginTemp;
         op.text = token_ == Cierto ? "TRUE" : "FALSE";
         // The number keeps the value where the text carries a parameter name instead.
@@ -574,7 +574,7 @@ void TASDR::Primary(Operand& op, Reference* ref) {
         return;
     case Menos:
         // A leading minus: 0 minus the rest of the additive expression.
-        op.kind = KReal;
+        op.kind = Kind::Real;
         op.origin = OriginTemp;
         op.number = 0;
         ExpressionTail(op);
@@ -595,8 +595,8 @@ void TASDR::Primary(Operand& op, Reference* ref) {
 void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
     // A list selecting one field stands for that field's matrix.
     for (Operand* o : {&left, &right}) {
-        if (o->kind != KList || o->fieldFrom != o->fieldTo) continue;
-        uint8_t k = KNothing;
+        if (o->kind != Kind::List || o->fieldFrom != o->fieldTo) continue;
+        Kind k = Kind::Nothing;
         if (TMatrixAbstract* m = AsLista(o->object)->GetField(o->fieldFrom, &k)) {
             o->object = m;
             o->kind = k;
@@ -604,12 +604,12 @@ void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
         }
     }
     auto numeric = [](const Operand& o) {
-        return o.kind == KInteger || o.kind == KReal || (o.kind == KMatrix && IsMatrix(o.object));
+        return o.kind == Kind::Integer || o.kind == Kind::Real || (o.kind == Kind::Matrix && IsMatrix(o.object));
     };
     if (!numeric(left) || !numeric(right)) {
-        if (left.kind == KName)
+        if (left.kind == Kind::Name)
             FailNamed(kMsgUnknownVariable, left.text);
-        else if (right.kind == KName)
+        else if (right.kind == Kind::Name)
             FailNamed(kMsgUnknownVariable, right.text);
         else
             Fail(kMsgIncompatibleTypes);
@@ -617,7 +617,7 @@ void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
     }
     auto operand = [](const Operand& o) {
         ArithOperand a;
-        if (o.kind == KMatrix) {
+        if (o.kind == Kind::Matrix) {
             a.m = AsMatrix(o.object);
             a.sel = o.selection();
         } else {
@@ -654,9 +654,9 @@ void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
     left.origin = OriginTemp;
     left.number = first;
     if (!single)
-        left.kind = KMatrix;
+        left.kind = Kind::Matrix;
     else
-        left.kind = (opToken == Mas || opToken == Menos) ? KReal : KInteger;
+        left.kind = (opToken == Mas || opToken == Menos) ? Kind::Real : Kind::Integer;
 }
 
 // ---------------------------------------------------------------- names, indexes and calls
@@ -738,12 +738,12 @@ bool TASDR::ParseBound(int32_t& value) {
     Expression(b);
     if (Failed()) return false;
     double x;
-    if (b.kind == KInteger || b.kind == KReal) {
+    if (b.kind == Kind::Integer || b.kind == Kind::Real) {
         x = b.number;
-    } else if (b.kind == KMatrix && IsMatrix(b.object)) {
+    } else if (b.kind == Kind::Matrix && IsMatrix(b.object)) {
         Selection s = b.ResolvedSelection();
         x = AsMatrix(b.object)->at(s.rowFrom, s.colFrom);
-    } else if (b.kind == KName) {
+    } else if (b.kind == Kind::Name) {
         FailNamed(kMsgUnknownVariable, b.text);
         return false;
     } else {
@@ -763,7 +763,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
             FailNamed(kMsgUnknownVariable, name);
             return;
         }
-        op.kind = KName;
+        op.kind = Kind::Name;
         op.origin = OriginTemp;
         op.text = CutText(name);
         ref.isName = true;
@@ -780,7 +780,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
             Fail(kMsgIncompatibleTypes);
             return;
         }
-        op.kind = KLines;
+        op.kind = Kind::Lines;
         return;
     }
     if (TLista* list = AsLista(obj)) {
@@ -805,7 +805,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
             Fail(kMsgDimensions);
             return;
         }
-        op.kind = KList;
+        op.kind = Kind::List;
         op.fieldFrom = 1;
         op.fieldTo = list->FieldCount();
         if (positions == 1 && bounds[0][1] != 0) {
@@ -829,13 +829,13 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
             return;
         }
         op.Select(s);
-        op.kind = IsMatrix(m) ? KMatrix : KMatrixString;
+        op.kind = IsMatrix(m) ? Kind::Matrix : Kind::MatrixString;
         if (s.rowFrom == s.rowTo) {
             if (IsMatrix(m)) {
-                op.kind = KReal;
+                op.kind = Kind::Real;
                 op.number = AsMatrix(m)->at(s.rowFrom, s.colFrom);
             } else {
-                op.kind = KString;
+                op.kind = Kind::String;
                 op.text = AsMatrixString(m)->at(s.rowFrom, s.colFrom).str();
             }
         } else if (IsMatrix(m)) {
@@ -851,7 +851,7 @@ void TASDR::SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32
     const int32_t rows = m->rows(), cols = m->cols();
     const bool numeric = IsMatrix(m);
     op.object = m;
-    op.kind = numeric ? KMatrix : KMatrixString;
+    op.kind = numeric ? Kind::Matrix : Kind::MatrixString;
     if (positions == 0) {
         op.Select({});
         if (numeric) op.number = AsMatrix(m)->at(1, 1);
@@ -888,15 +888,15 @@ void TASDR::SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32
     const bool single = r[0] == r[1] && c[0] == c[1];
     if (numeric) {
         op.number = AsMatrix(m)->at(r[0], c[0]);
-        if (single) op.kind = KReal;
+        if (single) op.kind = Kind::Real;
     } else if (single) {
-        op.kind = KString;
+        op.kind = Kind::String;
         op.text = AsMatrixString(m)->at(r[0], c[0]).str();
     }
 }
 
 void TASDR::Call(Operand& op, const std::string& name) {
-    uint8_t resultKind = KNothing;
+    Kind resultKind = Kind::Nothing;
     if (!calls_.PushCall(name, resultKind)) {
         FailNamed(kMsgUnknownFunction, name);
         return;
@@ -910,7 +910,7 @@ void TASDR::Call(Operand& op, const std::string& name) {
             return;
         }
         Operand arg;
-        arg.kind = KName;
+        arg.kind = Kind::Name;
         arg.origin = OriginTemp;
         arg.text = name;
         if (int code = calls_.BindArgument(std::move(arg), "", 1)) {
@@ -950,7 +950,7 @@ void TASDR::Arguments() {
             Comparison(arg);
             if (Failed()) return;
         }
-        if (arg.kind == KString && !arg.object) {
+        if (arg.kind == Kind::String && !arg.object) {
             arg.Own(TextMatrix(arg.text));
             arg.Select({1, 1, 1, 1});
         }
@@ -984,10 +984,10 @@ void TASDR::BindError(int code, const std::string& paramName, int position) {
     }
 }
 
-void TASDR::Invoke(Operand& op, uint8_t resultKind) {
+void TASDR::Invoke(Operand& op, Kind resultKind) {
     CallFrame& frame = calls_.Top();
     std::unique_ptr<TObject> result;
-    uint8_t kind = resultKind;
+    Kind kind = resultKind;
     int code;
     if (frame.entry->handler) {
         // The handler may change the function table (rm of a user function): keep a copy.
@@ -1005,34 +1005,34 @@ void TASDR::Invoke(Operand& op, uint8_t resultKind) {
     }
     op = Operand();
     op.origin = OriginCall;
-    if (!result || kind == KNothing) {
-        op.kind = KNothing;
+    if (!result || kind == Kind::Nothing) {
+        op.kind = Kind::Nothing;
         return;
     }
     if (const TMatrix* m = AsMatrix(result.get()); m && m->count() == 1) {
-        op.kind = KReal;
+        op.kind = Kind::Real;
         op.number = m->at(1, 1);
     } else if (const TMatrixString* s = AsMatrixString(result.get()); s && s->count() == 1) {
-        op.kind = KString;
+        op.kind = Kind::String;
         op.text = s->at(1, 1).str();
     } else if (const TLista* l = AsLista(result.get())) {
-        op.kind = KList;
+        op.kind = Kind::List;
         op.fieldFrom = 1;
         op.fieldTo = l->FieldCount();
     } else if (IsMatrix(result.get())) {
-        op.kind = KMatrix;
+        op.kind = Kind::Matrix;
         op.number = AsMatrix(result.get())->at(1, 1);
     } else if (IsMatrixString(result.get())) {
-        op.kind = KMatrixString;
+        op.kind = Kind::MatrixString;
     } else {
-        op.kind = KLines;
+        op.kind = Kind::Lines;
     }
     op.Own(std::move(result));
 }
 
 // Runs a user function body in a nested interpreter whose parameters are
 // private copies of the arguments.
-int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, Kind& kind) {
     // Bodies live in the global scope: a function body cannot call a user function.
     const TLines* body = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
     if (!body || body->lines.empty()) return kMsgNotImplemented;
@@ -1043,7 +1043,7 @@ int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t&
     for (size_t i = 0; i < params.size() && i < frame.args.size(); ++i) {
         Operand& slot = frame.args[i];
         std::unique_ptr<TObject> value =
-            slot.kind == KBoolean ? std::unique_ptr<TObject>(TextMatrix(slot.text)) : TakeValue(slot);
+            slot.kind == Kind::Boolean ? std::unique_ptr<TObject>(TextMatrix(slot.text)) : TakeValue(slot);
         if (value) inner.variables().Store(params[i].name, std::move(value));
     }
 
@@ -1059,10 +1059,10 @@ int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t&
     }
     ctx_.assignmentTarget = target;
     result = std::move(last);
-    kind = !result                  ? KNothing
-           : IsMatrix(result.get()) ? KMatrix
-           : IsMatrixString(result.get()) ? KMatrixString
-                                          : KList;
+    kind = !result                  ? Kind::Nothing
+           : IsMatrix(result.get()) ? Kind::Matrix
+           : IsMatrixString(result.get()) ? Kind::MatrixString
+                                          : Kind::List;
     return 0;
 }
 

@@ -82,8 +82,8 @@ private:
     void NamePrimary(Operand& op, const std::string& name, Reference* ref);
     void Call(Operand& op, const std::string& name);
     void Arguments();
-    int CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, uint8_t& kind);
-    void Invoke(Operand& op, uint8_t resultKind);
+    int CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, Kind& kind);
+    void Invoke(Operand& op, Kind resultKind);
     void BindError(int code, const std::string& paramName, int position);
     int ParseIndex(int32_t bounds[2][2]);
     bool ParseBound(int32_t& value);

@@ -13,11 +13,11 @@ namespace {
 
 constexpr size_t kMaxFunctionName = 31;
 
-bool MaskHas(uint16_t mask, int bit) { return (mask >> bit) & 1u; }
+bool MaskHas(uint16_t mask, Kind kind) { return mask & KindBit(kind); }
 
 std::string FormatDefault(const ParamEntry& p) {
     if (p.mask & kMaskMixed) return "null";
-    if (MaskHas(p.mask, KInteger) || MaskHas(p.mask, KReal)) {
+    if (MaskHas(p.mask, Kind::Integer) || MaskHas(p.mask, Kind::Real)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%f", p.defaultNumber);
         return buf;
@@ -52,7 +52,7 @@ int TTablaFunciones::ChainOf(std::string_view name) {
     return int(sum % kChains);
 }
 
-bool TTablaFunciones::Register(std::string_view name, uint8_t resultKind, Handler handler,
+bool TTablaFunciones::Register(std::string_view name, Kind resultKind, Handler handler,
                                std::string_view description, bool internal) {
     std::string key(name.substr(0, kMaxFunctionName));
     if (Lookup(key)) return false;
@@ -195,7 +195,7 @@ void TTablaFunciones::ExportDescriptions(TLangStrings& catalogue) const {
 
 // ---------------------------------------------------------------- call stack
 
-bool TTablaComandos::PushCall(std::string_view name, uint8_t& resultKind) {
+bool TTablaComandos::PushCall(std::string_view name, Kind& resultKind) {
     FunctionEntry* e = table_.Lookup(name);
     if (!e) return false;
     CallFrame f;
@@ -212,8 +212,8 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     const auto& params = f.entry->params;
 
     // A list selecting one field stands for that field's matrix (setnames takes the list).
-    if (op.kind == KList && op.fieldFrom == op.fieldTo && f.name != "setnames") {
-        uint8_t k = KNothing;
+    if (op.kind == Kind::List && op.fieldFrom == op.fieldTo && f.name != "setnames") {
+        Kind k = Kind::Nothing;
         if (TMatrixAbstract* m = AsLista(op.object) ? AsLista(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
             op.object = m;
             op.kind = k;
@@ -243,16 +243,16 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     const ParamEntry& param = params[p];
 
     // Kind check.
-    uint8_t k = op.kind;
+    Kind k = op.kind;
     const bool asMatrix = (param.mask & kMaskScalarAsMatrix) &&
-                          ((MaskHas(param.mask, KMatrix) && (k == KInteger || k == KReal)) ||
-                           (MaskHas(param.mask, KMatrixString) && k == KString));
-    if (MaskHas(param.mask, KReal) && k == KInteger) k = KReal;
-    if (!(k < 16 && MaskHas(param.mask, k)) && !asMatrix) return k == KName ? kBindNameKind : kBindWrongKind;
+                          ((MaskHas(param.mask, Kind::Matrix) && (k == Kind::Integer || k == Kind::Real)) ||
+                           (MaskHas(param.mask, Kind::MatrixString) && k == Kind::String));
+    if (MaskHas(param.mask, Kind::Real) && k == Kind::Integer) k = Kind::Real;
+    if (!MaskHas(param.mask, k) && !asMatrix) return k == Kind::Name ? kBindNameKind : kBindWrongKind;
 
     if (asMatrix) {
         if (!op.object) {
-            if (k == KString) {
+            if (k == Kind::String) {
                 auto m = std::make_unique<TMatrixString>(1, 1);
                 m->SetText(1, 1, op.text);
                 op.Own(std::move(m));
@@ -263,18 +263,18 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
             }
             op.rowFrom = op.rowTo = op.colFrom = op.colTo = 1;
         }
-        k = k == KString ? KMatrixString : KMatrix;
+        k = k == Kind::String ? Kind::MatrixString : Kind::Matrix;
     }
 
     Operand* slot;
     if (!param.repeating) {
         // Fixed parameters come before any repeating one, so p is also the slot index.
         slot = &f.args[p];
-        if (slot->kind != KNothing) return kBindDuplicated;
+        if (slot->kind != Kind::Nothing) return kBindDuplicated;
     } else {
         if (!(param.mask & kMaskMixed)) {
-            uint8_t common = k == KInteger ? uint8_t(KReal) : k;
-            if (f.commonKind == KNothing)
+            const Kind common = k == Kind::Integer ? Kind::Real : k;
+            if (f.commonKind == Kind::Nothing)
                 f.commonKind = common;
             else if (f.commonKind != common)
                 return kBindMixedKinds;
@@ -288,7 +288,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     // given without one brings its own name, any other value none.
     if (param.repeating && param.name == "DEFINE")
         slot->text = !paramName.empty() ? CutText(paramName) : fromVariable ? op.text : std::string();
-    else if (fromVariable || k == KName || k == KString || k == KBoolean || k == KLines)
+    else if (fromVariable || k == Kind::Name || k == Kind::String || k == Kind::Boolean || k == Kind::Lines)
         slot->text = op.text;
     slot->number = op.number;
     slot->Select(op.selection());
@@ -313,15 +313,15 @@ bool TTablaComandos::FillDefaults() {
         if (f.args.size() < i + 1) return false;
         if (params[i].repeating && !repeating) repeating = &params[i];
         Operand& slot = f.args[i];
-        if (slot.kind != KNothing) continue;
+        if (slot.kind != Kind::Nothing) continue;
         const ParamEntry& p = repeating ? *repeating : params[i];
         if (!p.hasDefault) return false;
         slot.number = p.defaultNumber;
         slot.text = p.defaultText;
         slot.object = nullptr;
-        slot.kind = KNothing;
-        for (int k = 11; k >= 0; --k)
-            if (MaskHas(p.mask, k)) { slot.kind = uint8_t(k); break; }
+        slot.kind = Kind::Nothing;
+        for (int k = int(Kind::Default); k >= 0; --k)
+            if (MaskHas(p.mask, Kind(k))) { slot.kind = Kind(k); break; }
     }
     return true;
 }

@@ -22,14 +22,14 @@ using Slots = std::vector<Operand>;
 // kind of what it returns. 0 success, 1..53 and 101..148 messages, other
 // positive codes model messages, -1/-2 end the program.
 using Handler = std::function<int(Context& ctx, Slots& args, std::unique_ptr<TObject>& result,
-                                  uint8_t& resultKind)>;
+                                  Kind& resultKind)>;
 
 // Mask bits of a parameter: bit k accepts value kind k, plus two flags.
 enum : uint16_t {
     kMaskMixed = 1024,          // repeating values may differ in kind; default shown as "null"
     kMaskScalarAsMatrix = 2048, // numbers and strings arrive as 1 x 1 matrices
 };
-constexpr uint16_t Accepts(Kind k) { return uint16_t(1u << k); }
+constexpr uint16_t Accepts(Kind k) { return KindBit(k); }
 
 struct ParamEntry {
     uint16_t mask = 0;
@@ -43,7 +43,7 @@ struct ParamEntry {
 struct FunctionEntry {
     std::string name;  // at most 31 characters
     std::string description;
-    uint8_t resultKind = KNothing;
+    Kind resultKind = Kind::Nothing;
     bool internal = false;
     std::vector<ParamEntry> params;
     Handler handler;  // empty for user functions
@@ -58,7 +58,7 @@ public:
     std::function<void(const std::string&)> onNameAdded;
     std::function<void(const std::string&)> onNameRemoved;
 
-    bool Register(std::string_view name, uint8_t resultKind, Handler handler,
+    bool Register(std::string_view name, Kind resultKind, Handler handler,
                   std::string_view description, bool internal);
     bool AddParam(std::string_view functionName, std::string_view paramName, uint16_t mask,
                   bool hasDefault, double defaultNumber, std::string_view defaultText,
@@ -108,7 +108,7 @@ struct CallFrame {
     FunctionEntry* entry = nullptr;
     std::string name;
     Slots args;  // one per fixed parameter, then one per repeating value
-    uint8_t commonKind = KNothing;
+    Kind commonKind = Kind::Nothing;
 };
 
 class TTablaComandos {
@@ -116,7 +116,7 @@ public:
     explicit TTablaComandos(TTablaFunciones& table) : table_(table) {}
 
     // False if the function is not registered.
-    bool PushCall(std::string_view name, uint8_t& resultKind);
+    bool PushCall(std::string_view name, Kind& resultKind);
     // Binds an argument (position 1-based; paramName empty when positional).
     int BindArgument(Operand&& operand, std::string_view paramName, int position);
     bool FillDefaults();

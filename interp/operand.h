@@ -27,7 +27,7 @@ struct Operand {
     int32_t fieldFrom = 0, fieldTo = 0;                      // list fields; fieldFrom -1: to be created
     double number = 0;
     uint8_t origin = OriginTemp;
-    uint8_t kind = KNothing;
+    Kind kind = Kind::Nothing;
     TObject* object = nullptr;
     std::unique_ptr<TObject> owned;  // holds object when this operand owns it
 
@@ -44,7 +44,7 @@ struct Operand {
     Selection ResolvedSelection() const;
     // Number of cells in the selected block (0 without a matrix).
     int64_t SelectedCells() const;
-    bool IsNumber() const { return kind == KInteger || kind == KReal; }
+    bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Real; }
 };
 
 // Cuts a text to the 128 characters of an operand text or a message parameter.

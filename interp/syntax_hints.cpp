@@ -77,7 +77,7 @@ WordSpan WordAt(std::string_view text, size_t caret) {
 
 // ------------------------------------------------------------- name list
 
-int TSintaxNames::AddName(std::string_view text, uint8_t kind) {
+int TSintaxNames::AddName(std::string_view text, NameKind kind) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), text,
                                [](const Entry& e, std::string_view t) { return ListOrder(e.text, t); });
     if (it != entries_.end() && it->text == text) return -1;
@@ -97,7 +97,7 @@ int TSintaxNames::RemoveName(std::string_view text) {
 }
 
 void TSintaxNames::RemoveVariables() {
-    std::erase_if(entries_, [](const Entry& e) { return e.kind == kVariable; });
+    std::erase_if(entries_, [](const Entry& e) { return e.kind == NameKind::Variable; });
     ResetCompletion();
 }
 
@@ -124,7 +124,7 @@ bool TSintaxNames::FollowCaret(std::string_view text, size_t caret) {
 bool TSintaxNames::InsertSelected(size_t start, size_t end, TextEdit& edit) {
     const Entry& e = entries_[selected_];
     edit = {start, end, e.text, start + e.text.size()};
-    if (e.kind == kFunction && e.text.ends_with(')')) --edit.caret;
+    if (e.kind == NameKind::Function && e.text.ends_with(')')) --edit.caret;
     completed_ = true;
     wordStart_ = start;
     insertedSize_ = e.text.size();

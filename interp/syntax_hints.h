@@ -37,14 +37,14 @@ struct TextEdit {
 // The sorted, unique name list of TRichSintax and its completion state.
 class TSintaxNames {
 public:
-    enum : uint8_t { kFunction = 0, kVariable = 1 };  // drawn red / blue
+    enum class NameKind : uint8_t { Function, Variable };  // drawn red / blue
     struct Entry {
         std::string text;  // a function's name followed by "()"
-        uint8_t kind = kFunction;
+        NameKind kind = NameKind::Function;
     };
 
     // Each returns the index of the entry added or removed, -1 when nothing changed.
-    int AddName(std::string_view text, uint8_t kind);
+    int AddName(std::string_view text, NameKind kind);
     int RemoveName(std::string_view text);
     void RemoveVariables();
     const std::vector<Entry>& Entries() const { return entries_; }

@@ -41,10 +41,10 @@ bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view
                        const char* const* words, int lastIndex) {
     const Operand& s = slots[i];
     const TMatrixString* m = AsMatrixString(s.object);
-    if (s.kind == KString && !m) {
+    if (s.kind == Kind::String && !m) {
         index = FindWord(s.text, words, lastIndex);
         if (index >= 0) return true;
-    } else if (m && (s.kind == KMatrixString || s.kind == KString)) {
+    } else if (m && (s.kind == Kind::MatrixString || s.kind == Kind::String)) {
         Selection sel = s.ResolvedSelection();
         index = FindWord(m->at(sel.rowFrom, sel.colFrom).view(), words, lastIndex);
         if (index >= 0) return true;
@@ -82,7 +82,7 @@ bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view labe
 }
 
 bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
-    if (slot.kind == KInteger || slot.kind == KReal) {
+    if (slot.kind == Kind::Integer || slot.kind == Kind::Real) {
         if (i != 0) return false;
         x = slot.number;
         return true;
@@ -111,7 +111,7 @@ void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int last
     if (s.object) return;
     s.Own(MatrixFromNumbers(values, lastIndex, cols));
     s.rowFrom = s.rowTo = s.colFrom = s.colTo = 0;
-    s.kind = KMatrix;
+    s.kind = Kind::Matrix;
 }
 
 }  // namespace zarn

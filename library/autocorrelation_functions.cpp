@@ -31,7 +31,7 @@ int WrongSize(Context& ctx, const char* name, int minRows, int maxRows, int minC
     return kMsgMatrixSize;
 }
 
-int JoinCountHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int JoinCountHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     NeighbourRule rule;
     if (!GetRule(ctx, slots, 1, rule)) return kMsgValueNotAllowed;
     const TMatrix* grid = AsMatrix(slots[0].object);
@@ -47,18 +47,18 @@ int JoinCountHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resul
     }
     if (!perm) {
         result = std::move(table);
-        resultKind = KMatrix;
+        resultKind = Kind::Matrix;
         return 0;
     }
     auto list = std::make_unique<TLista>();
     list->AddField("jc", std::move(table));
     list->AddField("permsummary", std::move(perm));
     result = std::move(list);
-    resultKind = KList;
+    resultKind = Kind::List;
     return 0;
 }
 
-void ReturnTables(std::unique_ptr<TObject>& result, uint8_t& resultKind, std::unique_ptr<TMatrix> moran,
+void ReturnTables(std::unique_ptr<TObject>& result, Kind& resultKind, std::unique_ptr<TMatrix> moran,
                   std::unique_ptr<TMatrix> geary, std::unique_ptr<TMatrix> perm,
                   std::unique_ptr<TMatrixString> warning) {
     auto list = std::make_unique<TLista>();
@@ -67,10 +67,10 @@ void ReturnTables(std::unique_ptr<TObject>& result, uint8_t& resultKind, std::un
     if (perm) list->AddField("perm", std::move(perm));
     if (warning) list->AddField("warning", std::move(warning));
     result = std::move(list);
-    resultKind = KList;
+    resultKind = Kind::List;
 }
 
-int MoranGearyHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int MoranGearyHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     NeighbourRule rule;
     if (!GetRule(ctx, slots, 1, rule)) return kMsgValueNotAllowed;
     const TMatrix* grid = AsMatrix(slots[0].object);
@@ -85,7 +85,7 @@ int MoranGearyHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& resu
 }
 
 int MoranGearyPointsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
-                            uint8_t& resultKind) {
+                            Kind& resultKind) {
     const TMatrix* m = AsMatrix(slots[0].object);
     const Selection s = slots[0].ResolvedSelection();
     if (!m || s.colTo - s.colFrom + 1 != 3 || s.rowTo - s.rowFrom + 1 < 2) return WrongSize(ctx, "m", 2, 0, 3, 3);

@@ -50,8 +50,8 @@ struct Block {
 Block BlockOf(const Operand& slot) {
     Block b;
     const TMatrixAbstract* m = AsAnyMatrix(slot.object);
-    const bool numberKind = slot.IsNumber() || slot.kind == KMatrix;
-    const bool textKind = slot.kind == KString || slot.kind == KMatrixString;
+    const bool numberKind = slot.IsNumber() || slot.kind == Kind::Matrix;
+    const bool textKind = slot.kind == Kind::String || slot.kind == Kind::MatrixString;
     if (m && ((numberKind && IsMatrix(m)) || (textKind && IsMatrixString(m)))) {
         b.m = m;
         b.s = slot.ResolvedSelection();
@@ -65,7 +65,7 @@ Block BlockOf(const Operand& slot) {
         auto own = std::make_unique<TMatrix>(1, 1);
         own->at(1, 1) = slot.number;
         b.own = std::move(own);
-    } else if (slot.kind == KString) {
+    } else if (slot.kind == Kind::String) {
         auto own = std::make_unique<TMatrixString>(1, 1);
         own->SetText(1, 1, slot.text);
         b.own = std::move(own);
@@ -104,15 +104,15 @@ bool SelectedFields(const Operand& slot, const TLista& list, int32_t& from, int3
     return from <= to && to <= list.FieldCount();
 }
 
-void SetResult(std::unique_ptr<TObject>& result, uint8_t& kind, std::unique_ptr<TObject> value,
-               uint8_t valueKind) {
+void SetResult(std::unique_ptr<TObject>& result, Kind& kind, std::unique_ptr<TObject> value,
+               Kind valueKind) {
     result = std::move(value);
     kind = valueKind;
 }
 
-void SetMatrixResult(std::unique_ptr<TObject>& result, uint8_t& kind,
+void SetMatrixResult(std::unique_ptr<TObject>& result, Kind& kind,
                      std::unique_ptr<TMatrixAbstract> m) {
-    const uint8_t k = IsMatrix(m.get()) ? KMatrix : KMatrixString;
+    const Kind k = IsMatrix(m.get()) ? Kind::Matrix : Kind::MatrixString;
     SetResult(result, kind, std::move(m), k);
 }
 
@@ -131,7 +131,7 @@ std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t
 
 // ---------------------------------------------------------------- c, t, rep, seq
 
-int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     if (slots.empty()) return kMsgParamCount;
     const std::vector<Block> blocks = BlocksOf(slots);
     if (!SameKind(blocks)) return kMsgIncompatibleTypes;
@@ -153,7 +153,7 @@ int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& ki
     return 0;
 }
 
-int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     if (slots.empty()) return kMsgParamCount;
     const Block b = BlockOf(slots[0]);
     if (!b.m) return kMsgParamType;
@@ -164,10 +164,10 @@ int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t&
     return 0;
 }
 
-int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block x = BlockOf(slots[0]);
     const Operand& times = slots[1];
-    const bool perElement = times.kind == KMatrix && AsMatrix(times.object);
+    const bool perElement = times.kind == Kind::Matrix && AsMatrix(times.object);
     const Block t = perElement ? BlockOf(times) : Block();
     if (!x.m) return kMsgParamType;
     if (!x.vector() || (perElement && !t.vector())) return kMsgNotVectors;
@@ -195,7 +195,7 @@ int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind)
     return 0;
 }
 
-int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const double from = slots[0].number, to = slots[1].number, by = slots[2].number;
     if (by == 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "by <> 0");
     if (from > to && by > 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "(from > to) -> (by < 0)");
@@ -206,15 +206,15 @@ int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& k
     // Running addition, as the sequence is defined; no step past the last value.
     d[0] = from;
     for (int32_t i = 1; i <= n; ++i) d[i] = d[i - 1] + by;
-    SetResult(result, kind, std::move(out), KMatrix);
+    SetResult(result, kind, std::move(out), Kind::Matrix);
     return 0;
 }
 
 // ---------------------------------------------------------------- matrix, matrix.col, matrix.row
 
-int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Operand& v = slots[0];
-    const bool fromMatrix = v.kind == KMatrix || v.kind == KMatrixString;
+    const bool fromMatrix = v.kind == Kind::Matrix || v.kind == Kind::MatrixString;
     Block b = BlockOf(v);
     if (!b.m) return kMsgParamType;
     if (fromMatrix && b.s.rowTo != 1) return kMsgOneRow;
@@ -244,7 +244,7 @@ int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& 
 }
 
 // matrix.col (one column per argument, named after it) and matrix.row (one row per argument).
-int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind, bool asColumns) {
+int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind, bool asColumns) {
     if (slots.empty()) return kMsgParamCount;
     const std::vector<Block> blocks = BlocksOf(slots);
     if (!SameKind(blocks)) return kMsgIncompatibleTypes;
@@ -271,24 +271,24 @@ int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_
     return 0;
 }
 
-int MatrixCol(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int MatrixCol(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     return BindVectors(ctx, slots, result, kind, true);
 }
 
-int MatrixRow(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int MatrixRow(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     return BindVectors(ctx, slots, result, kind, false);
 }
 
 // ---------------------------------------------------------------- size, names, setnames
 
-int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     if (slots.empty()) return kMsgParamCount;
     const Operand& s = slots[0];
-    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         auto out = NewMatrix(1, 1);
         out->at(1, 1) = l->FieldCount();
         out->SetColName(1, "nfields");
-        SetResult(result, kind, std::move(out), KMatrix);
+        SetResult(result, kind, std::move(out), Kind::Matrix);
         return 0;
     }
     // The whole matrix, whatever its selection; a plain number counts as 1 x 1.
@@ -298,39 +298,39 @@ int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind
     out->at(1, 2) = m ? m->cols() : 1;
     out->SetColName(1, "nrows");
     out->SetColName(2, "ncols");
-    SetResult(result, kind, std::move(out), KMatrix);
+    SetResult(result, kind, std::move(out), Kind::Matrix);
     return 0;
 }
 
-int Names(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Names(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     if (slots.empty()) return kMsgParamCount;
     const Operand& s = slots[0];
-    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         int32_t from = 0, to = 0;
         SelectedFields(s, *l, from, to);
         to = std::min(to, l->FieldCount());
         auto out = NewStringMatrix(1, std::max(to - from + 1, 1));
         for (int32_t f = from; f <= to; ++f) out->at(1, f - from + 1).assign(l->GetFieldName(f));
-        SetResult(result, kind, std::move(out), KMatrixString);
+        SetResult(result, kind, std::move(out), Kind::MatrixString);
         return 0;
     }
     const Block b = BlockOf(s);
     if (!b.m) return kMsgParamType;
     auto out = NewStringMatrix(1, b.cols());
     for (int32_t c = 0; c < b.cols(); ++c) out->at(1, c + 1) = b.m->colName(b.s.colFrom + c);
-    SetResult(result, kind, std::move(out), KMatrixString);
+    SetResult(result, kind, std::move(out), Kind::MatrixString);
     return 0;
 }
 
-int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     Operand& target = slots[0];
     const Block names = BlockOf(slots[1]);
     if (!names.m || names.numeric()) return kMsgNamesSize;
     const int32_t n = names.cols();
     const auto name = [&](int32_t j) { return names.str().at(names.s.rowFrom, names.s.colFrom + j).view(); };
-    kind = KNothing;
+    kind = Kind::Nothing;
 
-    if (TLista* l = target.kind == KList ? AsLista(target.object) : nullptr) {
+    if (TLista* l = target.kind == Kind::List ? AsLista(target.object) : nullptr) {
         int32_t from = 0, to = 0;
         if (!SelectedFields(target, *l, from, to) || to - from + 1 != n) return kMsgNamesSize;
         for (int32_t j = 0; j < n; ++j) l->SetFieldName(from + j, name(j));
@@ -348,7 +348,7 @@ int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
 
 // ---------------------------------------------------------------- replace, subset
 
-int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block m = BlockOf(slots[0]), in = BlockOf(slots[1]), out = BlockOf(slots[2]);
     if (!m.numeric() || !in.numeric() || !out.numeric()) return kMsgParamType;
     if (in.rows() != out.rows() || in.cols() != out.cols()) return kMsgInOutSize;
@@ -384,7 +384,7 @@ int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& k
             else if (hasElse)
                 cell = elseValue;
         }
-    SetResult(result, kind, std::move(copy), KMatrix);
+    SetResult(result, kind, std::move(copy), Kind::Matrix);
     return 0;
 }
 
@@ -408,7 +408,7 @@ int IndexVector(Context& ctx, const Operand& slot, int32_t limit, const char* ru
     return 0;
 }
 
-int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block m = BlockOf(slots[0]);
     if (!m.numeric()) return kMsgParamType;
     std::vector<int32_t> rows, cols;
@@ -423,13 +423,13 @@ int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t
             d[i * width + j] = rows[i] && cols[j] ? m.num().at(m.s.rowFrom + rows[i] - 1, m.s.colFrom + cols[j] - 1) : 0;
     for (size_t j = 0; j < cols.size(); ++j)
         if (cols[j]) out->SetColName(int32_t(j) + 1, m.m->colName(m.s.colFrom + cols[j] - 1).view());
-    SetResult(result, kind, std::move(out), KMatrix);
+    SetResult(result, kind, std::move(out), Kind::Matrix);
     return 0;
 }
 
 // ---------------------------------------------------------------- mat2xyz, xyz2mat
 
-int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block m = BlockOf(slots[0]);
     if (!m.numeric()) return kMsgParamType;
     const double defval = slots[1].number;
@@ -452,11 +452,11 @@ int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& k
     out->SetColName(1, "row");
     out->SetColName(2, "column");
     out->SetColName(3, "value");
-    SetResult(result, kind, std::move(out), KMatrix);
+    SetResult(result, kind, std::move(out), Kind::Matrix);
     return 0;
 }
 
-int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block rcv = BlockOf(slots[0]);
     if (!rcv.numeric()) return kMsgParamType;
     if (rcv.cols() != 3) {
@@ -482,7 +482,7 @@ int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_
         double& cell = out->at(row, col);
         if (over || cell == defval) cell = src.at(r, c0 + 2);
     }
-    SetResult(result, kind, std::move(out), KMatrix);
+    SetResult(result, kind, std::move(out), Kind::Matrix);
     return 0;
 }
 
@@ -495,11 +495,11 @@ bool BooleanValue(const Operand& slot) {
     return slot.number != 0;
 }
 
-int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     auto list = std::make_unique<TLista>();
     for (const Operand& s : slots) {
         std::unique_ptr<TMatrixAbstract> value;
-        if (s.kind == KBoolean) {
+        if (s.kind == Kind::Boolean) {
             auto text = std::make_unique<TMatrixString>(1, 1);
             text->SetText(1, 1, BooleanValue(s) ? "TRUE" : "FALSE");
             value = std::move(text);
@@ -510,11 +510,11 @@ int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind
         }
         list->AddField(s.text, std::move(value));
     }
-    SetResult(result, kind, std::move(list), KList);
+    SetResult(result, kind, std::move(list), Kind::List);
     return 0;
 }
 
-int RmField(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int RmField(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     TLista* list = AsLista(slots[0].object);
     if (!list) return kMsgParamType;
     const std::string* warning = ctx.messages.Find(kMsgFieldNotRemoved);
@@ -522,17 +522,17 @@ int RmField(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_
     for (size_t i = 1; i < slots.size(); ++i)
         if (!list->RemoveField(slots[i].text)) lines.push_back(FormatText(warning ? *warning : "", {slots[i].text}));
     if (lines.empty()) {
-        kind = KNothing;
+        kind = Kind::Nothing;
         return 0;
     }
-    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), KLines);
+    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), Kind::Lines);
     return 0;
 }
 
-int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Operand& s = slots[0];
     std::vector<std::string> lines;
-    if (const TLista* l = s.kind == KList ? AsLista(s.object) : nullptr) {
+    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         int32_t from = 0, to = 0;
         SelectedFields(s, *l, from, to);
         const std::string text = l->Summary();
@@ -551,7 +551,7 @@ int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind)
         lines.push_back(whole ? b.m->Summary()
                               : b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo)->Summary());
     }
-    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), KLines);
+    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), Kind::Lines);
     return 0;
 }
 

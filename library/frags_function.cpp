@@ -41,7 +41,7 @@ std::vector<TFragWeight> WeightRows(const Operand& slot) {
     return rows;
 }
 
-int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     const TMatrix* grid = AsMatrix(slots[0].object);
     if (!grid) {
         ctx.params.Set("m", "frags");
@@ -81,7 +81,7 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, u
     if (want[kPatch]) list->AddField(kTableNames[kPatch], frag.PatchTable());
     if (want[kId]) list->AddField(kTableNames[kId], frag.IdTable());
     result = std::move(list);
-    resultKind = KList;
+    resultKind = Kind::List;
     return 0;
 }
 

@@ -47,13 +47,13 @@ ArgumentRecord ToRecord(const Operand& op) {
 }
 
 Handler ModelHandler(ModelFunction fn) {
-    return [fn](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) -> int {
+    return [fn](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) -> int {
         std::vector<ArgumentRecord> records;
         records.reserve(slots.size());
         for (const Operand& op : slots) records.push_back(ToRecord(op));
         ArgumentList list{int32_t(records.size()), records.data()};
         TObject* made = nullptr;
-        uint8_t madeKind = kind;
+        Kind madeKind = kind;
         // Whatever the plug-in left in the result slot is the host's to release.
         struct Keeper {
             TObject*& p;
@@ -114,7 +114,7 @@ void SvShowProgress(int32_t year, int32_t maximum, int32_t position) {
     if (boundContext) boundContext->ui().Progress(year, maximum, position);
 }
 
-bool SvRegisterFunction(const char* name, uint8_t resultKind, ModelFunction fn, const char* help) {
+bool SvRegisterFunction(const char* name, Kind resultKind, ModelFunction fn, const char* help) {
     const std::string key = Text(name, 31);
     if (!boundContext || !fn || key.empty()) return false;
     if (!boundContext->functions->Register(key, resultKind, ModelHandler(fn), Text(help, 4096), false))

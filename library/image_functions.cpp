@@ -21,8 +21,8 @@ std::string WordOf(const Operand& slot) {
     return slot.text;
 }
 
-int ShowImage(Context& ctx, Slots& s, uint8_t& kind, bool patternEdit, const char* function) {
-    kind = KNothing;
+int ShowImage(Context& ctx, Slots& s, Kind& kind, bool patternEdit, const char* function) {
+    kind = Kind::Nothing;
     const std::string scaleName = WordOf(s[1]);
     const int scale = FindImageScale(scaleName);
     if (scale < 0) return Refuse(ctx, kMsgUnknownScale, scaleName, "color");
@@ -44,11 +44,11 @@ int ShowImage(Context& ctx, Slots& s, uint8_t& kind, bool patternEdit, const cha
     return 0;
 }
 
-int ImageHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
+int ImageHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
     return ShowImage(ctx, s, kind, false, "image");
 }
 
-int PatternEditHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
+int PatternEditHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
     return ShowImage(ctx, s, kind, true, "pattern.edit");
 }
 

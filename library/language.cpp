@@ -9,8 +9,8 @@ namespace zarn {
 namespace {
 
 // language, language.load
-int Language(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
-    resultKind = KNothing;
+int Language(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
+    resultKind = Kind::Nothing;
     const std::string& code = slots[0].text;
     switch (LoadLanguage(ctx, code)) {
     case 0:
@@ -23,16 +23,16 @@ int Language(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& res
     }
 }
 
-int LanguageGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
-    resultKind = KNothing;
+int LanguageGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
+    resultKind = Kind::Nothing;
     const std::string& path = slots[0].text;
     if (SaveLanguage(ctx, path)) return 0;
     ctx.params.Set(path);
     return kMsgCannotCreate;
 }
 
-int LangModel(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
-    resultKind = KNothing;
+int LangModel(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
+    resultKind = Kind::Nothing;
     switch (LoadModelLanguage(ctx, slots[0].text)) {
     case 0:
         return 0;
@@ -43,8 +43,8 @@ int LangModel(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& re
     }
 }
 
-int LangModelGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& resultKind) {
-    resultKind = KNothing;
+int LangModelGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
+    resultKind = Kind::Nothing;
     if (!ctx.model.saveLanguage) return kMsgNoModel;
     const std::string& path = slots[0].text;
     if (ctx.model.saveLanguage(path)) return 0;

@@ -8,11 +8,11 @@ namespace {
 
 // library(name) loads a model, library() releases the loaded one; the report
 // lines are the result.
-int Library(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int Library(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     auto report = std::make_unique<TLines>();
     const std::string name = slots.empty() ? std::string() : slots[0].text;
     const int code = LoadModelLibrary(ctx, name, report->lines);
-    if (!name.empty()) resultKind = KLines;
+    if (!name.empty()) resultKind = Kind::Lines;
     result = std::move(report);
     return code;
 }

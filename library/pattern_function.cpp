@@ -25,7 +25,7 @@ int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job) {
 
 namespace {
 
-int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     int method = 0;
     if (!CheckWordArgument(ctx, slots, 2, "method", method, kPatternMethods, 5)) return kMsgValueNotAllowed;
     const std::string& over = slots[4].text;
@@ -38,7 +38,7 @@ int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
         ctx.params.Set("m", "pattern");
         return kMsgParamType;
     }
-    const bool textValue = slots[1].kind == KString;
+    const bool textValue = slots[1].kind == Kind::String;
     if (textValue == IsMatrix(m)) return kMsgKindOfValue;
 
     std::unique_ptr<TObject> copy = m->clone();
@@ -52,7 +52,7 @@ int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
     job.parSel = slots[3].ResolvedSelection();
     job.parNumber = slots[3].number;
     if (int code = RunPattern(ctx, PatternMethod(method), job)) return code;
-    resultKind = IsMatrix(m) ? KMatrix : KMatrixString;
+    resultKind = IsMatrix(m) ? Kind::Matrix : Kind::MatrixString;
     result = std::move(copy);
     return 0;
 }

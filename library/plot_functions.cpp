@@ -84,8 +84,8 @@ MatrixBlock BlockOf(const Operand& slot) {
     return {AsMatrix(slot.object), slot.ResolvedSelection()};
 }
 
-int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
-    kind = KNothing;
+int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
+    kind = Kind::Nothing;
     static const char* const kTypes[] = {"p", "l"};
     int type = 0;
     if (!CheckWordArgument(ctx, s, 2, "type", type, kTypes, 1)) return kMsgValueNotAllowed;
@@ -99,8 +99,8 @@ int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind
     return 0;
 }
 
-int PlotYHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
-    kind = KNothing;
+int PlotYHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
+    kind = Kind::Nothing;
     const TMatrix* m = AsMatrix(s[0].object);
     if (!m) return Refuse(ctx, kMsgParamType, "m", "plot.y");
     PlotRequest request;

@@ -320,12 +320,12 @@ int32_t RandomPoisson(Context& ctx, double mu) {
 // Fills a 1 x n row with n draws in column order; n below 1 gives a single 0
 // and draws nothing.
 template <typename Draw>
-static void DrawRow(int32_t n, std::unique_ptr<TObject>& result, uint8_t& kind, Draw draw) {
+static void DrawRow(int32_t n, std::unique_ptr<TObject>& result, Kind& kind, Draw draw) {
     auto row = NewMatrix(1, n);
     double* cell = row->data();
     for (int32_t i = 0; i < n; ++i) cell[i] = draw();
     result = std::move(row);
-    kind = KMatrix;
+    kind = Kind::Matrix;
 }
 
 static int Refuse(Context& ctx, std::string_view value, std::string_view rule) {
@@ -333,8 +333,8 @@ static int Refuse(Context& ctx, std::string_view value, std::string_view rule) {
     return 120;
 }
 
-static int SetSeedHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uint8_t& kind) {
-    kind = KNothing;
+static int SetSeedHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
+    kind = Kind::Nothing;
     if (!s[0].IsNumber()) {  // left to its null default
         ctx.randSeed = ClockSeed();
         return 0;
@@ -345,7 +345,7 @@ static int SetSeedHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, uin
     return 0;
 }
 
-static int RunifHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RunifHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t n = TruncToInt32(s[0].number);
     double lo = s[1].number, hi = s[2].number;
     if (!(hi > lo))
@@ -354,20 +354,20 @@ static int RunifHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result
     return 0;
 }
 
-static int RnormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RnormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t n = TruncToInt32(s[0].number);
     double mean = s[1].number, sd = s[2].number;
     DrawRow(n, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
     return 0;
 }
 
-static int NormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int NormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     double mean = s[0].number, sd = s[1].number;
     DrawRow(1, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
     return 0;
 }
 
-static int RbinomHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RbinomHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t n = TruncToInt32(s[0].number);
     double size = s[1].number, prob = s[2].number;
     if (size < 0) return Refuse(ctx, NumberText(size), "size > 0");
@@ -377,14 +377,14 @@ static int RbinomHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& resul
     return 0;
 }
 
-static int RpoisHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RpoisHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t n = TruncToInt32(s[0].number);
     double mu = s[1].number;
     DrawRow(n, result, kind, [&] { return double(RandomPoisson(ctx, mu)); });
     return 0;
 }
 
-static int RexpHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RexpHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t n = TruncToInt32(s[0].number);
     double ratio = s[1].number;
     if (ratio == 0) return Refuse(ctx, NumberText(ratio), "0 <> ratio");

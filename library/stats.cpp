@@ -100,9 +100,9 @@ static void CopyNames(TMatrix& out, const Block& b) {
     if (b.m && b.cols > 0) CopyColNames(&out, 1, b.m, b.colFrom, b.colFrom + b.cols - 1);
 }
 
-static int Give(std::unique_ptr<TMatrix> m, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int Give(std::unique_ptr<TMatrix> m, std::unique_ptr<TObject>& result, Kind& kind) {
     result = std::move(m);
-    kind = KMatrix;
+    kind = Kind::Matrix;
     return 0;
 }
 
@@ -118,14 +118,14 @@ static RunningSums SumAll(const Slots& slots) {
 }
 
 static Handler SummaryHandler(double (*pick)(const RunningSums&)) {
-    return [pick](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return [pick](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         auto m = NewMatrix(1, 1);
         m->at(1, 1) = pick(SumAll(slots));
         return Give(std::move(m), result, kind);
     };
 }
 
-static int SummaryAll(Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int SummaryAll(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     RunningSums acc = SumAll(slots);
     const double values[6] = {acc.sum, acc.Mean(), acc.Sd(), acc.max, acc.min, acc.n};
     static const char* const names[6] = {"sum", "mean", "sd", "max", "min", "n"};
@@ -158,7 +158,7 @@ static bool SameExtent(const std::vector<Block>& blocks, int32_t Block::*extent)
 }
 
 static Handler RowHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::rows)) return 105;
         int32_t rows = blocks[0].rows;
@@ -185,7 +185,7 @@ static Handler RowHandler(Reduce how) {
 }
 
 static Handler ColumnHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::cols)) return 106;
         int32_t cols = blocks[0].cols;
@@ -209,7 +209,7 @@ static Handler ColumnHandler(Reduce how) {
 }
 
 static Handler CellHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::rows) || !SameExtent(blocks, &Block::cols)) return 103;
         int32_t rows = blocks[0].rows, cols = blocks[0].cols;
@@ -263,7 +263,7 @@ static int Refuse(Context& ctx, double value, std::string_view rule) {
     return 120;
 }
 
-static int RoundHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int RoundHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     int32_t digits = TruncToInt32(s[1].number);
     double f = 1;
     // Beyond about 308 digits the factor overflows; the flag stops the statement.
@@ -277,22 +277,22 @@ static int RoundHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, ui
                 result, kind);
 }
 
-static int AbsHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int AbsHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::fabs(v); }), result, kind);
 }
 
-static int ExpHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int ExpHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::exp(v); }), result, kind);
 }
 
-static int SqrtHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int SqrtHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     Block b = BlockOf(s[0]);
     if (const double* bad = FirstRefused(b, [](double v) { return v >= 0; }))
         return Refuse(ctx, *bad, "d >= 0");
     return Give(MapBlock(b, [](double v) { return std::sqrt(v); }), result, kind);
 }
 
-static int LogHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int LogHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     double base = s[1].number;
     if (!(base > 1)) return Refuse(ctx, base, "base > 1");
     Block b = BlockOf(s[0]);
@@ -304,7 +304,7 @@ static int LogHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, 
 
 // --- table --------------------------------------------------------------------
 
-static int TableHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, uint8_t& kind) {
+static int TableHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
     const Operand& var = s[0];
     double range = s[1].number, origin = s[2].number;
     if (const TMatrixString* text = AsMatrixString(var.object)) {

@@ -33,14 +33,14 @@ std::string MessageLine(const Context& ctx, int number, std::string_view param =
     return text ? FormatText(*text, {param}) : std::string();
 }
 
-int ReturnLines(std::unique_ptr<TObject>& result, uint8_t& kind, std::vector<std::string> lines) {
+int ReturnLines(std::unique_ptr<TObject>& result, Kind& kind, std::vector<std::string> lines) {
     result = std::make_unique<TLines>(std::move(lines));
-    kind = KLines;
+    kind = Kind::Lines;
     return 0;
 }
 
-int ReturnNothing(uint8_t& kind) {
-    kind = KNothing;
+int ReturnNothing(Kind& kind) {
+    kind = Kind::Nothing;
     return 0;
 }
 
@@ -59,7 +59,7 @@ std::string SystemName(std::string_view latin1) { return Latin1ToUtf8(latin1); }
 
 // ---------------------------------------------------------------- workspace
 
-int Ls(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Ls(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
     const auto vars = ctx.globals->Listing();
     if (vars.empty()) return ReturnLines(result, kind, {MessageLine(ctx, kMsgNoVariables)});
     auto m = NewStringMatrix(int64_t(vars.size()), 2);
@@ -68,7 +68,7 @@ int Ls(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
         m->at(int32_t(i + 1), 2).assign(vars[i].value ? vars[i].value->className() : "");
     }
     result = std::move(m);
-    kind = KMatrixString;
+    kind = Kind::MatrixString;
     return 0;
 }
 
@@ -82,7 +82,7 @@ std::string NamedVariable(const Context& ctx, const Operand& slot) {
     return slot.text;
 }
 
-int Rm(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Rm(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     std::vector<std::string> warnings;
     for (const Operand& slot : slots) {
         const std::string name = NamedVariable(ctx, slot);
@@ -92,18 +92,18 @@ int Rm(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& ki
     return ReturnLines(result, kind, std::move(warnings));
 }
 
-int RmAll(Context& ctx, Slots&, std::unique_ptr<TObject>&, uint8_t& kind) {
+int RmAll(Context& ctx, Slots&, std::unique_ptr<TObject>&, Kind& kind) {
     ctx.globals->Clear();
     return ReturnNothing(kind);
 }
 
-int LoadWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int LoadWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const std::string& file = slots[0].text;
     if (!ctx.globals->LoadWorkspace(SystemName(file))) return Refuse(ctx, kMsgFileNotOpened, file);
     return ReturnNothing(kind);
 }
 
-int SaveWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int SaveWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const std::string& file = slots[0].text;
     switch (ctx.globals->SaveWorkspace(SystemName(file))) {
     case 0: return ReturnNothing(kind);
@@ -114,11 +114,11 @@ int SaveWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t
 
 // ---------------------------------------------------------------- console
 
-int Lf(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Lf(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
     return ReturnLines(result, kind, SplitLines(ctx.functions->ListNames()));
 }
 
-int Help(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Help(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const std::string& name = slots[0].text;
     if (!ctx.functions->Lookup(name))
         return ReturnLines(result, kind, {MessageLine(ctx, kMsgHelpUnknown, name)});
@@ -130,7 +130,7 @@ int Help(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& 
 // The history goes to a new file in the temporary folder, which the front end
 // opens; a front end that cannot show documents (zarn-cli) gets the file's
 // path printed instead.
-int History(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int History(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
     std::error_code ec;
     std::string dir = std::filesystem::temp_directory_path(ec).string();
     if (ec || dir.empty()) dir = "/tmp";
@@ -146,12 +146,12 @@ int History(Context& ctx, Slots&, std::unique_ptr<TObject>& result, uint8_t& kin
     return ReturnLines(result, kind, {ToLatin1(path)});
 }
 
-int Quit(Context&, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
-    kind = KNothing;
+int Quit(Context&, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
+    kind = Kind::Nothing;
     return IsTrue(slots[0]) ? -1 : -2;
 }
 
-int Source(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int Source(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const std::string& file = slots[0].text;
     const int32_t times = TruncToInt32(slots[1].number);
     if (times < 1) return Refuse(ctx, kMsgValueRefused, std::to_string(times), "ntimes >= 1");
@@ -169,24 +169,24 @@ int Source(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind)
 
 // ---------------------------------------------------------------- operating system
 
-int Getwd(Context&, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Getwd(Context&, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::current_path(ec);
     if (ec) throw TFault("The current directory is not available: " + ec.message());
     auto m = NewStringMatrix(1, 1);
     m->at(1, 1).assign(ToLatin1(dir.string()));
     result = std::move(m);
-    kind = KMatrixString;
+    kind = Kind::MatrixString;
     return 0;
 }
 
-int Setwd(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int Setwd(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const std::string& dir = slots[0].text;
     if (dir.empty() || chdir(SystemName(dir).c_str()) != 0) return Refuse(ctx, kMsgDirectoryInvalid, dir);
     return ReturnNothing(kind);
 }
 
-int Exec(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int Exec(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const std::string prog = SystemName(slots[0].text);
     const std::string params = SystemName(slots[1].text);
     const std::string failure = IsTrue(slots[2]) ? RunAndWait(prog + " " + params, ctx.ui())
@@ -195,14 +195,14 @@ int Exec(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
     return ReturnNothing(kind);
 }
 
-int Beep(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int Beep(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     // 1 information, 2 warning, 3 error, 4 question; anything else the default sound.
     const double n = std::trunc(slots[0].number);
     ctx.ui().Beep(n >= 1 && n <= 4 ? int(n) : 0);
     return ReturnNothing(kind);
 }
 
-int Tick(Context&, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Tick(Context&, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     // A 32-bit count of milliseconds: it wraps after about 49.7 days.
@@ -210,13 +210,13 @@ int Tick(Context&, Slots&, std::unique_ptr<TObject>& result, uint8_t& kind) {
     auto m = NewMatrix(1, 1);
     m->at(1, 1) = ms;
     result = std::move(m);
-    kind = KMatrix;
+    kind = Kind::Matrix;
     return 0;
 }
 
 // ---------------------------------------------------------------- delimited text files
 
-int Read(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Read(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const std::string& file = slots[0].text;
     ReadOptions o;
     o.header = IsTrue(slots[1]);
@@ -228,12 +228,12 @@ int Read(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& 
     o.skipBlank = IsTrue(slots[7]);
     ReadOutcome r = ReadDelimitedFile(SystemName(file), o);
     if (r.message) return Refuse(ctx, r.message, r.message == kMsgReadLine ? r.detail : file);
-    kind = IsMatrix(r.matrix.get()) ? KMatrix : KMatrixString;
+    kind = IsMatrix(r.matrix.get()) ? Kind::Matrix : Kind::MatrixString;
     result = std::move(r.matrix);
     return 0;
 }
 
-int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, uint8_t& kind) {
+int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
     const TMatrixAbstract* m = AsAnyMatrix(slots[0].object);
     if (!m) return Refuse(ctx, kMsgParamType, "[matrix]", "write");
     Selection s = slots[0].ResolvedSelection();

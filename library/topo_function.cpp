@@ -8,7 +8,7 @@ namespace zarn {
 
 namespace {
 
-int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, uint8_t& resultKind) {
+int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
     const TMatrix* obs = AsMatrix(slots[0].object);
     const int32_t nr = TruncToInt32(slots[1].number);
     const int32_t nc = TruncToInt32(slots[2].number);
@@ -17,7 +17,7 @@ int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, ui
         return kMsgParamType;
     }
     result = CressmanInterpolation(*obs, slots[0].ResolvedSelection(), nr, nc);
-    resultKind = KMatrix;
+    resultKind = Kind::Matrix;
     return 0;
 }
 

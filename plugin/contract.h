@@ -60,7 +60,7 @@ struct ArgumentRecord {
     int32_t fieldTo = 0;
     double number = 0;          // an integer or real argument
     TObject* object = nullptr;  // matrix, string matrix or list, or none
-    uint8_t kind = KNothing;    // value kind (values/kind.h): 0 integer .. 8 list, 10 nothing
+    Kind kind = Kind::Nothing;    // value kind (values/kind.h): 0 integer .. 8 list, 10 nothing
     bool owned = false;         // the host releases the object after the call
 };
 
@@ -73,7 +73,7 @@ struct ArgumentList {
 // A model function: 0 success (the host takes the result object, read by the
 // kind stored in resultKind: 6, 7, 8 or 10), any other code a message (the host
 // releases whatever is in *result). Results are made through the host services.
-using ModelFunction = int32_t (*)(ArgumentList* args, TObject** result, uint8_t* resultKind);
+using ModelFunction = int32_t (*)(ArgumentList* args, TObject** result, Kind* resultKind);
 
 // --- host services ---
 
@@ -91,7 +91,7 @@ struct HostServiceTable {
     TObject* (*FindVariable)(const char* name);                    // 7: the workspace keeps it
     void (*SetVariable)(const char* name, TObject* value);         // 8: the workspace takes it
     void (*ShowProgress)(int32_t year, int32_t maximum, int32_t position);  // 9
-    bool (*RegisterFunction)(const char* name, uint8_t resultKind, ModelFunction function,
+    bool (*RegisterFunction)(const char* name, Kind resultKind, ModelFunction function,
                              const char* help);                    // 10: false if the name is taken
     bool (*RegisterParameter)(const char* function, const char* name, uint16_t mask,
                               bool hasDefault, double defaultNumber, const char* defaultText,
@@ -121,7 +121,7 @@ struct TDefF {
 // Mask bits of a parameter beside the value kinds (bit k accepts kind k).
 constexpr uint16_t kDefNullDefault = 1024;     // repeating values may mix kinds; default shown as "null"
 constexpr uint16_t kDefScalarAsMatrix = 2048;  // numbers and strings arrive as 1 x 1 matrices
-constexpr uint16_t DefAccepts(uint8_t kind) { return uint16_t(1u << kind); }
+constexpr uint16_t DefAccepts(Kind kind) { return KindBit(kind); }
 
 // One parameter, grouped by function in declaration order.
 struct TDefP {

@@ -29,7 +29,7 @@ int Position(std::string_view text, Allowed allowed) {
     return -1;
 }
 
-bool IsNumber(const ArgumentRecord& arg) { return arg.kind == KInteger || arg.kind == KReal; }
+bool IsNumber(const ArgumentRecord& arg) { return arg.kind == Kind::Integer || arg.kind == Kind::Real; }
 
 // Calls match(position) for the argument's text or each selected cell; a cell
 // that matches nothing stops the walk and is reported through fail(row, col, text).
@@ -181,19 +181,19 @@ std::unique_ptr<TLista> ArgumentsToList(const ArgumentList& args, const TDefP* p
         const TDefP& p = params[i];
         std::unique_ptr<TMatrixAbstract> value;
         switch (a.kind) {
-        case KInteger:
-        case KReal: value = NumberCell(a.number); break;
-        case KName:
-        case KString:
-        case KBoolean: value = TextCell(a.text.view()); break;
-        case KMatrix:
-        case KMatrixString:
-        case KDefault:  // a matrix parameter left at its default, scalars taken as matrices
+        case Kind::Integer:
+        case Kind::Real: value = NumberCell(a.number); break;
+        case Kind::Name:
+        case Kind::String:
+        case Kind::Boolean: value = TextCell(a.text.view()); break;
+        case Kind::Matrix:
+        case Kind::MatrixString:
+        case Kind::Default:  // a matrix parameter left at its default, scalars taken as matrices
             if (const Block b = SelectedBlock(a); b.matrix)
                 value = CopyBlock(b);
-            else if (a.kind == KMatrix || (a.kind == KDefault && (p.mask & DefAccepts(KMatrix))))
+            else if (a.kind == Kind::Matrix || (a.kind == Kind::Default && (p.mask & DefAccepts(Kind::Matrix))))
                 value = NumberCell(p.defaultNumber);
-            else if (a.kind == KMatrixString || (p.mask & DefAccepts(KMatrixString)))
+            else if (a.kind == Kind::MatrixString || (p.mask & DefAccepts(Kind::MatrixString)))
                 value = TextCell(p.defaultText);
             break;
         default: break;

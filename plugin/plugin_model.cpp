@@ -27,7 +27,7 @@ bool TPlugin::RegFunciones(const char** failedNames, const HostServiceTable* ser
         const TDefF& f = tables_.functions[i];
         registered_[size_t(i)] = 0;
         if (!f.function) continue;
-        registered_[size_t(i)] = host.RegisterFunction && host.RegisterFunction(f.name, 0, f.function, f.help);
+        registered_[size_t(i)] = host.RegisterFunction && host.RegisterFunction(f.name, Kind::Integer, f.function, f.help);
         if (registered_[size_t(i)]) continue;
         if (!failedNames_.empty()) failedNames_ += ", ";
         failedNames_ += f.name;

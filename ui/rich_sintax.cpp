@@ -28,7 +28,7 @@ public:
         const TSintaxNames::Entry& e = names_.Entries()[size_t(index.row())];
         if (role == Qt::DisplayRole) return FromL1(e.text);
         if (role == Qt::ForegroundRole)
-            return e.kind == TSintaxNames::kFunction ? QColor(Qt::red) : QColor(Qt::blue);
+            return e.kind == TSintaxNames::NameKind::Function ? QColor(Qt::red) : QColor(Qt::blue);
         return {};
     }
 
@@ -60,9 +60,9 @@ TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
       model_(std::make_unique<SintaxListModel>(names_)) {
     model_->Reset([this] {
         for (const FunctionEntry* f : ctx_.functions->Entries())
-            names_.AddName(f->name + "()", TSintaxNames::kFunction);
+            names_.AddName(f->name + "()", TSintaxNames::NameKind::Function);
         for (const TTablaVariables::Entry& v : ctx_.globals->Listing())
-            names_.AddName(v.name, TSintaxNames::kVariable);
+            names_.AddName(v.name, TSintaxNames::NameKind::Variable);
     });
     list_->setModel(model_.get());
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,10 +70,10 @@ TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
     connect(list_, &QListView::doubleClicked, this, &TRichSintax::Pick);
 
     TTablaFunciones& functions = *ctx_.functions;
-    functions.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::kFunction); };
+    functions.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::NameKind::Function); };
     functions.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
     TTablaVariables& globals = *ctx_.globals;
-    globals.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::kVariable); };
+    globals.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::NameKind::Variable); };
     globals.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
     globals.onCleared = [this] { RemoveVariables(); };
 }
@@ -91,7 +91,7 @@ void TRichSintax::Detach() {
     ctx_.globals->onCleared = nullptr;
 }
 
-void TRichSintax::AddName(const std::string& text, uint8_t kind) {
+void TRichSintax::AddName(const std::string& text, TSintaxNames::NameKind kind) {
     const int row = names_.AddName(text, kind);
     if (row >= 0) model_->Inserted(row);
     ShowSelection();

@@ -28,7 +28,7 @@ public:
                 QObject* parent = nullptr);
     ~TRichSintax() override;
 
-    void AddName(const std::string& text, uint8_t kind);
+    void AddName(const std::string& text, TSintaxNames::NameKind kind);
     void RemoveName(const std::string& text);
     void RemoveVariables();
 

@@ -6,18 +6,21 @@
 namespace zarn {
 
 // Value kinds, shared by the evaluator, the argument binding, every handler and the plug-ins.
-enum Kind : uint8_t {
-    KInteger = 0,
-    KReal = 1,
-    KName = 2,
-    KString = 3,
-    KBoolean = 4,
-    KLines = 5,
-    KMatrix = 6,
-    KMatrixString = 7,
-    KList = 8,
-    KNothing = 10,
-    KDefault = 11,
+enum class Kind : uint8_t {
+    Integer = 0,
+    Real = 1,
+    Name = 2,
+    String = 3,
+    Boolean = 4,
+    Lines = 5,
+    Matrix = 6,
+    MatrixString = 7,
+    List = 8,
+    Nothing = 10,
+    Default = 11,
 };
+
+// The bit of a kind in a parameter's mask of accepted kinds.
+constexpr uint16_t KindBit(Kind k) { return uint16_t(1u << static_cast<unsigned>(k)); }
 
 }  // namespace zarn

@@ -3,9 +3,6 @@
 
 namespace zarn {
 
-// Value kinds of a field as the evaluator numbers them.
-enum : uint8_t { kKindMatrix = 6, kKindMatrixString = 7 };
-
 static std::unique_ptr<TMatrixAbstract> CopyWhole(const TMatrixAbstract& m) {
     return m.CreateCopy(1, m.rows(), 1, m.cols());
 }
@@ -31,10 +28,10 @@ void TLista::SetFieldValue(int32_t position, std::unique_ptr<TMatrixAbstract> va
     if (position >= 1 && position <= FieldCount()) fields_[size_t(position - 1)].value = std::move(value);
 }
 
-TMatrixAbstract* TLista::GetField(int32_t position, uint8_t* kind) const {
+TMatrixAbstract* TLista::GetField(int32_t position, Kind* kind) const {
     if (position < 1 || position > FieldCount()) return nullptr;
     TMatrixAbstract* v = fields_[size_t(position - 1)].value.get();
-    if (kind) *kind = IsMatrixString(v) ? kKindMatrixString : kKindMatrix;
+    if (kind) *kind = IsMatrixString(v) ? Kind::MatrixString : Kind::Matrix;
     return v;
 }
 

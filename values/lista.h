@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "values/kind.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -27,7 +28,7 @@ public:
     bool RemoveField(std::string_view name);
     void SetFieldValue(int32_t position, std::unique_ptr<TMatrixAbstract> value);
     // The value at a 1-based position, or null outside 1..count; kind 6 or 7.
-    TMatrixAbstract* GetField(int32_t position, uint8_t* kind = nullptr) const;
+    TMatrixAbstract* GetField(int32_t position, Kind* kind = nullptr) const;
     bool SetFieldName(int32_t position, std::string_view name);
     // Position 0 is taken as 1; outside the list the name is empty.
     std::string GetFieldName(int32_t position) const;

@@ -17,12 +17,12 @@ using namespace zarn::plugin;
 
 namespace {
 
-constexpr uint16_t kNum = DefAccepts(KInteger) | DefAccepts(KReal);
-constexpr uint16_t kStr = DefAccepts(KString);
-constexpr uint16_t kBool = DefAccepts(KBoolean);
-constexpr uint16_t kMat = DefAccepts(KMatrix);
-constexpr uint16_t kStrMat = DefAccepts(KMatrixString);
-constexpr uint16_t kAny = kNum | DefAccepts(KName) | kStr | kBool | kMat | kStrMat | DefAccepts(KList);
+constexpr uint16_t kNum = DefAccepts(Kind::Integer) | DefAccepts(Kind::Real);
+constexpr uint16_t kStr = DefAccepts(Kind::String);
+constexpr uint16_t kBool = DefAccepts(Kind::Boolean);
+constexpr uint16_t kMat = DefAccepts(Kind::Matrix);
+constexpr uint16_t kStrMat = DefAccepts(Kind::MatrixString);
+constexpr uint16_t kAny = kNum | DefAccepts(Kind::Name) | kStr | kBool | kMat | kStrMat | DefAccepts(Kind::List);
 
 bool locked = false;     // DesRegFunciones refuses while set
 double placedLeft = -1;  // the "Left" read back by ReadIniDll
@@ -31,14 +31,14 @@ const TDefP& CheckParam();
 
 ArgumentRecord& Arg(ArgumentList* args, int i) { return args->records[i]; }
 
-int32_t Return(TObject** result, uint8_t* kind, std::unique_ptr<TObject> value, uint8_t k) {
+int32_t Return(TObject** result, Kind* kind, std::unique_ptr<TObject> value, Kind k) {
     *result = value.release();
     *kind = k;
     return 0;
 }
 
 // tm.make(rows, cols): a list of a grown numeric matrix and a string matrix.
-int32_t Make(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Make(ArgumentList* args, TObject** result, Kind* kind) {
     const auto rows = int32_t(Arg(args, 0).number), cols = int32_t(Arg(args, 1).number);
     auto m = NewMatrix(rows, cols);
     Host().GrowMatrix(m.get(), 1);
@@ -52,40 +52,40 @@ int32_t Make(ArgumentList* args, TObject** result, uint8_t* kind) {
     ListAdd(*list, "m", std::move(m));
     ListAdd(*list, "s", std::move(s));
     ListAdd(*list, "a_field_name_longer_than_25", NewMatrix(0, 0));
-    return Return(result, kind, std::move(list), KList);
+    return Return(result, kind, std::move(list), Kind::List);
 }
 
 // tm.args(x, y, w, flag): the arguments as a list.
-int32_t Args(ArgumentList* args, TObject** result, uint8_t* kind);
+int32_t Args(ArgumentList* args, TObject** result, Kind* kind);
 
 // tm.record(x): the fields of the argument record.
-int32_t Record(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Record(ArgumentList* args, TObject** result, Kind* kind) {
     const ArgumentRecord& a = Arg(args, 0);
     auto m = NewMatrix(1, 9);
     const double cells[] = {double(a.rowFrom), double(a.rowTo), double(a.colFrom), double(a.colTo),
                             double(a.fieldFrom), double(a.fieldTo), a.number, double(a.kind),
                             double(a.owned)};
     for (int i = 0; i < 9; ++i) m->SetByIndex(i, cells[i]);
-    return Return(result, kind, std::move(m), KMatrix);
+    return Return(result, kind, std::move(m), Kind::Matrix);
 }
 
 // tm.rand(n): n uniform draws from the host's generator state.
-int32_t Rand(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Rand(ArgumentList* args, TObject** result, Kind* kind) {
     TSharedSeed shared;
     auto m = NewMatrix(1, int32_t(Arg(args, 0).number));
     for (int64_t i = 0; i < m->count(); ++i) {
         shared.seed() = shared.seed() * 134775813u + 1u;
         m->SetByIndex(i, shared.seed() * 2.3283064365386963e-10);
     }
-    return Return(result, kind, std::move(m), KMatrix);
+    return Return(result, kind, std::move(m), Kind::Matrix);
 }
 
 // tm.var(name, value): stores a row copy of value, or returns one of the variable.
-int32_t Var(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Var(ArgumentList* args, TObject** result, Kind* kind) {
     const std::string name = Arg(args, 0).text.str();
-    if (Arg(args, 1).kind != KNothing && (Arg(args, 1).object || Arg(args, 1).kind <= KReal)) {
+    if (Arg(args, 1).kind != Kind::Nothing && (Arg(args, 1).object || Arg(args, 1).kind <= Kind::Real)) {
         Host().SetVariable(name.c_str(), AsRowVector(Arg(args, 1)).release());
-        *kind = KNothing;
+        *kind = Kind::Nothing;
         return 0;
     }
     ArgumentRecord found;
@@ -94,19 +94,19 @@ int32_t Var(ArgumentList* args, TObject** result, uint8_t* kind) {
         SetParams(name);
         return 502;
     }
-    return Return(result, kind, AsRowVector(found), KMatrix);
+    return Return(result, kind, AsRowVector(found), Kind::Matrix);
 }
 
 // tm.progress(year, maximum, position)
-int32_t Progress(ArgumentList* args, TObject**, uint8_t* kind) {
+int32_t Progress(ArgumentList* args, TObject**, Kind* kind) {
     Host().ShowProgress(int32_t(Arg(args, 0).number), int32_t(Arg(args, 1).number),
                         int32_t(Arg(args, 2).number));
-    *kind = KNothing;
+    *kind = Kind::Nothing;
     return 0;
 }
 
 // tm.info(help): settings file, assignment target, own help text, placement read back.
-int32_t Info(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Info(ArgumentList* args, TObject** result, Kind* kind) {
     const std::string help = Arg(args, 0).text.str();
     if (!help.empty()) Host().SetFunctionHelp("tm.info", help.c_str());
     char text[HostServiceTable::kHelpMax + 1];
@@ -116,11 +116,11 @@ int32_t Info(ArgumentList* args, TObject** result, uint8_t* kind) {
     s->SetText(1, 2, Host().AssignTargetName());
     s->SetText(1, 3, text);
     s->SetText(1, 4, std::to_string(int(placedLeft)));
-    return Return(result, kind, std::move(s), KMatrixString);
+    return Return(result, kind, std::move(s), Kind::MatrixString);
 }
 
 // tm.check(x, how): the word and size helpers.
-int32_t Check(ArgumentList* args, TObject** result, uint8_t* kind) {
+int32_t Check(ArgumentList* args, TObject** result, Kind* kind) {
     const ArgumentRecord& x = Arg(args, 0);
     const TDefP& p = CheckParam();
     const std::string how = Arg(args, 1).text.str();
@@ -139,23 +139,23 @@ int32_t Check(ArgumentList* args, TObject** result, uint8_t* kind) {
     } else if (!CheckSize(x, p, 2, 3, 1, 0)) {
         return kModelErrorSize;
     }
-    return Return(result, kind, std::move(out), KMatrix);
+    return Return(result, kind, std::move(out), Kind::Matrix);
 }
 
 // tm.fail(code): returns the code, with both message parameters set.
-int32_t Fail(ArgumentList* args, TObject** result, uint8_t*) {
+int32_t Fail(ArgumentList* args, TObject** result, Kind*) {
     SetParams("first", "second");
     *result = NewMatrix(1, 1).release();  // left behind for the host to release
     return int32_t(Arg(args, 0).number);
 }
 
-int32_t Lock(ArgumentList* args, TObject**, uint8_t* kind) {
+int32_t Lock(ArgumentList* args, TObject**, Kind* kind) {
     locked = Arg(args, 0).text.view() == "TRUE";
-    *kind = KNothing;
+    *kind = Kind::Nothing;
     return 0;
 }
 
-int32_t Throw(ArgumentList*, TObject** result, uint8_t*) {
+int32_t Throw(ArgumentList*, TObject** result, Kind*) {
     *result = NewList().release();
     throw std::runtime_error("The test model gave up");
 }
@@ -206,8 +206,8 @@ const TDefP params[] = {
 
 const TDefP& CheckParam() { return params[17]; }
 
-int32_t Args(ArgumentList* args, TObject** result, uint8_t* kind) {
-    return Return(result, kind, ArgumentsToList(*args, &params[2]), KList);
+int32_t Args(ArgumentList* args, TObject** result, Kind* kind) {
+    return Return(result, kind, ArgumentsToList(*args, &params[2]), Kind::List);
 }
 
 class TTestHooks : public TModelHooks {

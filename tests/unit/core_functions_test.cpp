@@ -23,14 +23,14 @@ std::unique_ptr<TMatrix> Row(const std::vector<double>& cells) {
 template <class M>
 Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
     Operand o;
-    o.kind = IsMatrix(m.get()) ? KMatrix : KMatrixString;
+    o.kind = IsMatrix(m.get()) ? Kind::Matrix : Kind::MatrixString;
     o.Own(std::move(m));
     o.Select(sel);
     return o;
 }
 
 // Runs the handler of an internal function on hand-made slots.
-int Call(Context& ctx, const char* name, Slots slots, std::unique_ptr<TObject>& result, uint8_t& kind) {
+int Call(Context& ctx, const char* name, Slots slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const FunctionEntry* e = ctx.functions->Lookup(name);
     kind = e->resultKind;
     return e->handler(ctx, slots, result, kind);
@@ -85,7 +85,7 @@ TEST(CoreFunctions, SetNamesChecksTheSelection) {
     // The target stays with the test, as a variable stays with its table.
     auto m = std::make_unique<TMatrix>(2, 3);
     Operand target;
-    target.kind = KMatrix;
+    target.kind = Kind::Matrix;
     target.origin = OriginVariable;
     target.object = m.get();
     target.Select({1, 2, 2, 3});
@@ -93,9 +93,9 @@ TEST(CoreFunctions, SetNamesChecksTheSelection) {
     slots.push_back(std::move(target));
     slots.push_back(Arg(names->CreateCopy(2, 2, 1, 2)));
     std::unique_ptr<TObject> result;
-    uint8_t kind = 0;
+    Kind kind = Kind::Integer;
     EXPECT_EQ(Call(ctx, "setnames", std::move(slots), result, kind), 0);
-    EXPECT_EQ(kind, KNothing);
+    EXPECT_EQ(kind, Kind::Nothing);
     EXPECT_EQ(m->GetColName(1), "");
     EXPECT_EQ(m->GetColName(2), "a");
     EXPECT_EQ(m->GetColName(3), "b");
@@ -115,10 +115,10 @@ TEST(CoreFunctions, ReplaceWithNaN) {
     slots.push_back(Arg(Row({nan, 1})));
     slots.push_back(Arg(Row({7, 8})));
     Operand otherwise;
-    otherwise.kind = KReal;
+    otherwise.kind = Kind::Real;
     slots.push_back(std::move(otherwise));
     std::unique_ptr<TObject> result;
-    uint8_t kind = 0;
+    Kind kind = Kind::Integer;
     ASSERT_EQ(Call(ctx, "replace", std::move(slots), result, kind), 0);
     const TMatrix* m = AsMatrix(result.get());
     ASSERT_NE(m, nullptr);

@@ -58,8 +58,8 @@ TEST(Evaluator, DeepNestingIsRefusedNotACrash) {
 TEST(Evaluator, SecondLineWhileAStatementRunsIsRefused) {
     Session s;
     int nested = -1;
-    s.ctx.functions->Register("reenter", KNothing,
-                              [&](Context&, Slots&, std::unique_ptr<TObject>&, uint8_t&) {
+    s.ctx.functions->Register("reenter", Kind::Nothing,
+                              [&](Context&, Slots&, std::unique_ptr<TObject>&, Kind&) {
                                   nested = s.console.ExecuteLine("x <- 1");
                                   return 0;
                               },
@@ -73,8 +73,8 @@ TEST(Evaluator, SecondLineWhileAStatementRunsIsRefused) {
 
 TEST(Evaluator, FloatingPointFaultInAHandlerEndsTheStatementWithMessage5) {
     Session s;
-    s.ctx.functions->Register("faulty", KMatrix,
-                              [](Context&, Slots&, std::unique_ptr<TObject>& r, uint8_t&) {
+    s.ctx.functions->Register("faulty", Kind::Matrix,
+                              [](Context&, Slots&, std::unique_ptr<TObject>& r, Kind&) {
                                   volatile double zero = 0;
                                   auto m = std::make_unique<TMatrix>(1, 1);
                                   m->at(1, 1) = 1 / zero;
@@ -91,8 +91,8 @@ TEST(Evaluator, FloatingPointFaultInAHandlerEndsTheStatementWithMessage5) {
 
 TEST(Evaluator, HugeRequestsEndInAFaultNotACrash) {
     Session s;
-    s.ctx.functions->Register("huge", KMatrix,
-                              [](Context&, Slots&, std::unique_ptr<TObject>& r, uint8_t&) {
+    s.ctx.functions->Register("huge", Kind::Matrix,
+                              [](Context&, Slots&, std::unique_ptr<TObject>& r, Kind&) {
                                   r = std::make_unique<TMatrix>(2000000000, 2000000000);
                                   return 0;
                               },

@@ -15,7 +15,7 @@ namespace zarn::test {
 
 inline Operand Num(double x) {
     Operand o;
-    o.kind = KReal;
+    o.kind = Kind::Real;
     o.number = x;
     return o;
 }
@@ -23,7 +23,7 @@ inline Operand Num(double x) {
 // The slot of a parameter left to its "null" default.
 inline Operand Absent() {
     Operand o;
-    o.kind = KNothing;
+    o.kind = Kind::Nothing;
     return o;
 }
 
@@ -43,7 +43,7 @@ inline std::unique_ptr<TMatrix> Row(const std::vector<double>& cells) {
 template <typename M>
 Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
     Operand o;
-    o.kind = m->valueClass() == ValueClass::MatrixString ? KMatrixString : KMatrix;
+    o.kind = m->valueClass() == ValueClass::MatrixString ? Kind::MatrixString : Kind::Matrix;
     o.Own(std::move(m));
     o.Select(sel);
     return o;
@@ -52,7 +52,7 @@ Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
 struct CallResult {
     int code = -100;
     std::unique_ptr<TObject> object;
-    uint8_t kind = KNothing;
+    Kind kind = Kind::Nothing;
     MessageParams params;
 
     const TMatrix& matrix() const {

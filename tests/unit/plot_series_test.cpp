@@ -30,7 +30,7 @@ public:
 
 Operand Text(const char* s) {
     Operand o;
-    o.kind = KString;
+    o.kind = Kind::String;
     o.text = s;
     return o;
 }

@@ -218,7 +218,7 @@ TEST_F(PluginHostTest, ArgumentRecordsAndArgumentsToList) {
     Run("r <- tm.record(x[2:3, 1])");
     std::vector<double> r = Cells("r");
     r[6] = 0;  // the number of a matrix argument is not defined
-    EXPECT_EQ(r, (std::vector<double>{2, 3, 1, 1, 0, 0, 0, KMatrix, 0}));
+    EXPECT_EQ(r, (std::vector<double>{2, 3, 1, 1, 0, 0, 0, double(Kind::Matrix), 0}));
     Run("r <- tm.record(2.5)");
     EXPECT_EQ(Cells("r")[6], 2.5);
 

@@ -67,7 +67,7 @@ TEST(RandomGenerator, SetSeedWithoutValueTakesTheClock) {
     TestContext ctx;
     CallResult r = Call(ctx, "set.seed", Absent());
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.kind, KNothing);
+    EXPECT_EQ(r.kind, Kind::Nothing);
     EXPECT_EQ(r.object, nullptr);
 }
 
@@ -317,7 +317,7 @@ TEST(RandomFunctions, ValuesAndShapes) {
     ctx.randSeed = 1;
     CallResult u = Call(ctx, "runif", Num(3.9), Num(2), Num(4));
     ASSERT_EQ(u.code, 0);
-    EXPECT_EQ(u.kind, KMatrix);
+    EXPECT_EQ(u.kind, Kind::Matrix);
     ASSERT_EQ(u.matrix().rows(), 1);
     ASSERT_EQ(u.matrix().cols(), 3);  // n truncated
     EXPECT_DOUBLE_EQ(u.cells()[0], 2 + 2 * 0.031379939522594213);

@@ -17,16 +17,16 @@ namespace {
 
 std::vector<std::string> Texts(const TSintaxNames& names) {
     std::vector<std::string> out;
-    for (const auto& e : names.Entries()) out.push_back(e.text + (e.kind == TSintaxNames::kFunction ? "/f" : "/v"));
+    for (const auto& e : names.Entries()) out.push_back(e.text + (e.kind == TSintaxNames::NameKind::Function ? "/f" : "/v"));
     return out;
 }
 
 TEST(SintaxNames, SortedUniqueAndVariablesRemovable) {
     TSintaxNames names;
     for (const char* f : {"set.seed()", "seq()", "rm.all()", "rm()", "Sum()", "seq()"})
-        names.AddName(f, TSintaxNames::kFunction);
-    names.AddName("x1", TSintaxNames::kVariable);
-    names.AddName("sE", TSintaxNames::kVariable);
+        names.AddName(f, TSintaxNames::NameKind::Function);
+    names.AddName("x1", TSintaxNames::NameKind::Variable);
+    names.AddName("sE", TSintaxNames::NameKind::Variable);
     EXPECT_EQ(Texts(names), (std::vector<std::string>{"rm()/f", "rm.all()/f", "sE/v", "seq()/f",
                                                       "set.seed()/f", "Sum()/f", "x1/v"}));
     names.RemoveName("x1");
@@ -40,9 +40,9 @@ TEST(SintaxNames, SortedUniqueAndVariablesRemovable) {
 TEST(SintaxNames, FollowsTheTablesOfTheInterpreter) {
     TestContext ctx;
     TSintaxNames names;
-    ctx.functions->onNameAdded = [&](const std::string& t) { names.AddName(t, TSintaxNames::kFunction); };
+    ctx.functions->onNameAdded = [&](const std::string& t) { names.AddName(t, TSintaxNames::NameKind::Function); };
     ctx.functions->onNameRemoved = [&](const std::string& t) { names.RemoveName(t); };
-    ASSERT_TRUE(ctx.functions->Register("myfun", KMatrix, {}, "mine", false));
+    ASSERT_TRUE(ctx.functions->Register("myfun", Kind::Matrix, {}, "mine", false));
     EXPECT_EQ(Texts(names), std::vector<std::string>{"myfun()/f"});
     ctx.functions->Unregister("myfun");
     EXPECT_TRUE(names.Entries().empty());
@@ -50,8 +50,8 @@ TEST(SintaxNames, FollowsTheTablesOfTheInterpreter) {
 
 TEST(SintaxNames, TabCompletesAndCycles) {
     TSintaxNames names;
-    for (const char* f : {"seq()", "set.seed()", "sum()"}) names.AddName(f, TSintaxNames::kFunction);
-    names.AddName("sE", TSintaxNames::kVariable);
+    for (const char* f : {"seq()", "set.seed()", "sum()"}) names.AddName(f, TSintaxNames::NameKind::Function);
+    names.AddName("sE", TSintaxNames::NameKind::Variable);
     std::string text = "x <- SE";
     TextEdit edit;
     EXPECT_FALSE(names.Complete(text, text.size(), edit)) << "nothing selected yet";
@@ -77,7 +77,7 @@ TEST(SintaxNames, TabCompletesAndCycles) {
 
 TEST(SintaxNames, DoubleClickInsertsAtTheCaret) {
     TSintaxNames names;
-    names.AddName("seq()", TSintaxNames::kFunction);
+    names.AddName("seq()", TSintaxNames::NameKind::Function);
     TextEdit edit;
     ASSERT_TRUE(names.Pick(0, "a <- ", 5, edit));
     EXPECT_EQ(edit.start, 5u);

@@ -144,8 +144,8 @@ TEST_F(Console, StopRequestEndsARun) {
 TEST_F(Console, LinesArrivingDuringASourceRunAreRefused) {
     WriteFile("inner.zarn", "reenter()\n");
     bool nested = true;
-    ctx_.functions->Register("reenter", KNothing,
-                             [&](Context&, Slots&, std::unique_ptr<TObject>&, uint8_t&) {
+    ctx_.functions->Register("reenter", Kind::Nothing,
+                             [&](Context&, Slots&, std::unique_ptr<TObject>&, Kind&) {
                                  nested = console_.ExecuteLine("x <- 1");
                                  return 0;
                              },

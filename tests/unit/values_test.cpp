@@ -460,11 +460,11 @@ TEST(Lista, Fields) {
     EXPECT_EQ(l.AddField("a", Mat(1, 1, {6})), 3);
     EXPECT_EQ(l.AddField("a_field_name_longer_than_25", Mat(1, 1, {})), 4);
 
-    uint8_t kind = 0;
+    Kind kind = Kind::Integer;
     EXPECT_EQ(GetValue(l.GetField(1, &kind), 1, 1), 5);
-    EXPECT_EQ(kind, 6);
+    EXPECT_EQ(kind, Kind::Matrix);
     EXPECT_NE(l.GetField(2, &kind), nullptr);
-    EXPECT_EQ(kind, 7);
+    EXPECT_EQ(kind, Kind::MatrixString);
     EXPECT_EQ(l.GetField(0), nullptr);
     EXPECT_EQ(l.GetField(5), nullptr);
 
@@ -484,7 +484,7 @@ TEST(Lista, Fields) {
 
     l.SetFieldValue(1, Mat(1, 1, {9}));
     EXPECT_EQ(GetValue(l.GetField(1, &kind), 1, 1), 9);
-    EXPECT_EQ(kind, 6);
+    EXPECT_EQ(kind, Kind::Matrix);
 
     TLista copy(l);
     AsMatrix(copy.GetField(1))->at(1, 1) = 0;
@@ -519,11 +519,11 @@ TEST(Lista, StreamRoundTrip) {
     const TLista* r = AsLista(back.get());
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->FieldCount(), 3);
-    uint8_t kind;
+    Kind kind;
     for (int32_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(r->GetFieldName(i), l.GetFieldName(i));
         EXPECT_EQ(r->GetField(i, &kind)->Summary(), l.GetField(i)->Summary());
-        EXPECT_EQ(kind, i == 2 ? 7 : 6);
+        EXPECT_EQ(kind, i == 2 ? Kind::MatrixString : Kind::Matrix);
     }
     ExpectSameCells(*AsMatrix(l.GetField(1)), *AsMatrix(r->GetField(1)));
 
