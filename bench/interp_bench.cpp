@@ -4,12 +4,14 @@
 #include "interp/console.h"
 #include "interp/context.h"
 #include "interp/evaluator.h"
+#include "library/builtin_function.h"
 
 namespace {
 
 void RunStatements(benchmark::State& state, const char* setup, const char* statement) {
     zarn::NullFrontend ui;
     zarn::Context ctx;
+    zarn::RegisterBuiltins(ctx);
     ctx.frontend = &ui;
     zarn::TConsole console(ctx);
     console.ExecuteLine(setup, false);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/function_table.h"
+#include "library/builtin_function.h"
 #include "library/freqtree.h"
 #include "library/random.h"
 
@@ -44,13 +46,14 @@ Operand Number(double x) {
 void RunFunction(benchmark::State& state, const char* name, const std::function<Slots()>& args,
                  int64_t cellsPerCall) {
     Context ctx;
+    RegisterBuiltins(ctx);
     ctx.randSeed = 1;
-    Handler handler = ctx.functions->Lookup(name)->handler;
+    const FunctionEntry& entry = *ctx.functions->Lookup(name);
     for (auto _ : state) {
         Slots slots = args();
         std::unique_ptr<TObject> result;
         Kind kind = Kind::Matrix;
-        benchmark::DoNotOptimize(handler(ctx, slots, result, kind));
+        benchmark::DoNotOptimize(RunHandler(ctx, entry, slots, result, kind));
         benchmark::DoNotOptimize(result.get());
     }
     state.SetItemsProcessed(state.iterations() * cellsPerCall);

@@ -61,13 +61,22 @@ bool TConsole::ExecuteLine(const std::string& line, bool addToHistory) {
     return RunStatements(interpreter_, line, {});
 }
 
+bool TConsole::ExecuteNext(TASDR& interpreter, int& errorNumber) {
+    try {
+        return interpreter.ExecuteNext(errorNumber);
+    } catch (const QuitRequest& request) {
+        quitRequest_ = request.mode;
+        errorNumber = 0;
+        return false;
+    }
+}
+
 bool TConsole::RunStatements(TASDR& interpreter, const std::string& line,
                              const std::vector<std::string>& header) {
     interpreter.SetLine(line);
     int e = 0;
-    while (!interpreter.ExecuteNext(e)) {
-        if (e < 0) {
-            quitRequest_ = e;
+    while (!ExecuteNext(interpreter, e)) {
+        if (quitRequest_ != QuitMode::None) {
             ctx_.sourceRequest.reset();
             return true;
         }
@@ -83,7 +92,7 @@ bool TConsole::RunStatements(TASDR& interpreter, const std::string& line,
             const SourceRequest request = std::move(*ctx_.sourceRequest);
             ctx_.sourceRequest.reset();
             if (!RunSource(request)) return false;
-            if (quitRequest_) return true;
+            if (quitRequest_ != QuitMode::None) return true;
             continue;
         }
         for (const std::string& out : interpreter.output()) ctx_.ui().PrintLine(out, TextColour::Black);
@@ -144,7 +153,7 @@ bool TConsole::RunRepetition(TASDR& runner, const SourceRequest& request, int re
                 ok = false;
                 if (request.stop) return false;
             }
-            if (quitRequest_) return false;
+            if (quitRequest_ != QuitMode::None) return false;
         }
         ui.SetStatus(0, FormatText(msg.info[0], {std::to_string(i + 2)}));
         if (!ui.KeepAlive()) return false;

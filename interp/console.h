@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/evaluator.h"
 
@@ -21,9 +22,9 @@ public:
     bool ExecuteLine(const std::string& line, bool addToHistory = true);
     // The prompt for the next line: "+" while a definition is open, else ">".
     std::string Prompt() const { return interpreter_.InDefinition() ? "+" : ">"; }
-    // A statement asked to end the program (quit): 0 none, -1 with confirmation, -2 without.
-    int quitRequest() const { return quitRequest_; }
-    void ClearQuitRequest() { quitRequest_ = 0; }
+    // Whether a statement asked to end the program (quit), and how.
+    QuitMode quitRequest() const { return quitRequest_; }
+    void ClearQuitRequest() { quitRequest_ = QuitMode::None; }
     // Abandons an open user function definition (history keys in the console).
     void AbandonDefinition() { interpreter_.AbandonDefinition(); }
 
@@ -41,11 +42,13 @@ private:
     // Runs the statements of a line; before a message the `header` lines are printed.
     bool RunStatements(TASDR& interpreter, const std::string& line,
                        const std::vector<std::string>& header);
+    // The interpreter's next statement; a quit request is kept and ends the line.
+    bool ExecuteNext(TASDR& interpreter, int& errorNumber);
     bool RunRepetition(TASDR& runner, const SourceRequest& request, int repetition, bool& ok);
 
     Context& ctx_;
     TASDR interpreter_;
-    int quitRequest_ = 0;
+    QuitMode quitRequest_ = QuitMode::None;
     int sourceDepth_ = 0;
 };
 

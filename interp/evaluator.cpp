@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "values/arith.h"
@@ -165,6 +166,14 @@ bool TASDR::ExecuteNext(int& errorNumber) {
         error_ = kMsgInternalError;
         ctx_.params.Set("Not enough memory");
         lineDone_ = true;
+    } catch (const QuitRequest&) {
+        // The program ends: nothing more of this line runs, whoever asked.
+        AbandonDefinition();
+        output_.clear();
+        calls_.ClearCalls();
+        busy_ = false;
+        lineDone_ = true;
+        throw;
     }
     // A definition line that failed for any reason but its open brace leaves no definition open.
     if (error_ && error_ != kMsgExpectedCloseBrace && braceDepth_ > 0) AbandonDefinition();
@@ -990,10 +999,8 @@ void TASDR::Invoke(Operand& op, Kind resultKind) {
     Kind kind = resultKind;
     int code;
     if (frame.entry->handler) {
-        // The handler may change the function table (rm of a user function): keep a copy.
-        Handler handler = frame.entry->handler;
         std::feclearexcept(FE_ALL_EXCEPT);
-        code = handler(ctx_, frame.args, result, kind);
+        code = RunHandler(ctx_, *frame.entry, frame.args, result, kind);
         if (code == 0) CheckFloatFaults();
     } else {
         code = CallUser(frame, result, kind);

@@ -14,15 +14,13 @@
 
 namespace zarn {
 
-struct Context;
+class BuiltinCall;
 class TLangStrings;
 
 using Slots = std::vector<Operand>;
-// A handler reads its argument slots, may create a result object and sets the
-// kind of what it returns. 0 success, 1..53 and 101..148 messages, other
-// positive codes model messages, -1/-2 end the program.
-using Handler = std::function<int(Context& ctx, Slots& args, std::unique_ptr<TObject>& result,
-                                  Kind& resultKind)>;
+// A built-in function: reads its arguments, may return a result, and refuses by
+// throwing a Refusal (interp/builtin_call.h).
+using Handler = std::function<void(BuiltinCall& call)>;
 
 // Mask bits of a parameter: bit k accepts value kind k, plus two flags.
 enum : uint16_t {

@@ -111,10 +111,27 @@ int MoranGearyPointsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>
 
 }  // namespace
 
-void AddAutocorHandlers(HandlerMap& handlers) {
-    handlers["autocor.jc"] = JoinCountHandler;
-    handlers["autocor.mg"] = MoranGearyHandler;
-    handlers["autocor.mgxyz"] = MoranGearyPointsHandler;
+BuiltinTable AutocorrelationFunctions() {
+    return {
+        {"autocor.jc", Kind::Matrix,
+         "Compute global join-count statistics (BB and BW tests) for categorical data in "
+         "regular matrices (gridded landscapes).",
+         {Req("m", kNumMatrix), Def("neighb", kString, "8"), Def("nsim", kNumber, 0),
+          Def("showall", kBoolean, "FALSE")},
+         Legacy(JoinCountHandler)},
+        {"autocor.mg", Kind::List,
+         "Compute global Moran's I, Geary's C indices (for quantitiative data) for regular"
+         " matrices assuming that cells are adjacents.",
+         {Req("m", kNumMatrix), Def("neighb", kString, "8"), Def("nsim", kNumber, 0),
+          Def("showall", kBoolean, "FALSE")},
+         Legacy(MoranGearyHandler)},
+        {"autocor.mgxyz", Kind::List,
+         "Compute global Moran's I, Geary's C indices based on the Euclidean distance, "
+         "from xyz coordinates data (irregularly distributed data).",
+         {Req("m", kNumMatrix), Null("lag", kNumMatrix), Def("cumulative", kBoolean, "FALSE"),
+          Def("nsim", kNumber, 0), Def("showall", kBoolean, "FALSE")},
+         Legacy(MoranGearyPointsHandler)},
+    };
 }
 
 }  // namespace zarn

@@ -1,39 +1,23 @@
-// builtins.h: the internal library: each unit fills a map of handlers by
-// function name, and the registry enters every internal function into the table.
+// builtins.h: what the handler units of the library share.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "library/arguments.h"
+#include "library/builtin_function.h"
 #include "values/conversions.h"
 
 namespace zarn {
 
 struct Context;
 
-using HandlerMap = std::unordered_map<std::string, Handler>;
-
-void AddCoreHandlers(HandlerMap& handlers);
-void AddStatsHandlers(HandlerMap& handlers);
-void AddRandomHandlers(HandlerMap& handlers);
-void AddSystemHandlers(HandlerMap& handlers);
-void AddLanguageHandlers(HandlerMap& handlers);
-void AddAnalysisHandlers(HandlerMap& handlers);
-void AddFragsHandler(HandlerMap& handlers);
-void AddAutocorHandlers(HandlerMap& handlers);
-void AddPatternHandler(HandlerMap& handlers);
-void AddTopoHandler(HandlerMap& handlers);
-void AddWindowHandlers(HandlerMap& handlers);
-void AddImageHandlers(HandlerMap& handlers);
-void AddPlotHandlers(HandlerMap& handlers);
-void AddLibraryHandlers(HandlerMap& handlers);
-
-// Registers the internal functions, in their fixed order, into ctx.functions.
-void RegisterBuiltins(Context& ctx);
+// While a unit still has handlers of the former shape (a result code, the
+// message parameters in ctx.params): the adapter to a Handler.
+using LegacyHandler = std::function<int(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind)>;
+Handler Legacy(LegacyHandler handler);
 
 // Helpers shared by the handler units.
 

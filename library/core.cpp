@@ -22,6 +22,17 @@ int Refuse(Context& ctx, int message, std::string_view first, std::string_view s
     return message;
 }
 
+Handler Legacy(LegacyHandler handler) {
+    return [handler](BuiltinCall& call) {
+        std::unique_ptr<TObject> result;
+        Kind kind = call.resultKind();
+        const int code = handler(call.ctx, call.slots(), result, kind);
+        if (code < 0) throw QuitRequest{code == -1 ? QuitMode::Confirm : QuitMode::Immediately};
+        if (code != 0) throw Refusal{code, false, {}, {}};
+        call.Return(std::move(result), kind);
+    };
+}
+
 namespace {
 
 // ---------------------------------------------------------------- argument blocks
@@ -164,7 +175,7 @@ int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& ki
     return 0;
 }
 
-int Rep(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
+int Repeat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const Block x = BlockOf(slots[0]);
     const Operand& times = slots[1];
     const bool perElement = times.kind == Kind::Matrix && AsMatrix(times.object);
@@ -557,24 +568,66 @@ int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
 
 }  // namespace
 
-void AddCoreHandlers(HandlerMap& handlers) {
-    handlers["c"] = Concat;
-    handlers["t"] = Transpose;
-    handlers["rep"] = Rep;
-    handlers["seq"] = Seq;
-    handlers["matrix"] = MatrixFn;
-    handlers["matrix.col"] = MatrixCol;
-    handlers["matrix.row"] = MatrixRow;
-    handlers["size"] = Size;
-    handlers["names"] = Names;
-    handlers["setnames"] = SetNames;
-    handlers["replace"] = Replace;
-    handlers["subset"] = Subset;
-    handlers["mat2xyz"] = Mat2Xyz;
-    handlers["xyz2mat"] = Xyz2Mat;
-    handlers["list"] = List;
-    handlers["rm.field"] = RmField;
-    handlers["str"] = Str;
+BuiltinTable CoreFunctions() {
+    return {
+        {"setnames", Kind::Nothing, "Set column names of a matrix.",
+         {Req("p1", kNumber | kString | kAnyMatrix | kList | kScalar),
+          Req("names", kString | kStringMatrix | kScalar)},
+         Legacy(SetNames)},
+        {"c", Kind::Matrix, "It gives back a vector with the introduced values.",
+         {Rep("m", kNumber | kString | kAnyMatrix | kScalar)},
+         Legacy(Concat)},
+        {"t", Kind::Matrix, "Transposed of the matrix.",
+         {Rep("matrix", kAnyMatrix)},
+         Legacy(Transpose)},
+        {"rep", Kind::Matrix, "Repeat the object x  n times",
+         {Req("x", kNumber | kString | kAnyMatrix), Req("times", kNumber | kNumMatrix)},
+         Legacy(Repeat)},
+        {"seq", Kind::Matrix, "Generate regular sequences",
+         {Req("from", kNumber), Req("to", kNumber), Def("by", kNumber, 1)},
+         Legacy(Seq)},
+        {"names", Kind::MatrixString, "Shows the names of a variable.",
+         {Rep("m", kAnyMatrix | kList)},
+         Legacy(Names)},
+        {"size", Kind::Matrix, "Size of the matrix.",
+         {Rep("m", kNumber | kAnyMatrix | kList)},
+         Legacy(Size)},
+        {"rm.field", Kind::Lines, "Remove list's fields.",
+         {Req("list", kList), Rep("field", kName)},
+         Legacy(RmField)},
+        {"list", Kind::List, "Crete a list (zarn object)",
+         {Rep("DEFINE", kNumber | kString | kBoolean | kAnyMatrix | kMixed)},
+         Legacy(List)},
+        {"matrix.col", Kind::Matrix, "Generates a matrix from a vector.",
+         {Rep("DEFINE", kAnyMatrix)},
+         Legacy(MatrixCol)},
+        {"matrix.row", Kind::Matrix, "Create a matrix by rows.",
+         {Rep("DEFINE", kAnyMatrix)},
+         Legacy(MatrixRow)},
+        {"matrix", Kind::Matrix, "Generates a matrix from a vector",
+         {Req("v", kNumber | kString | kAnyMatrix), Req("nr", kNumber), Req("nc", kNumber),
+          Def("byrow", kBoolean, "FALSE")},
+         Legacy(MatrixFn)},
+        {"mat2xyz", Kind::Matrix,
+         "Lists the cells of a matrix that differ from a default value as (row, column, "
+         "value) rows.",
+         {Req("m", kNumMatrix), Def("defval", kNumber, 0)},
+         Legacy(Mat2Xyz)},
+        {"xyz2mat", Kind::Matrix, "Builds a matrix from (row, column, value) rows.",
+         {Req("rcv", kNumMatrix), Def("over", kBoolean, "FALSE"), Def("defval", kNumber, 0)},
+         Legacy(Xyz2Mat)},
+        {"str", Kind::Lines, "Show one lists with reduced format.",
+         {Req("l", kNumMatrix | kList)},
+         Legacy(Str)},
+        {"replace", Kind::Matrix, "Replace values of a matrix.",
+         {Req("m", kNumber | kNumMatrix | kScalar), Req("in", kNumber | kNumMatrix | kScalar),
+          Req("out", kNumber | kNumMatrix | kScalar), Null("else", kNumber)},
+         Legacy(Replace)},
+        {"subset", Kind::Matrix, "Selects rows and columns of a matrix by index.",
+         {Req("m", kNumMatrix), Null("rows", kNumMatrix | kScalar),
+          Null("cols", kNumMatrix | kScalar)},
+         Legacy(Subset)},
+    };
 }
 
 }  // namespace zarn

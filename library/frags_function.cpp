@@ -87,6 +87,15 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, K
 
 }  // namespace
 
-void AddFragsHandler(HandlerMap& handlers) { handlers["frags"] = FragsHandler; }
+BuiltinTable FragsFunctions() {
+    return {
+        {"frags", Kind::List, "Compute indices to quantify landscape patterns.",
+         {Req("m", kNumMatrix), Req("cellsize", kNumber),
+          Def("type", kString | kStringMatrix | kScalar, "c(\"land\", \"class\")"),
+          Def("backgr", kNumber, 999), Def("neighb", kString, "8"), Def("edgedist", kNumber, 0),
+          Null("weight", kNumMatrix), Def("bweight", kNumber, 0), Def("proxdist", kNumber, -1)},
+         Legacy(FragsHandler)},
+    };
+}
 
 }  // namespace zarn

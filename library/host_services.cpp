@@ -2,6 +2,8 @@
 // through, and the handler that calls a model function with argument records.
 #include "library/host_services.h"
 
+#include "interp/builtin_call.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -47,23 +49,23 @@ ArgumentRecord ToRecord(const Operand& op) {
 }
 
 Handler ModelHandler(ModelFunction fn) {
-    return [fn](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) -> int {
+    return [fn](BuiltinCall& call) {
+        const Slots& slots = call.slots();
         std::vector<ArgumentRecord> records;
         records.reserve(slots.size());
         for (const Operand& op : slots) records.push_back(ToRecord(op));
         ArgumentList list{int32_t(records.size()), records.data()};
         TObject* made = nullptr;
-        Kind madeKind = kind;
+        Kind madeKind = call.resultKind();
         // Whatever the plug-in left in the result slot is the host's to release.
         struct Keeper {
             TObject*& p;
             ~Keeper() { delete p; }
         } keeper{made};
         const int32_t code = GuardedCall([&] { return fn(&list, &made, &madeKind); });
-        if (code != 0) return code;
-        result.reset(std::exchange(made, nullptr));
-        kind = madeKind;
-        return 0;
+        // The model words its own messages: the host's parameters stay out of it.
+        if (code != 0) Refuse(code);
+        call.Return(std::unique_ptr<TObject>(std::exchange(made, nullptr)), madeKind);
     };
 }
 

@@ -54,9 +54,18 @@ int PatternEditHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& 
 
 }  // namespace
 
-void AddImageHandlers(HandlerMap& handlers) {
-    handlers["image"] = ImageHandler;
-    handlers["pattern.edit"] = PatternEditHandler;
+BuiltinTable ImageFunctions() {
+    const std::vector<ParamDecl> image = {Req("m", kNumMatrix), Def("color", kString, "gray"),
+                                         Def("reverse", kBoolean, "FALSE"), Def("range", kNumber, 0),
+                                         Def("min", kNumber, 0)};
+    return {
+        {"image", Kind::Nothing, "Create a coloured grid to visualise matrices",
+         image,
+         Legacy(ImageHandler)},
+        {"pattern.edit", Kind::Nothing, "Shows a matrix as a coloured grid with the pattern editor.",
+         image,
+         Legacy(PatternEditHandler)},
+    };
 }
 
 }  // namespace zarn

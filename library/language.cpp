@@ -54,12 +54,25 @@ int LangModelGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& re
 
 }  // namespace
 
-void AddLanguageHandlers(HandlerMap& handlers) {
-    handlers["language"] = Language;
-    handlers["language.load"] = Language;
-    handlers["language.get"] = LanguageGet;
-    handlers["langmodel"] = LangModel;
-    handlers["langmodel.get"] = LangModelGet;
+BuiltinTable LanguageFunctions() {
+    return {
+        {"language", Kind::Nothing, "Select language (\"en\"-english, \"es\"-spanish).",
+         {Req("lang", kString)},
+         Legacy(Language)},
+        {"language.load", Kind::Nothing, "Load a language from a file.",
+         {Req("fileread", kString)},
+         Legacy(Language)},
+        {"language.get", Kind::Nothing, "Save the chains from characters of the present language in a file.",
+         {Req("fileget", kString)},
+         Legacy(LanguageGet)},
+        {"langmodel", Kind::Nothing, "Select the language (\"es\"-spanish, \"en\"-english)",
+         {Req("lang", kString)},
+         Legacy(LangModel)},
+        {"langmodel.get", Kind::Nothing,
+         "Save the chains from characters of the present language of the model in a file.",
+         {Req("fileget", kString)},
+         Legacy(LangModelGet)},
+    };
 }
 
 }  // namespace zarn

@@ -19,6 +19,12 @@ int Library(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& 
 
 }  // namespace
 
-void AddLibraryHandlers(HandlerMap& handlers) { handlers["library"] = Library; }
+BuiltinTable LibraryFunctions() {
+    return {
+        {"library", Kind::Name, "Load a model",
+         {Def("name", kName, "")},
+         Legacy(Library)},
+    };
+}
 
 }  // namespace zarn

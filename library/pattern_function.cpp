@@ -59,6 +59,13 @@ int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result,
 
 }  // namespace
 
-void AddPatternHandler(HandlerMap& handlers) { handlers["pattern"] = PatternHandler; }
+BuiltinTable PatternFunctions() {
+    return {
+        {"pattern", Kind::Matrix, "Fill and produce patterns in a given matrix",
+         {Req("m", kAnyMatrix), Req("val", kNumber | kString), Def("method", kString, "rand"),
+          Def("par", kNumber | kNumMatrix | kScalar, 1), Def("over", kBoolean, "TRUE")},
+         Legacy(PatternHandler)},
+    };
+}
 
 }  // namespace zarn

@@ -111,9 +111,15 @@ int PlotYHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) 
 
 }  // namespace
 
-void AddPlotHandlers(HandlerMap& handlers) {
-    handlers["plot"] = PlotHandler;
-    handlers["plot.y"] = PlotYHandler;
+BuiltinTable PlotFunctions() {
+    return {
+        {"plot.y", Kind::Nothing, "Plots each column of a matrix against its row position.",
+         {Req("m", kNumMatrix)},
+         Legacy(PlotYHandler)},
+        {"plot", Kind::Nothing, "Plots the series of y against x.",
+         {Req("x", kNumMatrix), Null("y", kNumMatrix), Def("type", kString, "l")},
+         Legacy(PlotHandler)},
+    };
 }
 
 }  // namespace zarn

@@ -392,14 +392,30 @@ static int RexpHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result,
     return 0;
 }
 
-void AddRandomHandlers(HandlerMap& handlers) {
-    handlers["set.seed"] = SetSeedHandler;
-    handlers["runif"] = RunifHandler;
-    handlers["rnorm"] = RnormHandler;
-    handlers["norm"] = NormHandler;
-    handlers["rbinom"] = RbinomHandler;
-    handlers["rpois"] = RpoisHandler;
-    handlers["rexp"] = RexpHandler;
+BuiltinTable RandomFunctions() {
+    return {
+        {"norm", Kind::Matrix, "Random generation of a number with Normal distribution.",
+         {Req("mean", kNumber), Def("sd", kNumber, 1)},
+         Legacy(NormHandler)},
+        {"rnorm", Kind::Matrix, "Random generation of numbers with Normal distribution.",
+         {Req("n", kNumber), Req("mean", kNumber), Def("sd", kNumber, 1)},
+         Legacy(RnormHandler)},
+        {"rbinom", Kind::Matrix, "Random generation numbers with distribution binomial.",
+         {Req("n", kNumber), Req("size", kNumber), Def("prob", kNumber, 0.5)},
+         Legacy(RbinomHandler)},
+        {"rpois", Kind::Matrix, "Random generation of numbers with Poison distribution.",
+         {Req("n", kNumber), Req("lambda", kNumber)},
+         Legacy(RpoisHandler)},
+        {"rexp", Kind::Matrix, "Random generation numbers with Exponential distribution.",
+         {Req("n", kNumber), Def("ratio", kNumber, 1)},
+         Legacy(RexpHandler)},
+        {"runif", Kind::Matrix, "Random generation numbers with distribution uniform.",
+         {Req("n", kNumber), Def("min", kNumber, 0), Def("max", kNumber, 1)},
+         Legacy(RunifHandler)},
+        {"set.seed", Kind::Nothing, "Inicialize number generator's seed.",
+         {Null("seed", kNumber)},
+         Legacy(SetSeedHandler)},
+    };
 }
 
 }  // namespace zarn

@@ -117,7 +117,7 @@ static RunningSums SumAll(const Slots& slots) {
     return acc;
 }
 
-static Handler SummaryHandler(double (*pick)(const RunningSums&)) {
+static LegacyHandler SummaryHandler(double (*pick)(const RunningSums&)) {
     return [pick](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         auto m = NewMatrix(1, 1);
         m->at(1, 1) = pick(SumAll(slots));
@@ -157,7 +157,7 @@ static bool SameExtent(const std::vector<Block>& blocks, int32_t Block::*extent)
     return true;
 }
 
-static Handler RowHandler(Reduce how) {
+static LegacyHandler RowHandler(Reduce how) {
     return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::rows)) return 105;
@@ -184,7 +184,7 @@ static Handler RowHandler(Reduce how) {
     };
 }
 
-static Handler ColumnHandler(Reduce how) {
+static LegacyHandler ColumnHandler(Reduce how) {
     return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::cols)) return 106;
@@ -208,7 +208,7 @@ static Handler ColumnHandler(Reduce how) {
     };
 }
 
-static Handler CellHandler(Reduce how) {
+static LegacyHandler CellHandler(Reduce how) {
     return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         std::vector<Block> blocks = BlocksOf(slots);
         if (!SameExtent(blocks, &Block::rows) || !SameExtent(blocks, &Block::cols)) return 103;
@@ -325,27 +325,69 @@ static int TableHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Ki
     return Give(tree.WriteTable(), result, kind);
 }
 
-void AddStatsHandlers(HandlerMap& handlers) {
-    handlers["sum"] = SummaryHandler([](const RunningSums& a) { return a.sum; });
-    handlers["mean"] = SummaryHandler([](const RunningSums& a) { return a.Mean(); });
-    handlers["sd"] = SummaryHandler([](const RunningSums& a) { return a.Sd(); });
-    handlers["max"] = SummaryHandler([](const RunningSums& a) { return a.max; });
-    handlers["min"] = SummaryHandler([](const RunningSums& a) { return a.min; });
-    handlers["summary"] = SummaryAll;
-    handlers["rowsums"] = RowHandler(Reduce::Sum);
-    handlers["rowmeans"] = RowHandler(Reduce::Mean);
-    handlers["rowsd"] = RowHandler(Reduce::Sd);
-    handlers["colsums"] = ColumnHandler(Reduce::Sum);
-    handlers["colmeans"] = ColumnHandler(Reduce::Mean);
-    handlers["colsd"] = ColumnHandler(Reduce::Sd);
-    handlers["matrixmean"] = CellHandler(Reduce::Mean);
-    handlers["matrixsd"] = CellHandler(Reduce::Sd);
-    handlers["round"] = RoundHandler;
-    handlers["abs"] = AbsHandler;
-    handlers["exp"] = ExpHandler;
-    handlers["sqrt"] = SqrtHandler;
-    handlers["log"] = LogHandler;
-    handlers["table"] = TableHandler;
+BuiltinTable StatsFunctions() {
+    return {
+        {"table", Kind::Matrix, "Table of frequency distribution.",
+         {Req("var", kAnyMatrix), Def("range", kNumber, 0), Def("min", kNumber, 0)},
+         Legacy(TableHandler)},
+        {"rowmeans", Kind::Matrix, "Average of the values of the rows of the matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(RowHandler(Reduce::Mean))},
+        {"colmeans", Kind::Matrix, "Average of the values of the columns of the matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(ColumnHandler(Reduce::Mean))},
+        {"rowsums", Kind::Matrix, "Suma los valores de las filas de las matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(RowHandler(Reduce::Sum))},
+        {"colsums", Kind::Matrix, "Suma los valores de las columnas de las matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(ColumnHandler(Reduce::Sum))},
+        {"mean", Kind::Matrix, "Mean of values.",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryHandler([](const RunningSums& a) { return a.Mean(); }))},
+        {"matrixmean", Kind::Matrix, "Average of the values of the matrix.",
+         {Rep("m", kNumMatrix)},
+         Legacy(CellHandler(Reduce::Mean))},
+        {"sd", Kind::Matrix, "Standard deviation of the introduced values.",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryHandler([](const RunningSums& a) { return a.Sd(); }))},
+        {"sum", Kind::Matrix, "Sum all values.",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryHandler([](const RunningSums& a) { return a.sum; }))},
+        {"max", Kind::Matrix, "Returns the greater of numeric values.",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryHandler([](const RunningSums& a) { return a.max; }))},
+        {"min", Kind::Matrix, "Returns the smaller value of a numeric object (vector, matrix,...)",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryHandler([](const RunningSums& a) { return a.min; }))},
+        {"summary", Kind::Matrix, "Sum, mean, standard deviation, maximum, minimum and count of the values.",
+         {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
+         Legacy(SummaryAll)},
+        {"rowsd", Kind::Matrix, "Standard deviation of the values of the rows of the matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(RowHandler(Reduce::Sd))},
+        {"colsd", Kind::Matrix, "Compute standard deviation of numeric objects by colunms.",
+         {Rep("m", kNumMatrix)},
+         Legacy(ColumnHandler(Reduce::Sd))},
+        {"matrixsd", Kind::Matrix, "Standard deviation of the values of the matrices.",
+         {Rep("m", kNumMatrix)},
+         Legacy(CellHandler(Reduce::Sd))},
+        {"round", Kind::Matrix, "Round the values.",
+         {Req("x", kNumber | kNumMatrix | kScalar), Def("d", kNumber, 0)},
+         Legacy(RoundHandler)},
+        {"abs", Kind::Matrix, "Valor absoluto los valores de una matriz.",
+         {Req("x", kNumber | kNumMatrix | kScalar)},
+         Legacy(AbsHandler)},
+        {"exp", Kind::Matrix, "Returns the exponential of n.",
+         {Req("d", kNumber | kNumMatrix | kScalar)},
+         Legacy(ExpHandler)},
+        {"log", Kind::Matrix, "Calculates logarith of base 10.",
+         {Req("d", kNumber | kNumMatrix | kScalar), Def("base", kNumber, std::numbers::e)},
+         Legacy(LogHandler)},
+        {"sqrt", Kind::Matrix, "Returns the square root of n.",
+         {Req("d", kNumber | kNumMatrix | kScalar)},
+         Legacy(SqrtHandler)},
+    };
 }
 
 }  // namespace zarn

@@ -255,24 +255,61 @@ int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
 
 }  // namespace
 
-void AddSystemHandlers(HandlerMap& handlers) {
-    handlers["ls"] = Ls;
-    handlers["lf"] = Lf;
-    handlers["rm"] = Rm;
-    handlers["rm.all"] = RmAll;
-    handlers["history"] = History;
-    handlers["help"] = Help;
-    handlers["quit"] = Quit;
-    handlers["load.workspace"] = LoadWorkspace;
-    handlers["save.workspace"] = SaveWorkspace;
-    handlers["getwd"] = Getwd;
-    handlers["setwd"] = Setwd;
-    handlers["source"] = Source;
-    handlers["exec"] = Exec;
-    handlers["beep"] = Beep;
-    handlers["tick"] = Tick;
-    handlers["read"] = Read;
-    handlers["write"] = Write;
+BuiltinTable SystemFunctions() {
+    return {
+        {"ls", Kind::MatrixString, "List the variables.", {},
+         Legacy(Ls)},
+        {"lf", Kind::Lines, "Show the names of all available functions.", {},
+         Legacy(Lf)},
+        {"history", Kind::Nothing, "Show last input command.", {},
+         Legacy(History)},
+        {"quit", Kind::Nothing, "Sale de ZARN.",
+         {Def("confirm", kBoolean, "TRUE")},
+         Legacy(Quit)},
+        {"load.workspace", Kind::Nothing, "Load a pre-saved workspace",
+         {Req("file", kString)},
+         Legacy(LoadWorkspace)},
+        {"save.workspace", Kind::Nothing, "Save variables to a file",
+         {Req("file", kString)},
+         Legacy(SaveWorkspace)},
+        {"help", Kind::Lines, "Shows help for a function.",
+         {Def("Func", kName | kLines, "help")},
+         Legacy(Help)},
+        // Text lines too: a variable holding a user function's body is removed with it.
+        {"rm", Kind::Lines, "Remove a variable",
+         {Rep("p1", kNumber | kName | kString | kLines | kAnyMatrix | kList | kMixed)},
+         Legacy(Rm)},
+        {"rm.all", Kind::Nothing, "Remove all variables in the workspace.", {},
+         Legacy(RmAll)},
+        {"source", Kind::Nothing, "source causes zarn to accept its input from the named file.",
+         {Req("file", kString), Def("ntimes", kNumber, 1), Def("echo", kBoolean, "FALSE"),
+          Def("ask", kBoolean, "FALSE"), Def("stop", kBoolean, "TRUE")},
+         Legacy(Source)},
+        {"getwd", Kind::MatrixString, "Get working directory.", {},
+         Legacy(Getwd)},
+        {"tick", Kind::Matrix,
+         "Retrieves the number of milliseconds that have elapsed since Windows was "
+         "started.", {},
+         Legacy(Tick)},
+        {"beep", Kind::Nothing, "Sound a beep.",
+         {Def("n", kNumber, 0)},
+         Legacy(Beep)},
+        {"setwd", Kind::Nothing, "Set working directory.",
+         {Req("dir", kString)},
+         Legacy(Setwd)},
+        {"write", Kind::Nothing, "Writes a matrix from a ASCII file.",
+         {Req("matrix", kAnyMatrix), Req("file", kString), Def("sep", kString, " "),
+          Def("dec", kNumber, 3), Def("header", kBoolean, "FALSE")},
+         Legacy(Write)},
+        {"read", Kind::Matrix, "Read a matrix from an ASCII file.",
+         {Req("file", kString), Def("header", kBoolean, "FALSE"), Def("sep", kString, ""),
+          Def("dec", kString, "."), Def("thousand", kString, ""), Def("skip", kNumber, 0),
+          Def("comment", kString, "#"), Def("skipblank", kBoolean, "TRUE")},
+         Legacy(Read)},
+        {"exec", Kind::Nothing, "Executes an external program.",
+         {Req("prog", kString), Def("params", kString, ""), Def("wait", kBoolean, "FALSE")},
+         Legacy(Exec)},
+    };
 }
 
 }  // namespace zarn

@@ -23,6 +23,12 @@ int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Ki
 
 }  // namespace
 
-void AddTopoHandler(HandlerMap& handlers) { handlers["topo"] = TopoHandler; }
+BuiltinTable TopoFunctions() {
+    return {
+        {"topo", Kind::Matrix, "Topographic Interpolation (Method of Cressman).",
+         {Req("altmatrix", kNumMatrix), Req("nr", kNumber), Req("nc", kNumber)},
+         Legacy(TopoHandler)},
+    };
+}
 
 }  // namespace zarn

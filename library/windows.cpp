@@ -17,9 +17,4 @@ int RefuseWithoutDisplay(Context& ctx) {
     return kMsgFreeText;
 }
 
-void AddWindowHandlers(HandlerMap& handlers) {
-    AddImageHandlers(handlers);
-    AddPlotHandlers(handlers);
-}
-
 }  // namespace zarn

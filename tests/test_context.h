@@ -3,7 +3,7 @@
 #pragma once
 
 #include "interp/context.h"
-#include "library/builtins.h"
+#include "library/builtin_function.h"
 
 namespace zarn {
 

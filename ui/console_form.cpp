@@ -343,9 +343,9 @@ bool TForm1::ExecuteLine(const QString& line) {
     --running_;
     hintsOn_ = false;
     continuation_ = console_.interpreter().InDefinition();
-    if (const int quit = console_.quitRequest()) {
+    if (const QuitMode quit = console_.quitRequest(); quit != QuitMode::None) {
         console_.ClearQuitRequest();
-        confirmExit_ = quit == -1;
+        confirmExit_ = quit == QuitMode::Confirm;
         // Closed once the key that ran the line is handled.
         QTimer::singleShot(0, this, [this] { window()->close(); });
     }

@@ -15,7 +15,7 @@
 #include "interp/messages.h"
 #include "interp/settings.h"
 #include "interp/variables.h"
-#include "library/builtins.h"
+#include "library/builtin_function.h"
 #include "library/random.h"
 #include "text/text_encoding.h"
 
@@ -54,7 +54,7 @@ void ReadEvalLoop(zarn::TConsole& console, zarn::TerminalFrontend& ui, bool echo
         line = zarn::ToLatin1(line);
         if (echo) ui.PrintLine(console.Prompt() + line, zarn::TextColour::Red);
         console.ExecuteLine(line);
-        if (console.quitRequest()) break;
+        if (console.quitRequest() != zarn::QuitMode::None) break;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <clocale>
 
 #include "interp/context.h"
-#include "library/builtins.h"
+#include "library/builtin_function.h"
 #include "ui/console_form.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "library/builtins.h"
 #include "tests/test_context.h"
@@ -33,7 +34,7 @@ Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
 int Call(Context& ctx, const char* name, Slots slots, std::unique_ptr<TObject>& result, Kind& kind) {
     const FunctionEntry* e = ctx.functions->Lookup(name);
     kind = e->resultKind;
-    return e->handler(ctx, slots, result, kind);
+    return RunHandler(ctx, *e, slots, result, kind);
 }
 
 TEST(CoreHelpers, NumberTextIsGeneralFormat) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interp/console.h"
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/evaluator.h"
 #include "interp/messages.h"
@@ -59,10 +60,7 @@ TEST(Evaluator, SecondLineWhileAStatementRunsIsRefused) {
     Session s;
     int nested = -1;
     s.ctx.functions->Register("reenter", Kind::Nothing,
-                              [&](Context&, Slots&, std::unique_ptr<TObject>&, Kind&) {
-                                  nested = s.console.ExecuteLine("x <- 1");
-                                  return 0;
-                              },
+                              [&](BuiltinCall&) { nested = s.console.ExecuteLine("x <- 1"); },
                               "", false);
     EXPECT_EQ(s.Run("reenter()"), 0);
     EXPECT_EQ(nested, 0);
@@ -74,12 +72,11 @@ TEST(Evaluator, SecondLineWhileAStatementRunsIsRefused) {
 TEST(Evaluator, FloatingPointFaultInAHandlerEndsTheStatementWithMessage5) {
     Session s;
     s.ctx.functions->Register("faulty", Kind::Matrix,
-                              [](Context&, Slots&, std::unique_ptr<TObject>& r, Kind&) {
+                              [](BuiltinCall& call) {
                                   volatile double zero = 0;
                                   auto m = std::make_unique<TMatrix>(1, 1);
                                   m->at(1, 1) = 1 / zero;
-                                  r = std::move(m);
-                                  return 0;
+                                  call.Return(std::move(m), Kind::Matrix);
                               },
                               "", false);
     EXPECT_EQ(s.Run("x <- 1"), 0);
@@ -92,9 +89,8 @@ TEST(Evaluator, FloatingPointFaultInAHandlerEndsTheStatementWithMessage5) {
 TEST(Evaluator, HugeRequestsEndInAFaultNotACrash) {
     Session s;
     s.ctx.functions->Register("huge", Kind::Matrix,
-                              [](Context&, Slots&, std::unique_ptr<TObject>& r, Kind&) {
-                                  r = std::make_unique<TMatrix>(2000000000, 2000000000);
-                                  return 0;
+                              [](BuiltinCall& call) {
+                                  call.Return(std::make_unique<TMatrix>(2000000000, 2000000000), Kind::Matrix);
                               },
                               "", false);
     EXPECT_EQ(s.Run("huge()"), kMsgInternalError);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/function_table.h"
 
@@ -78,7 +79,7 @@ inline CallResult CallSlots(Context& ctx, const std::string& name, Slots slots) 
     CallResult r;
     r.kind = entry->resultKind;
     ctx.params.Clear();
-    r.code = entry->handler(ctx, slots, r.object, r.kind);
+    r.code = RunHandler(ctx, *entry, slots, r.object, r.kind);
     r.params = ctx.params;
     return r;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interp/console.h"
+#include "interp/builtin_call.h"
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "library/process.h"
@@ -145,10 +146,7 @@ TEST_F(Console, LinesArrivingDuringASourceRunAreRefused) {
     WriteFile("inner.zarn", "reenter()\n");
     bool nested = true;
     ctx_.functions->Register("reenter", Kind::Nothing,
-                             [&](Context&, Slots&, std::unique_ptr<TObject>&, Kind&) {
-                                 nested = console_.ExecuteLine("x <- 1");
-                                 return 0;
-                             },
+                             [&](BuiltinCall&) { nested = console_.ExecuteLine("x <- 1"); },
                              "", false);
     EXPECT_TRUE(console_.ExecuteLine("source(\"inner.zarn\")"));
     EXPECT_FALSE(nested);
