@@ -1,7 +1,11 @@
 // arguments.cpp: checks and conversions of bound arguments that handlers share.
 #include "library/arguments.h"
 
+#include <cstdio>
+
+#include "interp/builtin_call.h"
 #include "interp/context.h"
+#include "interp/messages.h"
 
 namespace zarn {
 
@@ -22,9 +26,10 @@ std::string JoinWords(const char* const* words, int lastIndex) {
     return s;
 }
 
-void PrepareWordMessage(Context& ctx, std::string_view label, const TMatrixString* m, int row,
-                        int col, const char* const* words, int lastIndex) {
-    // For a cell of a string matrix the label comes with the cell's position and text.
+// Refuses a text outside the words: for a cell of a string matrix the label
+// comes with the cell's position and text.
+[[noreturn]] void RefuseWord(std::string_view label, const TMatrixString* m, int row, int col,
+                             const char* const* words, int lastIndex) {
     std::string first(label);
     if (m) {
         char buf[200];
@@ -32,53 +37,64 @@ void PrepareWordMessage(Context& ctx, std::string_view label, const TMatrixStrin
                       m->at(row, col).str().c_str());
         first = buf;
     }
-    ctx.params.Set(first, JoinWords(words, lastIndex));
+    Refuse(kMsgValueNotAllowed, CutText(first), JoinWords(words, lastIndex));
+}
+
+// Runs a check that refuses by throwing as a check of the former kind: false
+// with ctx.params set.
+template <class Check>
+bool Checked(Context& ctx, Check&& check) {
+    try {
+        check();
+        return true;
+    } catch (const Refusal& r) {
+        ctx.params.Set(r.first, r.second);
+        return false;
+    }
 }
 
 }  // namespace
 
+int WordArgument(const Operand& arg, std::string_view label, const char* const* words, int lastIndex) {
+    const TMatrixString* m = AsMatrixString(arg.object);
+    if (arg.kind == Kind::String && !m) {
+        const int index = FindWord(arg.text, words, lastIndex);
+        if (index >= 0) return index;
+    } else if (m && (arg.kind == Kind::MatrixString || arg.kind == Kind::String)) {
+        const Selection sel = arg.ResolvedSelection();
+        const int index = FindWord(m->at(sel.rowFrom, sel.colFrom).view(), words, lastIndex);
+        if (index >= 0) return index;
+        RefuseWord(label, m, sel.rowFrom, sel.colFrom, words, lastIndex);
+    }
+    RefuseWord(label, nullptr, 0, 0, words, lastIndex);
+}
+
+std::vector<int> WordSet(const Operand& arg, std::string_view label, const char* const* words,
+                         int lastIndex) {
+    const TMatrixString* m = AsMatrixString(arg.object);
+    if (!m) return {WordArgument(arg, label, words, lastIndex)};
+    std::vector<int> set;
+    const Selection sel = arg.ResolvedSelection();
+    for (int r = sel.rowFrom; r <= sel.rowTo; ++r)
+        for (int c = sel.colFrom; c <= sel.colTo; ++c) {
+            const int index = FindWord(m->at(r, c).view(), words, lastIndex);
+            if (index < 0) RefuseWord(label, m, r, c, words, lastIndex);
+            bool present = false;
+            for (int x : set) present |= x == index;
+            if (!present && set.size() < 256) set.push_back(index);
+        }
+    return set;
+}
+
 bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view label, int& index,
                        const char* const* words, int lastIndex) {
-    const Operand& s = slots[i];
-    const TMatrixString* m = AsMatrixString(s.object);
-    if (s.kind == Kind::String && !m) {
-        index = FindWord(s.text, words, lastIndex);
-        if (index >= 0) return true;
-    } else if (m && (s.kind == Kind::MatrixString || s.kind == Kind::String)) {
-        Selection sel = s.ResolvedSelection();
-        index = FindWord(m->at(sel.rowFrom, sel.colFrom).view(), words, lastIndex);
-        if (index >= 0) return true;
-        PrepareWordMessage(ctx, label, m, sel.rowFrom, sel.colFrom, words, lastIndex);
-        return false;
-    }
-    PrepareWordMessage(ctx, label, nullptr, 0, 0, words, lastIndex);
-    return false;
+    return Checked(ctx, [&] { index = WordArgument(slots[i], label, words, lastIndex); });
 }
 
 bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view label,
                   std::vector<int>& set, const char* const* words, int lastIndex) {
     set.clear();
-    const Operand& s = slots[i];
-    const TMatrixString* m = AsMatrixString(s.object);
-    if (!m) {
-        int index = -1;
-        if (!CheckWordArgument(ctx, slots, i, label, index, words, lastIndex)) return false;
-        set.push_back(index);
-        return true;
-    }
-    Selection sel = s.ResolvedSelection();
-    for (int r = sel.rowFrom; r <= sel.rowTo; ++r)
-        for (int c = sel.colFrom; c <= sel.colTo; ++c) {
-            int index = FindWord(m->at(r, c).view(), words, lastIndex);
-            if (index < 0) {
-                PrepareWordMessage(ctx, label, m, r, c, words, lastIndex);
-                return false;
-            }
-            bool present = false;
-            for (int x : set) present |= x == index;
-            if (!present && set.size() < 256) set.push_back(index);
-        }
-    return true;
+    return Checked(ctx, [&] { set = WordSet(slots[i], label, words, lastIndex); });
 }
 
 bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
@@ -107,7 +123,10 @@ std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, 
 }
 
 void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int lastIndex) {
-    Operand& s = slots[i];
+    DefaultMatrix(slots[i], values, cols, lastIndex);
+}
+
+void DefaultMatrix(Operand& s, const double* values, int cols, int lastIndex) {
     if (s.object) return;
     s.Own(MatrixFromNumbers(values, lastIndex, cols));
     s.rowFrom = s.rowTo = s.colFrom = s.colTo = 0;

@@ -12,7 +12,19 @@ namespace zarn {
 
 struct Context;
 
+// The position of text among words[0 .. lastIndex]; -1 when absent.
 int FindWord(std::string_view text, const char* const* words, int lastIndex);
+// The position of a text argument (a string, or the first cell of a string
+// matrix block) among words[0 .. lastIndex]. Any other text refuses the call
+// with message 50, naming `label` (and the cell) and the allowed words.
+int WordArgument(const Operand& arg, std::string_view label, const char* const* words, int lastIndex);
+// As WordArgument for every cell of the block, each position once, in order of
+// first appearance.
+std::vector<int> WordSet(const Operand& arg, std::string_view label, const char* const* words,
+                         int lastIndex);
+// Fills a matrix argument left to its null default with these values.
+void DefaultMatrix(Operand& arg, const double* values, int cols, int lastIndex);
+
 bool CheckWordArgument(Context& ctx, const Slots& args, int i, std::string_view label, int& index,
                        const char* const* words, int lastIndex);
 bool CheckWordSet(Context& ctx, const Slots& args, int i, std::string_view label,

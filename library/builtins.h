@@ -24,6 +24,7 @@ Handler Legacy(LegacyHandler handler);
 // Ends a window function where the front end has no display: message 109
 // with a text in the current language.
 int RefuseWithoutDisplay(Context& ctx);
+[[noreturn]] void RefuseNoDisplay(const Context& ctx);
 
 // A boolean argument as bound ("TRUE" or "FALSE").
 bool IsTrue(const Operand& slot);

@@ -1,5 +1,5 @@
-// windows.cpp: the window-opening functions: image and pattern.edit
-// (image_functions.cpp), plot and plot.y (plot_functions.cpp).
+// windows.cpp: what the window-opening functions (image, pattern.edit, plot,
+// plot.y) say where no display exists.
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
@@ -8,13 +8,18 @@ namespace zarn {
 
 namespace {
 
+std::string_view NoDisplayText(const Context& ctx) {
+    return ctx.language == "ES" ? "No hay pantalla: aqu\xED no se pueden mostrar ventanas."
+                                : "No display: windows cannot be shown here.";
+}
 
 }  // namespace
 
 int RefuseWithoutDisplay(Context& ctx) {
-    ctx.params.Set(ctx.language == "ES" ? "No hay pantalla: aqu\xED no se pueden mostrar ventanas."
-                                        : "No display: windows cannot be shown here.");
+    ctx.params.Set(NoDisplayText(ctx));
     return kMsgFreeText;
 }
+
+void RefuseNoDisplay(const Context& ctx) { Refuse(kMsgFreeText, NoDisplayText(ctx)); }
 
 }  // namespace zarn

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/console.h"
 #include "interp/builtin_call.h"
+#include "interp/console.h"
 #include "interp/context.h"
 #include "interp/evaluator.h"
 #include "interp/messages.h"

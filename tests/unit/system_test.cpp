@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "interp/console.h"
 #include "interp/builtin_call.h"
+#include "interp/console.h"
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "library/process.h"
