@@ -41,36 +41,28 @@ std::vector<TFragWeight> WeightRows(const Operand& slot) {
     return rows;
 }
 
-int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
-    const TMatrix* grid = AsMatrix(slots[0].object);
-    if (!grid) {
-        ctx.params.Set("m", "frags");
-        return kMsgParamType;
-    }
+void Frags(BuiltinCall& call) {
+    const TMatrix* grid = AsMatrix(call.Arg("m").object);
+    if (!grid) Refuse(kMsgParamType, "m", "frags");
     TFragOptions o;
-    o.cellSize = slots[1].number;
-    if (!(o.cellSize > 0)) {
-        ctx.params.Set(NumberText(o.cellSize), "cellsize > 0");
-        return kMsgValueRefused;
-    }
-    o.background = TruncToInt32(slots[3].number);
-    o.proxDist = TruncToInt32(slots[8].number);
-    int rule = 0;
-    if (!CheckWordArgument(ctx, slots, 4, "neighb", rule, kNeighbWords, 8)) return kMsgValueNotAllowed;
-    o.rule = TNeighbourRule(rule / 3);
+    o.cellSize = call.Number("cellsize");
+    if (!(o.cellSize > 0)) Refuse(kMsgValueRefused, NumberText(o.cellSize), "cellsize > 0");
+    o.background = TruncToInt32(call.Number("backgr"));
+    o.proxDist = TruncToInt32(call.Number("proxdist"));
+    o.rule = TNeighbourRule(WordArgument(call.Arg("neighb"), "neighb", kNeighbWords, 8) / 3);
 
     bool want[4] = {};
-    if (IsDefaultType(slots[2])) {
+    const Operand& type = call.Arg("type");
+    if (IsDefaultType(type)) {
         want[kLand] = want[kClassTable] = true;
     } else {
-        std::vector<int> chosen;
-        if (!CheckWordSet(ctx, slots, 2, "type", chosen, kTypeWords, 3)) return kMsgValueNotAllowed;
-        for (int t : chosen) want[t] = true;
+        for (int t : WordSet(type, "type", kTypeWords, 3)) want[t] = true;
     }
-    o.edgeDist = slots[5].number;
-    o.hasWeight = AsMatrix(slots[6].object) != nullptr;
-    o.weights = WeightRows(slots[6]);
-    o.bweight = slots[7].number;
+    o.edgeDist = call.Number("edgedist");
+    const Operand& weight = call.Arg("weight");
+    o.hasWeight = AsMatrix(weight.object) != nullptr;
+    o.weights = WeightRows(weight);
+    o.bweight = call.Number("bweight");
     o.wantIds = want[kId];
 
     TFrag frag;
@@ -80,9 +72,7 @@ int FragsHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, K
     if (want[kClassTable]) list->AddField(kTableNames[kClassTable], frag.ClassTable());
     if (want[kPatch]) list->AddField(kTableNames[kPatch], frag.PatchTable());
     if (want[kId]) list->AddField(kTableNames[kId], frag.IdTable());
-    result = std::move(list);
-    resultKind = Kind::List;
-    return 0;
+    call.Return(std::move(list), Kind::List);
 }
 
 }  // namespace
@@ -94,7 +84,7 @@ BuiltinTable FragsFunctions() {
           Def("type", kString | kStringMatrix | kScalar, "c(\"land\", \"class\")"),
           Def("backgr", kNumber, 999), Def("neighb", kString, "8"), Def("edgedist", kNumber, 0),
           Null("weight", kNumMatrix), Def("bweight", kNumber, 0), Def("proxdist", kNumber, -1)},
-         Legacy(FragsHandler)},
+         Frags},
     };
 }
 

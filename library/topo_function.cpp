@@ -8,17 +8,13 @@ namespace zarn {
 
 namespace {
 
-int TopoHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
-    const TMatrix* obs = AsMatrix(slots[0].object);
-    const int32_t nr = TruncToInt32(slots[1].number);
-    const int32_t nc = TruncToInt32(slots[2].number);
-    if (!obs) {
-        ctx.params.Set("altmatrix", "topo");
-        return kMsgParamType;
-    }
-    result = CressmanInterpolation(*obs, slots[0].ResolvedSelection(), nr, nc);
-    resultKind = Kind::Matrix;
-    return 0;
+void Topo(BuiltinCall& call) {
+    const Operand& heights = call.Arg("altmatrix");
+    const TMatrix* obs = AsMatrix(heights.object);
+    const int32_t nr = TruncToInt32(call.Number("nr"));
+    const int32_t nc = TruncToInt32(call.Number("nc"));
+    if (!obs) Refuse(kMsgParamType, "altmatrix", "topo");
+    call.Return(CressmanInterpolation(*obs, heights.ResolvedSelection(), nr, nc), Kind::Matrix);
 }
 
 }  // namespace
@@ -27,7 +23,7 @@ BuiltinTable TopoFunctions() {
     return {
         {"topo", Kind::Matrix, "Topographic Interpolation (Method of Cressman).",
          {Req("altmatrix", kNumMatrix), Req("nr", kNumber), Req("nc", kNumber)},
-         Legacy(TopoHandler)},
+         Topo},
     };
 }
 
