@@ -20,14 +20,14 @@ namespace {
 // A user function parameter accepts every value and takes numbers and texts as 1 x 1 matrices.
 constexpr uint16_t kUserParamMask = 3547;
 
-bool StartsExpression(uint8_t t) {
-    return t == AbrePar || t == Numero || t == Cadena || t == Literal || t == Menos || t == NoSim ||
-           t == Cierto || t == Falso;
+bool StartsExpression(Token t) {
+    return t == Token::OpenParen || t == Token::Number || t == Token::Identifier || t == Token::String || t == Token::Minus || t == Token::Not ||
+           t == Token::True || t == Token::False;
 }
 
-bool IsComparison(uint8_t t) {
-    return t == Mayor || t == Menor || t == MayorIgual || t == MenorIgual || t == Igual ||
-           t == Distinto;
+bool IsComparison(Token t) {
+    return t == Token::Greater || t == Token::Less || t == Token::GreaterEqual || t == Token::LessEqual || t == Token::Equal ||
+           t == Token::NotEqual;
 }
 
 std::unique_ptr<TMatrix> NumberMatrix(double x) {
@@ -102,7 +102,7 @@ void TASDR::FailNamed(int code, const std::string& name) {
     error_ = code;
 }
 
-bool TASDR::Expect(uint8_t token, int code) {
+bool TASDR::Expect(Token token, int code) {
     if (Failed()) return false;
     if (token_ != token) return Fail(code);
     Next();
@@ -117,7 +117,7 @@ bool TASDR::ExecuteNext(int& errorNumber) {
     if (braceDepth_ >= 1) {
         Next();
         bodyText_ += "\r\n";
-        if (!descriptionSet_ && token_ == Fin && lexer_.tokenText.find('#') != std::string::npos) {
+        if (!descriptionSet_ && token_ == Token::End && lexer_.tokenText.find('#') != std::string::npos) {
             descriptionSet_ = true;
             bodyDescription_ = lexer_.tokenText.substr(1);
             ctx_.functions->SetDescription(definingName_, bodyDescription_);
@@ -144,12 +144,12 @@ bool TASDR::ExecuteNext(int& errorNumber) {
     statementRan_ = false;
     try {
         Next();
-        if (token_ != Fin && !lexer_.error) {
+        if (token_ != Token::End && !lexer_.error) {
             statementRan_ = true;
             Statement();
         }
-        lineDone_ = token_ != PuntoComa;
-        if (lineDone_ && token_ != Fin) Fail(kMsgEndExpected);
+        lineDone_ = token_ != Token::Semicolon;
+        if (lineDone_ && token_ != Token::End) Fail(kMsgEndExpected);
         if (lexer_.error) {
             error_ = lexer_.error;
             ctx_.params.Set(lexer_.ident);
@@ -196,7 +196,7 @@ void TASDR::Statement() {
     Operand op;
     Reference ref;
     Primary(op, &ref);
-    if (token_ == Asignacion) {
+    if (token_ == Token::Assign) {
         Assignment(op, ref);
         return;
     }
@@ -323,11 +323,11 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
     }
     ctx_.assignmentTarget = target.text;
     Next();
-    if (token_ == KwFunction) {
+    if (token_ == Token::FunctionKeyword) {
         DefineFunction(target.text, ref);
         return;
     }
-    if (token_ != AbrePar && token_ != Numero && token_ != Cadena && token_ != Literal && token_ != Menos) {
+    if (token_ != Token::OpenParen && token_ != Token::Number && token_ != Token::Identifier && token_ != Token::String && token_ != Token::Minus) {
         Fail(kMsgIncompleteAllocation);
         return;
     }
@@ -335,7 +335,7 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
     Expression(value);
     if (Failed()) return;
     // A statement that does not end here fails as a whole: nothing is stored.
-    if (token_ != PuntoComa && token_ != Fin) {
+    if (token_ != Token::Semicolon && token_ != Token::End) {
         Fail(kMsgEndExpected);
         return;
     }
@@ -422,25 +422,25 @@ void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
         return;
     }
     Next();
-    if (!Expect(AbrePar, kMsgExpectedOpenParen)) return;
+    if (!Expect(Token::OpenParen, kMsgExpectedOpenParen)) return;
     std::vector<std::string> params;
-    if (token_ == Cadena) {
+    if (token_ == Token::Identifier) {
         for (;;) {
             params.push_back(lexer_.ident);
             Next();
-            if (token_ != Coma) break;
+            if (token_ != Token::Comma) break;
             Next();
-            if (token_ != Cadena) {
+            if (token_ != Token::Identifier) {
                 Fail(kMsgExpectedString);
                 return;
             }
         }
-    } else if (token_ != CierraPar) {
+    } else if (token_ != Token::CloseParen) {
         Fail(kMsgExpectedString);
         return;
     }
-    if (!Expect(CierraPar, kMsgExpectedParen)) return;
-    if (token_ != AbreLlave) {
+    if (!Expect(Token::CloseParen, kMsgExpectedParen)) return;
+    if (token_ != Token::OpenBrace) {
         Fail(kMsgExpectedBrace);
         return;
     }
@@ -463,10 +463,10 @@ void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
 void TASDR::CollectBody() {
     for (;; Next()) {
         if (lexer_.error) bodyLexError_ = true;
-        if (token_ == Fin) return;
-        if (token_ == AbreLlave) {
+        if (token_ == Token::End) return;
+        if (token_ == Token::OpenBrace) {
             ++braceDepth_;
-        } else if (token_ == CierraLlave && --braceDepth_ == 0) {
+        } else if (token_ == Token::CloseBrace && --braceDepth_ == 0) {
             CompleteDefinition();
             Next();
             return;
@@ -488,7 +488,7 @@ void TASDR::CompleteDefinition() {
 // ---------------------------------------------------------------- expressions
 
 void TASDR::Expression(Operand& op) {
-    if (token_ == Literal || token_ == Cierto || token_ == Falso) {
+    if (token_ == Token::String || token_ == Token::True || token_ == Token::False) {
         Primary(op);
         return;
     }
@@ -497,8 +497,8 @@ void TASDR::Expression(Operand& op) {
 }
 
 void TASDR::ExpressionTail(Operand& op) {
-    while (!Failed() && (token_ == Mas || token_ == Menos)) {
-        uint8_t t = token_;
+    while (!Failed() && (token_ == Token::Plus || token_ == Token::Minus)) {
+        Token t = token_;
         Next();
         Operand right;
         Term(right);
@@ -513,8 +513,8 @@ void TASDR::Term(Operand& op) {
 }
 
 void TASDR::TermTail(Operand& op) {
-    while (!Failed() && (token_ == Multiplicar || token_ == Dividir)) {
-        uint8_t t = token_;
+    while (!Failed() && (token_ == Token::Times || token_ == Token::Divide)) {
+        Token t = token_;
         Next();
         Operand right;
         Factor(right);
@@ -529,12 +529,12 @@ void TASDR::Factor(Operand& op) {
 }
 
 void TASDR::FactorTail(Operand& op) {
-    if (Failed() || token_ != Exponente) return;
+    if (Failed() || token_ != Token::Power) return;
     Next();
     Operand right;
     Factor(right);
     if (Failed()) return;
-    Arithmetic(op, right, Exponente);
+    Arithmetic(op, right, Token::Power);
 }
 
 void TASDR::Comparison(Operand& op) {
@@ -555,40 +555,40 @@ void TASDR::Primary(Operand& op, Reference* ref) {
         return;
     }
     switch (token_) {
-    case AbrePar:
+    case Token::OpenParen:
         Next();
         Comparison(op);
-        Expect(CierraPar, kMsgExpectedParen);
+        Expect(Token::CloseParen, kMsgExpectedParen);
         return;
-    case Numero:
-        op.kind = lexer_.numberKind == Entero ? Kind::Integer : Kind::Real;
+    case Token::Number:
+        op.kind = lexer_.numberKind == Token::Integer ? Kind::Integer : Kind::Real;
         op.origin = OriginTemp;
         op.number = lexer_.realValue;
         Next();
         return;
-    case Literal:
+    case Token::String:
         op.kind = Kind::String;
         op.origin = OriginTemp;
         op.text = CutText(lexer_.literal);
         Next();
         return;
-    case Cierto:
-    case Falso:
+    case Token::True:
+    case Token::False:
         op.kind = Kind::Boolean;
         op.origin = OriginTemp;
-        op.text = token_ == Cierto ? "TRUE" : "FALSE";
+        op.text = token_ == Token::True ? "TRUE" : "FALSE";
         // The number keeps the value where the text carries a parameter name instead.
-        op.number = token_ == Cierto ? 1 : 0;
+        op.number = token_ == Token::True ? 1 : 0;
         Next();
         return;
-    case Menos:
+    case Token::Minus:
         // A leading minus: 0 minus the rest of the additive expression.
         op.kind = Kind::Real;
         op.origin = OriginTemp;
         op.number = 0;
         ExpressionTail(op);
         return;
-    case Cadena: {
+    case Token::Identifier: {
         std::string name = lexer_.ident;
         Next();
         Reference local;
@@ -601,7 +601,7 @@ void TASDR::Primary(Operand& op, Reference* ref) {
     }
 }
 
-void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
+void TASDR::Arithmetic(Operand& left, Operand& right, Token opToken) {
     // A list selecting one field stands for that field's matrix.
     for (Operand* o : {&left, &right}) {
         if (o->kind != Kind::List || o->fieldFrom != o->fieldTo) continue;
@@ -636,10 +636,10 @@ void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
     };
     ArithOp op = ArithOp::Add;
     switch (opToken) {
-    case Mas: op = ArithOp::Add; break;
-    case Menos: op = ArithOp::Subtract; break;
-    case Multiplicar: op = ArithOp::Multiply; break;
-    case Dividir: op = ArithOp::Divide; break;
+    case Token::Plus: op = ArithOp::Add; break;
+    case Token::Minus: op = ArithOp::Subtract; break;
+    case Token::Times: op = ArithOp::Multiply; break;
+    case Token::Divide: op = ArithOp::Divide; break;
     default: op = ArithOp::Power; break;
     }
     std::unique_ptr<TMatrix> result;
@@ -665,19 +665,19 @@ void TASDR::Arithmetic(Operand& left, Operand& right, uint8_t opToken) {
     if (!single)
         left.kind = Kind::Matrix;
     else
-        left.kind = (opToken == Mas || opToken == Menos) ? Kind::Real : Kind::Integer;
+        left.kind = (opToken == Token::Plus || opToken == Token::Minus) ? Kind::Real : Kind::Integer;
 }
 
 // ---------------------------------------------------------------- names, indexes and calls
 
 void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
-    if (token_ == AbrePar) {
+    if (token_ == Token::OpenParen) {
         Call(op, name);
         return;
     }
-    if (token_ == Punto) {
+    if (token_ == Token::Dot) {
         Next();
-        if (token_ != Cadena) {
+        if (token_ != Token::Identifier) {
             Fail(kMsgFunctionNameExpected);
             return;
         }
@@ -687,7 +687,7 @@ void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
             FailNamed(kMsgUnknownFunction, full);
             return;
         }
-        if (token_ != AbrePar) {
+        if (token_ != Token::OpenParen) {
             Fail(kMsgExpectedOpenParen);
             return;
         }
@@ -698,18 +698,18 @@ void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
     std::string field;
     int positions = 0;
     int32_t bounds[2][2] = {};
-    if (token_ == AbreCor) {
+    if (token_ == Token::OpenBracket) {
         positions = ParseIndex(bounds);
-    } else if (token_ == Dolar) {
+    } else if (token_ == Token::Dollar) {
         Next();
-        if (token_ != Cadena) {
+        if (token_ != Token::Identifier) {
             Fail(kMsgExpectedString);
             return;
         }
         field = lexer_.ident;
         hasField = true;
         Next();
-        if (token_ == AbreCor) positions = ParseIndex(bounds);
+        if (token_ == Token::OpenBracket) positions = ParseIndex(bounds);
     }
     if (Failed()) return;
     Resolve(op, name, hasField, field, positions, bounds, *ref);
@@ -720,10 +720,10 @@ int TASDR::ParseIndex(int32_t bounds[2][2]) {
     int count = 0;
     for (;;) {
         int32_t from = 0, to = 0;
-        if (token_ != CierraCor && token_ != Coma) {
+        if (token_ != Token::CloseBracket && token_ != Token::Comma) {
             if (!ParseBound(from)) return 0;
             to = from;
-            if (token_ == DosPuntos) {
+            if (token_ == Token::Colon) {
                 Next();
                 if (!ParseBound(to)) return 0;
             }
@@ -735,10 +735,10 @@ int TASDR::ParseIndex(int32_t bounds[2][2]) {
         bounds[count][0] = from;
         bounds[count][1] = to;
         ++count;
-        if (token_ != Coma || count == 2) break;
+        if (token_ != Token::Comma || count == 2) break;
         Next();
     }
-    if (!Expect(CierraCor, kMsgExpectedBracket)) return 0;
+    if (!Expect(Token::CloseBracket, kMsgExpectedBracket)) return 0;
     return count;
 }
 
@@ -911,7 +911,7 @@ void TASDR::Call(Operand& op, const std::string& name) {
         return;
     }
     Next();
-    if (token_ == Interrogante) {
+    if (token_ == Token::Question) {
         // f(?) is help(f).
         calls_.PopCall();
         if (!calls_.PushCall("help", resultKind)) {
@@ -935,7 +935,7 @@ void TASDR::Call(Operand& op, const std::string& name) {
     } else {
         Arguments();
     }
-    if (!Expect(CierraPar, kMsgExpectedParen)) return;
+    if (!Expect(Token::CloseParen, kMsgExpectedParen)) return;
     Invoke(op, resultKind);
 }
 
@@ -943,12 +943,12 @@ void TASDR::Arguments() {
     int position = 0;
     while (StartsExpression(token_)) {
         ++position;
-        std::string ident = token_ == Cadena ? lexer_.ident : std::string();
+        std::string ident = token_ == Token::Identifier ? lexer_.ident : std::string();
         Operand arg;
         Comparison(arg);
         if (Failed()) return;
         std::string paramName;
-        if (token_ == IgualSimple) {
+        if (token_ == Token::NamedEqual) {
             if (ident.empty()) {
                 Fail(kMsgInvalidParamName);
                 return;
@@ -969,9 +969,9 @@ void TASDR::Arguments() {
             if (code == kBindNameKind) FailNamed(kMsgUnknownVariable, argText);
             return;
         }
-        if (token_ != Coma) break;
+        if (token_ != Token::Comma) break;
         Next();
-        if (token_ == CierraPar) break;
+        if (token_ == Token::CloseParen) break;
     }
     if (!calls_.FillDefaults()) {
         ctx_.params.Set(calls_.Top().name);

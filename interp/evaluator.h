@@ -76,7 +76,7 @@ private:
     void FactorTail(Operand& op);
     void Primary(Operand& op, Reference* ref = nullptr);
     void Comparison(Operand& op);
-    void Arithmetic(Operand& left, Operand& right, uint8_t opToken);
+    void Arithmetic(Operand& left, Operand& right, Token opToken);
 
     // Names, calls, indexes
     void NamePrimary(Operand& op, const std::string& name, Reference* ref);
@@ -96,7 +96,7 @@ private:
     void Next();
     bool Fail(int code);
     bool Failed() const { return error_ != 0; }
-    bool Expect(uint8_t token, int code);
+    bool Expect(Token token, int code);
     void FailNamed(int code, const std::string& name);  // message parameter "[name]"
 
 
@@ -106,7 +106,7 @@ private:
     TTablaVariables* vars_;
     TALEX lexer_;
     TTablaComandos calls_;
-    uint8_t token_ = Desconocido;
+    Token token_ = Token::Unknown;
     int error_ = 0;
     bool busy_ = false;
     bool lineDone_ = true;

@@ -30,55 +30,55 @@ double RoundHalfEven(double x) {
     return r;
 }
 
-uint8_t OneCharKind(unsigned char c) {
+Token OneCharKind(unsigned char c) {
     switch (c) {
-        case '$': return Dolar;
-        case '&': return OpYsim;
-        case '(': return AbrePar;
-        case ')': return CierraPar;
-        case '*': return Multiplicar;
-        case '+': return Mas;
-        case ',': return Coma;
-        case '-': return Menos;
-        case '/': return Dividir;
-        case ':': return DosPuntos;
-        case ';': return PuntoComa;
-        case '?': return Interrogante;
-        case '[': return AbreCor;
-        case ']': return CierraCor;
-        case '^': return Exponente;
-        case '{': return AbreLlave;
-        case '|': return OpOSim;
-        case '}': return CierraLlave;
-        default: return Desconocido;
+        case '$': return Token::Dollar;
+        case '&': return Token::And;
+        case '(': return Token::OpenParen;
+        case ')': return Token::CloseParen;
+        case '*': return Token::Times;
+        case '+': return Token::Plus;
+        case ',': return Token::Comma;
+        case '-': return Token::Minus;
+        case '/': return Token::Divide;
+        case ':': return Token::Colon;
+        case ';': return Token::Semicolon;
+        case '?': return Token::Question;
+        case '[': return Token::OpenBracket;
+        case ']': return Token::CloseBracket;
+        case '^': return Token::Power;
+        case '{': return Token::OpenBrace;
+        case '|': return Token::Or;
+        case '}': return Token::CloseBrace;
+        default: return Token::Unknown;
     }
 }
 
-// "!", "<", "=" and ">", alone or with the character after them; 0 for any
+// "!", "<", "=" and ">", alone or with the character after them; Unknown for any
 // other character. width tells how many characters the token takes.
-uint8_t OperatorKind(unsigned char c, unsigned char next, int& width) {
+Token OperatorKind(unsigned char c, unsigned char next, int& width) {
     width = 2;
     switch (c) {
         case '!':
-            if (next == '=') return Distinto;
+            if (next == '=') return Token::NotEqual;
             width = 1;
-            return NoSim;
+            return Token::Not;
         case '<':
-            if (next == '-') return Asignacion;
-            if (next == '=') return MenorIgual;
+            if (next == '-') return Token::Assign;
+            if (next == '=') return Token::LessEqual;
             width = 1;
-            return Menor;
+            return Token::Less;
         case '=':
-            if (next == '=') return Igual;
+            if (next == '=') return Token::Equal;
             width = 1;
-            return IgualSimple;
+            return Token::NamedEqual;
         case '>':
-            if (next == '=') return MayorIgual;
+            if (next == '=') return Token::GreaterEqual;
             width = 1;
-            return Mayor;
+            return Token::Greater;
         default:
             width = 0;
-            return 0;
+            return Token::Unknown;
     }
 }
 
@@ -100,21 +100,21 @@ size_t ScanNumber(TALEX& lx, const std::string& text, size_t i) {
         // whole part; anything else is a fraction too small to tell from 0.
         if (!wholePartZero) {
             lx.error = 2;
-            lx.kind = Error;
+            lx.kind = Token::Error;
             return e;
         }
         value = 0;
     }
 
-    lx.kind = Numero;
+    lx.kind = Token::Number;
     lx.realValue = value;
     if (leadingPoint) {
-        lx.numberKind = Real;
+        lx.numberKind = Token::Real;
         lx.intValue = 0;
         return e;
     }
     const double rounded = RoundHalfEven(value);
-    lx.numberKind = rounded == value ? Entero : Real;
+    lx.numberKind = rounded == value ? Token::Integer : Token::Real;
     // A literal beyond 32 bits is still a number; only intValue cannot hold it.
     lx.intValue = rounded <= 2147483647.0 ? int32_t(rounded) : 0;
     return e;
@@ -125,17 +125,17 @@ void ClassifyWord(TALEX& lx, std::string_view word) {
     lx.ident = CutName(word);
     if (word.size() > size_t(TNombre::kMax)) {
         lx.error = 1;
-        lx.kind = Error;
+        lx.kind = Token::Error;
     } else if (word == "TRUE" || word == "T") {
-        lx.kind = Cierto;
+        lx.kind = Token::True;
         lx.ident = "TRUE";
     } else if (word == "FALSE" || word == "F") {
-        lx.kind = Falso;
+        lx.kind = Token::False;
         lx.ident = "FALSE";
     } else if (word == "function") {
-        lx.kind = KwFunction;
+        lx.kind = Token::FunctionKeyword;
     } else {
-        lx.kind = Cadena;
+        lx.kind = Token::Identifier;
     }
 }
 
@@ -145,16 +145,16 @@ void TALEX::SetLine(const std::string& line) {
     text_ = line;
     text_.push_back('\0');
     position = 1;
-    kind = Desconocido;
+    kind = Token::Unknown;
     error = 0;
 }
 
-uint8_t TALEX::NextToken() {
+Token TALEX::NextToken() {
     tokenText.clear();
     // Only the last NUL is the end mark: one inside the line is an illegal character.
     const size_t endMark = text_.empty() ? 0 : text_.size() - 1;
     if (text_.empty() || position < 1 || size_t(position) > text_.size()) {
-        kind = Fin;
+        kind = Token::End;
         return kind;
     }
 
@@ -164,23 +164,24 @@ uint8_t TALEX::NextToken() {
 
     auto at = [&](size_t k) { return static_cast<unsigned char>(text_[k]); };
     const unsigned char c = at(i);
+    int width = 0;  // of an operator
 
     if (i == endMark) {
-        kind = Fin;
+        kind = Token::End;
         ++i;
     } else if (c == '#') {
-        kind = Fin;
+        kind = Token::End;
         i = endMark + 1;
-    } else if (uint8_t k = OneCharKind(c); k != Desconocido) {
+    } else if (Token k = OneCharKind(c); k != Token::Unknown) {
         kind = k;
         ++i;
-    } else if (int width = 0; uint8_t op = OperatorKind(c, at(i + 1), width)) {
+    } else if (Token op = OperatorKind(c, at(i + 1), width); op != Token::Unknown) {
         kind = op;
         i += width;
     } else if (IsDigit(c) || (c == '.' && IsDigit(at(i + 1)))) {
         i = ScanNumber(*this, text_, i);
     } else if (c == '.') {
-        kind = Punto;
+        kind = Token::Dot;
         ++i;
     } else if (c == '"') {
         size_t close = i + 1;
@@ -189,10 +190,10 @@ uint8_t TALEX::NextToken() {
         if (close == endMark) {
             // Unclosed: stop on the end mark so the next request gives Fin.
             error = 3;
-            kind = Error;
+            kind = Token::Error;
             i = endMark;
         } else {
-            kind = Literal;
+            kind = Token::String;
             i = close + 1;
         }
     } else if (IsIdentStart(c)) {
@@ -202,7 +203,7 @@ uint8_t TALEX::NextToken() {
         i = e;
     } else {
         error = 4;
-        kind = Desconocido;
+        kind = Token::Unknown;
         ident.assign(1, char(c));
         ++i;
     }

@@ -9,26 +9,26 @@
 namespace zarn {
 
 // Token kinds; the numbers are part of the behaviour (syntax hints and help use them).
-enum TokenKind : uint8_t {
-    Variable = 0, Propiedad, Funcion, Asignacion, AbrePar, CierraPar, AbreCor, CierraCor,
-    Coma, Punto, DosPuntos, Dolar, Numero, Cadena, Literal, Mas, Menos, Multiplicar,
-    Dividir, Exponente, OpYsim, OpOSim, NoSim, Mayor, Menor, MayorIgual, MenorIgual,
-    Igual, Distinto, Letra, Fin, Desconocido, Comillas, Entero, Real, Error,
-    Interrogante, IgualSimple, Cierto, Falso,
-    KwFunction = 40, AbreLlave = 41, CierraLlave = 42, PuntoComa = 43,
+enum class Token : uint8_t {
+    Variable = 0, Property, Function, Assign, OpenParen, CloseParen, OpenBracket, CloseBracket,
+    Comma, Dot, Colon, Dollar, Number, Identifier, String, Plus, Minus, Times,
+    Divide, Power, And, Or, Not, Greater, Less, GreaterEqual, LessEqual,
+    Equal, NotEqual, Letter, End, Unknown, Quote, Integer, Real, Error,
+    Question, NamedEqual, True, False,
+    FunctionKeyword = 40, OpenBrace = 41, CloseBrace = 42, Semicolon = 43,
 };
 
 class TALEX {
 public:
     TALEX() = default;
 
-    // Starts a new line: position 1, kind Desconocido, no error.
+    // Starts a new line: position 1, kind Token::Unknown, no error.
     void SetLine(const std::string& line);
     // Scans the next token, fills the fields below and returns its kind.
-    // After Fin it keeps returning Fin.
-    uint8_t NextToken();
+    // After Token::End it keeps returning Token::End.
+    Token NextToken();
 
-    uint8_t kind = Desconocido;
+    Token kind = Token::Unknown;
     // Source text of the last token, blanks in front of it included.
     std::string tokenText;
     // 0, or the lexical error met: 1 identifier too long, 2 number too large,
@@ -37,7 +37,7 @@ public:
     // The number rounded half to even; 0 when it does not fit 32 bits.
     int32_t intValue = 0;
     double realValue = 0;
-    uint8_t numberKind = Entero;  // Entero or Real
+    Token numberKind = Token::Integer;  // Token::Integer or Token::Real
     // Identifier text, "TRUE"/"FALSE" for logical constants, or the illegal character.
     std::string ident;
     // Contents of a string literal, quotes excluded.

@@ -9,61 +9,61 @@
 namespace zarn {
 namespace {
 
-// Kinds up to and including the first Fin (or a bounded number of tokens).
-std::vector<int> Kinds(const std::string& line) {
+// Kinds up to and including the first End (or a bounded number of tokens).
+std::vector<Token> Kinds(const std::string& line) {
     TALEX lx;
     lx.SetLine(line);
-    std::vector<int> out;
+    std::vector<Token> out;
     for (int i = 0; i < 64; ++i) {
         out.push_back(lx.NextToken());
-        if (out.back() == Fin) break;
+        if (out.back() == Token::End) break;
     }
     return out;
 }
 
 struct SequenceCase {
     std::string line;
-    std::vector<int> kinds;
+    std::vector<Token> kinds;
 };
 
 TEST(LexerTokens, Sequences) {
     const std::vector<SequenceCase> cases = {
-        {"x<-5", {Cadena, Asignacion, Numero, Fin}},
-        {"x < -5", {Cadena, Menor, Menos, Numero, Fin}},
-        {"a.b(1)", {Cadena, Punto, Cadena, AbrePar, Numero, CierraPar, Fin}},
-        {"set.seed(1)", {Cadena, Punto, Cadena, AbrePar, Numero, CierraPar, Fin}},
-        {"a<=b>=c==d!=e", {Cadena, MenorIgual, Cadena, MayorIgual, Cadena, Igual, Cadena, Distinto, Cadena, Fin}},
-        {"!a=b>c<d", {NoSim, Cadena, IgualSimple, Cadena, Mayor, Cadena, Menor, Cadena, Fin}},
-        {"<", {Menor, Fin}},
+        {"x<-5", {Token::Identifier, Token::Assign, Token::Number, Token::End}},
+        {"x < -5", {Token::Identifier, Token::Less, Token::Minus, Token::Number, Token::End}},
+        {"a.b(1)", {Token::Identifier, Token::Dot, Token::Identifier, Token::OpenParen, Token::Number, Token::CloseParen, Token::End}},
+        {"set.seed(1)", {Token::Identifier, Token::Dot, Token::Identifier, Token::OpenParen, Token::Number, Token::CloseParen, Token::End}},
+        {"a<=b>=c==d!=e", {Token::Identifier, Token::LessEqual, Token::Identifier, Token::GreaterEqual, Token::Identifier, Token::Equal, Token::Identifier, Token::NotEqual, Token::Identifier, Token::End}},
+        {"!a=b>c<d", {Token::Not, Token::Identifier, Token::NamedEqual, Token::Identifier, Token::Greater, Token::Identifier, Token::Less, Token::Identifier, Token::End}},
+        {"<", {Token::Less, Token::End}},
         {"$&()*+,-/:;?[]^{|}",
-         {Dolar, OpYsim, AbrePar, CierraPar, Multiplicar, Mas, Coma, Menos, Dividir, DosPuntos,
-          PuntoComa, Interrogante, AbreCor, CierraCor, Exponente, AbreLlave, OpOSim, CierraLlave, Fin}},
-        {"\tx\t+ \t1", {Cadena, Mas, Numero, Fin}},
-        {"x[1:3, ]", {Cadena, AbreCor, Numero, DosPuntos, Numero, Coma, CierraCor, Fin}},
+         {Token::Dollar, Token::And, Token::OpenParen, Token::CloseParen, Token::Times, Token::Plus, Token::Comma, Token::Minus, Token::Divide, Token::Colon,
+          Token::Semicolon, Token::Question, Token::OpenBracket, Token::CloseBracket, Token::Power, Token::OpenBrace, Token::Or, Token::CloseBrace, Token::End}},
+        {"\tx\t+ \t1", {Token::Identifier, Token::Plus, Token::Number, Token::End}},
+        {"x[1:3, ]", {Token::Identifier, Token::OpenBracket, Token::Number, Token::Colon, Token::Number, Token::Comma, Token::CloseBracket, Token::End}},
         {"f <- function(a) { a }",
-         {Cadena, Asignacion, KwFunction, AbrePar, Cadena, CierraPar, AbreLlave, Cadena, CierraLlave, Fin}},
-        {"T & FALSE | TRUE", {Cierto, OpYsim, Falso, OpOSim, Cierto, Fin}},
-        {"1.5.2", {Numero, Numero, Fin}},      // 1.5 then .2
-        {"x.", {Cadena, Punto, Fin}},
-        {"a2b_3", {Cadena, Fin}},
-        {"2x", {Numero, Cadena, Fin}},
-        {"\"a#b\" # c", {Literal, Fin}},
-        {"", {Fin}},
-        {"   ", {Fin}},
+         {Token::Identifier, Token::Assign, Token::FunctionKeyword, Token::OpenParen, Token::Identifier, Token::CloseParen, Token::OpenBrace, Token::Identifier, Token::CloseBrace, Token::End}},
+        {"T & FALSE | TRUE", {Token::True, Token::And, Token::False, Token::Or, Token::True, Token::End}},
+        {"1.5.2", {Token::Number, Token::Number, Token::End}},      // 1.5 then .2
+        {"x.", {Token::Identifier, Token::Dot, Token::End}},
+        {"a2b_3", {Token::Identifier, Token::End}},
+        {"2x", {Token::Number, Token::Identifier, Token::End}},
+        {"\"a#b\" # c", {Token::String, Token::End}},
+        {"", {Token::End}},
+        {"   ", {Token::End}},
     };
     for (const auto& c : cases) EXPECT_EQ(Kinds(c.line), c.kinds) << c.line;
 }
 
 TEST(LexerTokens, FinRepeatsAndFreshLexerIsAtEnd) {
     TALEX fresh;
-    EXPECT_EQ(fresh.NextToken(), Fin);
+    EXPECT_EQ(fresh.NextToken(), Token::End);
 
     TALEX lx;
     lx.SetLine("x");
-    EXPECT_EQ(lx.kind, Desconocido);
-    EXPECT_EQ(lx.NextToken(), Cadena);
+    EXPECT_EQ(lx.kind, Token::Unknown);
+    EXPECT_EQ(lx.NextToken(), Token::Identifier);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(lx.NextToken(), Fin);
+        EXPECT_EQ(lx.NextToken(), Token::End);
     }
     EXPECT_EQ(lx.tokenText, "");
 }
@@ -74,8 +74,8 @@ TEST(LexerTokens, IllegalCharacters) {
     for (const std::string& ch : bad) {
         TALEX lx;
         lx.SetLine("x " + ch + " y");
-        ASSERT_EQ(lx.NextToken(), Cadena);
-        EXPECT_EQ(lx.NextToken(), Desconocido) << int(static_cast<unsigned char>(ch[0]));
+        ASSERT_EQ(lx.NextToken(), Token::Identifier);
+        EXPECT_EQ(lx.NextToken(), Token::Unknown) << int(static_cast<unsigned char>(ch[0]));
         EXPECT_EQ(lx.error, 4);
         EXPECT_EQ(lx.ident, ch);
         EXPECT_EQ(lx.tokenText, " " + ch);
@@ -87,87 +87,87 @@ TEST(LexerTokens, ErrorStaysUntilNextLine) {
     lx.SetLine("x % y");
     lx.NextToken();
     lx.NextToken();
-    EXPECT_EQ(lx.NextToken(), Cadena);
+    EXPECT_EQ(lx.NextToken(), Token::Identifier);
     EXPECT_EQ(lx.error, 4);
     lx.SetLine("y");
     EXPECT_EQ(lx.error, 0);
-    EXPECT_EQ(lx.NextToken(), Cadena);
+    EXPECT_EQ(lx.NextToken(), Token::Identifier);
 }
 
 struct NumberCase {
     std::string text;
     double real;
     int32_t intValue;
-    int numberKind;
+    Token numberKind;
 };
 
 TEST(LexerNumbers, ValuesAndRounding) {
     const std::vector<NumberCase> cases = {
-        {"1.5", 1.5, 2, Real},
-        {"2.5", 2.5, 2, Real},  // half to even
-        {"3.5", 3.5, 4, Real},
-        {"0.5", 0.5, 0, Real},
-        {"2.0", 2.0, 2, Entero},
-        {"7.", 7.0, 7, Entero},
-        {"007", 7.0, 7, Entero},
-        {"0.49", 0.49, 0, Real},
-        {".25", 0.25, 0, Real},
-        {".9", 0.9, 0, Real},  // a leading point never rounds
-        {".0", 0.0, 0, Real},
-        {"2147483647", 2147483647.0, 2147483647, Entero},
-        {"2147483648", 2147483648.0, 0, Entero},      // beyond 32 bits: still a number
-        {"2147483647.5", 2147483647.5, 0, Real},      // rounds to 2^31
-        {"2147483646.5", 2147483646.5, 2147483646, Real},
-        {"10000000000", 1e10, 0, Entero},
+        {"1.5", 1.5, 2, Token::Real},
+        {"2.5", 2.5, 2, Token::Real},  // half to even
+        {"3.5", 3.5, 4, Token::Real},
+        {"0.5", 0.5, 0, Token::Real},
+        {"2.0", 2.0, 2, Token::Integer},
+        {"7.", 7.0, 7, Token::Integer},
+        {"007", 7.0, 7, Token::Integer},
+        {"0.49", 0.49, 0, Token::Real},
+        {".25", 0.25, 0, Token::Real},
+        {".9", 0.9, 0, Token::Real},  // a leading point never rounds
+        {".0", 0.0, 0, Token::Real},
+        {"2147483647", 2147483647.0, 2147483647, Token::Integer},
+        {"2147483648", 2147483648.0, 0, Token::Integer},      // beyond 32 bits: still a number
+        {"2147483647.5", 2147483647.5, 0, Token::Real},      // rounds to 2^31
+        {"2147483646.5", 2147483646.5, 2147483646, Token::Real},
+        {"10000000000", 1e10, 0, Token::Integer},
     };
     for (const auto& c : cases) {
         TALEX lx;
         lx.SetLine(c.text);
-        ASSERT_EQ(lx.NextToken(), Numero) << c.text;
+        ASSERT_EQ(lx.NextToken(), Token::Number) << c.text;
         EXPECT_EQ(lx.error, 0) << c.text;
         EXPECT_DOUBLE_EQ(lx.realValue, c.real) << c.text;
         EXPECT_EQ(lx.intValue, c.intValue) << c.text;
         EXPECT_EQ(lx.numberKind, c.numberKind) << c.text;
         EXPECT_EQ(lx.tokenText, c.text);
-        EXPECT_EQ(lx.NextToken(), Fin) << c.text;
+        EXPECT_EQ(lx.NextToken(), Token::End) << c.text;
     }
 }
 
 TEST(LexerNumbers, TooLargeAndTooSmall) {
     TALEX lx;
     lx.SetLine(std::string(400, '9') + " + 1");
-    EXPECT_EQ(lx.NextToken(), Error);
+    EXPECT_EQ(lx.NextToken(), Token::Error);
     EXPECT_EQ(lx.error, 2);
 
     // A fraction below the smallest double is a number, 0.
     lx.SetLine("." + std::string(400, '0') + "1");
-    EXPECT_EQ(lx.NextToken(), Numero);
+    EXPECT_EQ(lx.NextToken(), Token::Number);
     EXPECT_EQ(lx.error, 0);
     EXPECT_EQ(lx.realValue, 0.0);
     lx.SetLine("0." + std::string(400, '0') + "1");
-    EXPECT_EQ(lx.NextToken(), Numero);
+    EXPECT_EQ(lx.NextToken(), Token::Number);
     EXPECT_EQ(lx.error, 0);
 }
 
 TEST(LexerWords, IdentifiersAndConstants) {
     struct Case {
         std::string text;
-        int kind;
+        Token kind;
         std::string ident;
     };
     const std::vector<Case> cases = {
-        {"T", Cierto, "TRUE"},       {"TRUE", Cierto, "TRUE"},   {"F", Falso, "FALSE"},
-        {"FALSE", Falso, "FALSE"},   {"t", Cadena, "t"},         {"true", Cadena, "true"},
-        {"True", Cadena, "True"},    {"TRUEx", Cadena, "TRUEx"}, {"function", KwFunction, "function"},
-        {"functions", Cadena, "functions"}, {"_x1", Cadena, "_x1"},
-        {"\xd1" "and\xf1" "u", Cadena, "\xd1" "and\xf1" "u"},  // Ñ and ñ are letters
+        {"T", Token::True, "TRUE"},       {"TRUE", Token::True, "TRUE"},   {"F", Token::False, "FALSE"},
+        {"FALSE", Token::False, "FALSE"},   {"t", Token::Identifier, "t"},         {"true", Token::Identifier, "true"},
+        {"True", Token::Identifier, "True"},    {"TRUEx", Token::Identifier, "TRUEx"}, {"function", Token::FunctionKeyword, "function"},
+        {"functions", Token::Identifier, "functions"}, {"_x1", Token::Identifier, "_x1"},
+        {"\xd1" "and\xf1" "u", Token::Identifier, "\xd1" "and\xf1" "u"},  // Ñ and ñ are letters
     };
     for (const auto& c : cases) {
         TALEX lx;
         lx.SetLine(c.text);
         EXPECT_EQ(lx.NextToken(), c.kind) << c.text;
         EXPECT_EQ(lx.ident, c.ident) << c.text;
-        EXPECT_EQ(lx.NextToken(), Fin) << c.text;
+        EXPECT_EQ(lx.NextToken(), Token::End) << c.text;
     }
 }
 
@@ -175,33 +175,33 @@ TEST(LexerWords, IdentifierLength) {
     TALEX lx;
     const std::string n25(25, 'a');
     lx.SetLine(n25 + "<-1");
-    EXPECT_EQ(lx.NextToken(), Cadena);
+    EXPECT_EQ(lx.NextToken(), Token::Identifier);
     EXPECT_EQ(lx.ident, n25);
     EXPECT_EQ(lx.error, 0);
 
     lx.SetLine(std::string(26, 'b') + "<-1");
-    EXPECT_EQ(lx.NextToken(), Error);
+    EXPECT_EQ(lx.NextToken(), Token::Error);
     EXPECT_EQ(lx.error, 1);
-    EXPECT_EQ(lx.NextToken(), Asignacion);  // the whole identifier was consumed
+    EXPECT_EQ(lx.NextToken(), Token::Assign);  // the whole identifier was consumed
 }
 
 TEST(LexerLiterals, ClosedAndUnclosed) {
     TALEX lx;
     lx.SetLine(" \"a b\"\"\"");
-    EXPECT_EQ(lx.NextToken(), Literal);
+    EXPECT_EQ(lx.NextToken(), Token::String);
     EXPECT_EQ(lx.literal, "a b");
     EXPECT_EQ(lx.tokenText, " \"a b\"");
-    EXPECT_EQ(lx.NextToken(), Literal);
+    EXPECT_EQ(lx.NextToken(), Token::String);
     EXPECT_EQ(lx.literal, "");
-    EXPECT_EQ(lx.NextToken(), Fin);
+    EXPECT_EQ(lx.NextToken(), Token::End);
 
     lx.SetLine("x <- \"abc");
     lx.NextToken();
     lx.NextToken();
-    EXPECT_EQ(lx.NextToken(), Error);
+    EXPECT_EQ(lx.NextToken(), Token::Error);
     EXPECT_EQ(lx.error, 3);
     EXPECT_EQ(lx.tokenText, " \"abc");
-    EXPECT_EQ(lx.NextToken(), Fin);
+    EXPECT_EQ(lx.NextToken(), Token::End);
 }
 
 TEST(LexerText, TokenTextsRebuildTheLine) {
@@ -218,7 +218,7 @@ TEST(LexerText, TokenTextsRebuildTheLine) {
         do {
             lx.NextToken();
             joined += lx.tokenText;
-        } while (lx.kind != Fin);
+        } while (lx.kind != Token::End);
         EXPECT_EQ(joined, line);
     }
 }
@@ -226,9 +226,9 @@ TEST(LexerText, TokenTextsRebuildTheLine) {
 TEST(LexerText, CommentTokenText) {
     TALEX lx;
     lx.SetLine("  # a note");
-    EXPECT_EQ(lx.NextToken(), Fin);
+    EXPECT_EQ(lx.NextToken(), Token::End);
     EXPECT_EQ(lx.tokenText, "  # a note");  // blanks kept, end mark left out
-    EXPECT_EQ(lx.NextToken(), Fin);
+    EXPECT_EQ(lx.NextToken(), Token::End);
     EXPECT_EQ(lx.tokenText, "");
 
     lx.SetLine("x <- 1 #c");
@@ -236,7 +236,7 @@ TEST(LexerText, CommentTokenText) {
     do {
         lx.NextToken();
         texts.push_back(lx.tokenText);
-    } while (lx.kind != Fin);
+    } while (lx.kind != Token::End);
     EXPECT_EQ(texts, (std::vector<std::string>{"x", " <-", " 1", " #c"}));
 }
 
