@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "ui/console_form.h"
-#include "ui/rich_sintax.h"
+#include "ui/console_window.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -30,10 +30,10 @@ QTextEdit::ExtraSelection BracketMark(QPlainTextEdit* editor, int position, cons
 
 }  // namespace
 
-void TForm1::CaretMoved() {
+void ConsoleWindow::CaretMoved() {
     const QTextCursor caret = RichEdit1->textCursor();
     if (!hintsOn_ || caret.hasSelection()) return;
-    sintax_->FollowCaret();
+    syntaxHints_->FollowCaret();
     const QTextBlock last = RichEdit1->document()->lastBlock();
     const int at = caret.position() - inputStart_;
     if (inputStart_ < last.position() || at < 0) {
@@ -50,7 +50,7 @@ void TForm1::CaretMoved() {
 }
 
 // Marks are drawn over the text, so clearing them leaves the input in its own colour.
-void TForm1::MarkBrackets(const BracketMatch& m) {
+void ConsoleWindow::MarkBrackets(const BracketMatch& m) {
     QList<QTextEdit::ExtraSelection> marks;
     if (m.at != kNoPos) {
         const bool matched = m.match != kNoPos;
@@ -62,7 +62,7 @@ void TForm1::MarkBrackets(const BracketMatch& m) {
     RichEdit1->setExtraSelections(marks);
 }
 
-void TForm1::ShowCallHint(const HintText& hint) {
+void ConsoleWindow::ShowCallHint(const HintText& hint) {
     Memo1->clear();
     if (hint.text.empty()) return;
     auto part = [&hint](size_t from, size_t to) {
@@ -80,7 +80,7 @@ void TForm1::ShowCallHint(const HintText& hint) {
     c.insertText(part(hint.boldEnd, hint.text.size()), plain);
 }
 
-QString TForm1::HintPanelText() const {
+QString ConsoleWindow::HintPanelText() const {
     QString out;
     for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) {
         if (b != Memo1->document()->begin()) out += '\n';
@@ -93,7 +93,7 @@ QString TForm1::HintPanelText() const {
     return out;
 }
 
-QList<int> TForm1::MarkedBrackets(bool matched) const {
+QList<int> ConsoleWindow::MarkedBrackets(bool matched) const {
     QList<int> at;
     const QColor& wanted = matched ? kMatchedColour : kUnmatchedColour;
     for (const QTextEdit::ExtraSelection& mark : RichEdit1->extraSelections())

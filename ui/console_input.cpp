@@ -10,10 +10,10 @@
 
 #include "interp/context.h"
 #include "interp/messages.h"
-#include "ui/console_form.h"
 #include "ui/console_text.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
-#include "ui/rich_sintax.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -34,8 +34,8 @@ int InputStart(const QTextDocument* doc) {
 
 }  // namespace
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != RichEdit1) return TFormEx::eventFilter(watched, e);
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != RichEdit1) return PlacedWindow::eventFilter(watched, e);
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         // While a source run waits, every key is the user's answer; Ctrl+Q is the console's own.
@@ -49,7 +49,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
-bool TForm1::HandleWaitingKey(QKeyEvent* e) {
+bool ConsoleWindow::HandleWaitingKey(QKeyEvent* e) {
     const int key = e->key();
     if (IsModifierKey(key)) return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -66,7 +66,7 @@ bool TForm1::HandleWaitingKey(QKeyEvent* e) {
     return true;
 }
 
-bool TForm1::HandleKey(QKeyEvent* e) {
+bool ConsoleWindow::HandleKey(QKeyEvent* e) {
     if (inputState_ == 0) return HandleWaitingKey(e);
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
@@ -75,7 +75,7 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         return true;
     }
     // A modifier pressed alone changes nothing the completion depends on.
-    if (key != Qt::Key_Tab && !IsModifierKey(key)) sintax_->ResetCompletion();
+    if (key != Qt::Key_Tab && !IsModifierKey(key)) syntaxHints_->ResetCompletion();
     QTextCursor c = RichEdit1->textCursor();
     const QTextDocument* doc = RichEdit1->document();
     const int lastStart = doc->lastBlock().position();
@@ -86,7 +86,7 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         EnterLine();
         return true;
     case Qt::Key_Tab:
-        if (hintsOn_ && mods == Qt::NoModifier) sintax_->Complete();
+        if (hintsOn_ && mods == Qt::NoModifier) syntaxHints_->Complete();
         return true;
     case Qt::Key_Backtab:
         return true;
@@ -122,7 +122,7 @@ bool TForm1::HandleKey(QKeyEvent* e) {
 
 // An edit reaching the prompt of the input line (or the line break before it)
 // is narrowed to the input, so the prompt stays.
-void TForm1::GuardPrompt(int key, const QString& typed) {
+void ConsoleWindow::GuardPrompt(int key, const QString& typed) {
     const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete ||
                        (!typed.isEmpty() && typed.at(0).isPrint());
     if (!edits) return;
@@ -140,7 +140,7 @@ void TForm1::GuardPrompt(int key, const QString& typed) {
     RichEdit1->setTextCursor(c);
 }
 
-void TForm1::EnterLine() {
+void ConsoleWindow::EnterLine() {
     const QString line = RichEdit1->textCursor().block().text().mid(1);
     for (int panel = 0; panel < 3; ++panel) SetStatusText(panel, {});
     ExecuteLine(line);
@@ -148,7 +148,7 @@ void TForm1::EnterLine() {
 }
 
 // The history keys replace the input; they also leave an open definition.
-void TForm1::Recall(int key) {
+void ConsoleWindow::Recall(int key) {
     std::string recalled;
     bool found = false;
     switch (key) {
@@ -163,7 +163,7 @@ void TForm1::Recall(int key) {
     ReplaceLastLine(">" + (found ? FromL1(recalled) : QString()));
 }
 
-void TForm1::Paste(const QString& text) {
+void ConsoleWindow::Paste(const QString& text) {
     if (inputState_ == 0) {
         QApplication::beep();
         return;
@@ -190,7 +190,7 @@ void TForm1::Paste(const QString& text) {
 
 // ---------------------------------------------------------------- menu commands
 
-void TForm1::WriteCommand(const QString& function, const QString& path, int refusal) {
+void ConsoleWindow::WriteCommand(const QString& function, const QString& path, int refusal) {
     const std::optional<QString> command = CommandWithPath(function, path);
     if (!command) {
         // Such a name would end the string literal early: nothing is written.
@@ -209,33 +209,33 @@ void TForm1::WriteCommand(const QString& function, const QString& path, int refu
     FocusConsole();
 }
 
-void TForm1::OpenFile(const QString& path) {
+void ConsoleWindow::OpenFile(const QString& path) {
     const QString function = FunctionForFile(path);
     if (function.isEmpty()) return;
     WriteCommand(function, QFileInfo(path).absoluteFilePath(), kMsgFileNotOpened);
 }
 
-void TForm1::SourceCode() {
+void ConsoleWindow::SourceCode() {
     const QString f = AskOpenFile(this, DialogFilter(Info(3)));
     if (!f.isEmpty()) WriteCommand("source", f, kMsgFileNotOpened);
 }
 
-void TForm1::LoadWorkspace() {
+void ConsoleWindow::LoadWorkspace() {
     const QString f = AskOpenFile(this, DialogFilter(Info(4)));
     if (!f.isEmpty()) WriteCommand("load.workspace", f, kMsgFileNotOpened);
 }
 
-void TForm1::SaveWorkspace() {
+void ConsoleWindow::SaveWorkspace() {
     const QString f = AskSaveFile(this, DialogFilter(Info(4)), "zws");
     if (!f.isEmpty()) WriteCommand("save.workspace", f, kMsgCannotCreate);
 }
 
-void TForm1::SelectDirectory() {
+void ConsoleWindow::SelectDirectory() {
     const QString d = AskDirectory(this, Info(5));
     if (!d.isEmpty()) WriteCommand("setwd", d, kMsgDirectoryInvalid);
 }
 
-void TForm1::SaveAs() {
+void ConsoleWindow::SaveAs() {
     const QString f = AskSaveFile(this, DialogFilter(Info(14)), "txt");
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
@@ -249,7 +249,7 @@ void TForm1::SaveAs() {
     NewPrompt();
 }
 
-void TForm1::Exit() {
+void ConsoleWindow::Exit() {
     if (RichEdit1->document()->lastBlock().text() == ">")
         ReplaceLastLine(">quit()");
     else

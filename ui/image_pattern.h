@@ -30,9 +30,9 @@ struct PatternOrder {
     double parNumber = 1;
 };
 
-class TPatternPanel : public QWidget {
+class PatternPanel : public QWidget {
 public:
-    TPatternPanel(Context& ctx, QWidget* parent);
+    PatternPanel(Context& ctx, QWidget* parent);
 
     // New matrix: the bounds become 1..cols and 1..rows.
     void SetMatrixSize(int rows, int cols);

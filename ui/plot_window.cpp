@@ -1,6 +1,6 @@
-// form_plot.cpp: the plot window: its series list, chart, context menu,
+// plot_window.cpp: the plot window: its series list, chart, context menu,
 // pictures of the chart and the settings it keeps.
-#include "ui/form_plot.h"
+#include "ui/plot_window.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -34,7 +34,7 @@
 #include "interp/messages.h"
 #include "interp/plot_request.h"
 #include "text/catalogue.h"
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/ui_text.h"
@@ -140,7 +140,7 @@ PictureKind PictureKindOf(const QString& path) {
     return PictureKind::Svg;
 }
 
-TFormPlot::TFormPlot(Context& ctx, QWidget* parent) : TFormEx("FormPlot", "Plot", parent), ctx_(ctx) {
+PlotWindow::PlotWindow(Context& ctx, QWidget* parent) : PlacedWindow("FormPlot", "Plot", parent), ctx_(ctx) {
     setWindowTitle("Plot");
     setAttribute(Qt::WA_DeleteOnClose);
     CreateActions();
@@ -148,7 +148,7 @@ TFormPlot::TFormPlot(Context& ctx, QWidget* parent) : TFormEx("FormPlot", "Plot"
     if (ctx_.catalogue) Translate(*ctx_.catalogue);
 }
 
-void TFormPlot::CreateActions() {
+void PlotWindow::CreateActions() {
     AcUnZoom = MakeAction(this, "AcUnZoom", "Unzoom");
     AcCopy = MakeAction(this, "AcCopy", "Copy");
     AcSave = MakeAction(this, "AcSave", "Save...");
@@ -158,9 +158,9 @@ void TFormPlot::CreateActions() {
         a->setCheckable(true);
         a->setChecked(true);
     }
-    connect(AcUnZoom, &QAction::triggered, this, &TFormPlot::UnZoom);
-    connect(AcCopy, &QAction::triggered, this, &TFormPlot::Copy);
-    connect(AcSave, &QAction::triggered, this, &TFormPlot::Save);
+    connect(AcUnZoom, &QAction::triggered, this, &PlotWindow::UnZoom);
+    connect(AcCopy, &QAction::triggered, this, &PlotWindow::Copy);
+    connect(AcSave, &QAction::triggered, this, &PlotWindow::Save);
     connect(AcViewLegend, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
     connect(AcViewPanel, &QAction::toggled, this, [this](bool on) { Panel1->setVisible(on); });
 
@@ -170,7 +170,7 @@ void TFormPlot::CreateActions() {
     PopupMenu1->setDefaultAction(AcUnZoom);
 }
 
-void TFormPlot::CreateLayout() {
+void PlotWindow::CreateLayout() {
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +195,7 @@ void TFormPlot::CreateLayout() {
     column->addLayout(strip);
     CheckListBox1 = new QListWidget(Panel1);
     CheckListBox1->setObjectName("CheckListBox1");
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &TFormPlot::ShowSeries);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, &PlotWindow::ShowSeries);
     column->addWidget(CheckListBox1);
     row->addWidget(Panel1);
 
@@ -227,7 +227,7 @@ void TFormPlot::CreateLayout() {
 
 // ---------------------------------------------------------------- series
 
-void TFormPlot::RemoveAllSeries() {
+void PlotWindow::RemoveAllSeries() {
     CheckListBox1->clear();
     // Last first, as they were made.
     for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
@@ -237,7 +237,7 @@ void TFormPlot::RemoveAllSeries() {
     series_.clear();
 }
 
-void TFormPlot::AddSeries(const PlotSeries& s, bool points, int number, const QList<QPointF>& data) {
+void PlotWindow::AddSeries(const PlotSeries& s, bool points, int number, const QList<QPointF>& data) {
     // Points too are a line series, drawn without the line: the chart's
     // scatter series makes an item per point and chokes on large data.
     auto* series = new QLineSeries(this);
@@ -269,7 +269,7 @@ void TFormPlot::AddSeries(const PlotSeries& s, bool points, int number, const QL
     CheckListBox1->addItem(item);
 }
 
-void TFormPlot::ShowRequest(const PlotRequest& request) {
+void PlotWindow::ShowRequest(const PlotRequest& request) {
     chart_->zoomReset();
     RemoveAllSeries();
     std::vector<QList<QPointF>> data;
@@ -285,7 +285,7 @@ void TFormPlot::ShowRequest(const PlotRequest& request) {
     if (series_.size() < 2 && AcViewLegend->isChecked()) AcViewLegend->setChecked(false);
 }
 
-void TFormPlot::ShowSeries(QListWidgetItem* item) {
+void PlotWindow::ShowSeries(QListWidgetItem* item) {
     const int row = CheckListBox1->row(item);
     if (row < 0 || size_t(row) >= series_.size()) return;
     // A hidden series leaves the drawing, the legend and the axes' extent but
@@ -294,14 +294,14 @@ void TFormPlot::ShowSeries(QListWidgetItem* item) {
     if (!chart_->isZoomed()) FitShownSeries();
 }
 
-void TFormPlot::FitShownSeries() {
+void PlotWindow::FitShownSeries() {
     std::vector<QList<QPointF>> shown;
     for (QXYSeries* s : series_)
         if (s->isVisible()) shown.push_back(s->points());
     FitAxes(shown);
 }
 
-void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
+void PlotWindow::FitAxes(const std::vector<QList<QPointF>>& shown) {
     const QRectF r = PointExtent(shown);
     if (r.isNull()) {
         axisX_->setRange(0, 1);
@@ -320,12 +320,12 @@ void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
     axisY_->applyNiceNumbers();
 }
 
-void TFormPlot::UnZoom() {
+void PlotWindow::UnZoom() {
     chart_->zoomReset();
     FitShownSeries();
 }
 
-QImage TFormPlot::ChartImage() const {
+QImage PlotWindow::ChartImage() const {
     QImage image(Chart1->viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -334,7 +334,7 @@ QImage TFormPlot::ChartImage() const {
     return image;
 }
 
-QByteArray TFormPlot::ChartSvg() const {
+QByteArray PlotWindow::ChartSvg() const {
     QByteArray svg;
     QBuffer buffer(&svg);
     buffer.open(QIODevice::WriteOnly);
@@ -350,7 +350,7 @@ QByteArray TFormPlot::ChartSvg() const {
     return svg;
 }
 
-bool TFormPlot::SaveChart(const QString& path) {
+bool PlotWindow::SaveChart(const QString& path) {
     switch (PictureKindOf(path)) {
     case PictureKind::Bitmap: return ChartImage().save(path, "BMP");
     case PictureKind::Png: return ChartImage().save(path, "PNG");
@@ -362,14 +362,14 @@ bool TFormPlot::SaveChart(const QString& path) {
            file.flush();
 }
 
-void TFormPlot::Copy() {
+void PlotWindow::Copy() {
     auto* data = new QMimeData;
     data->setImageData(ChartImage());
     data->setData("image/svg+xml", ChartSvg());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void TFormPlot::Save() {
+void PlotWindow::Save() {
     const QString f = AskSaveFile(this, kSaveFilter, "bmp");
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
@@ -380,45 +380,45 @@ void TFormPlot::Save() {
 
 // ---------------------------------------------------------------- settings
 
-bool TFormPlot::panelVisible() const { return !Panel1->isHidden(); }
+bool PlotWindow::panelVisible() const { return !Panel1->isHidden(); }
 
-bool TFormPlot::ReadSettings(const TLangStrings& ini) {
-    const bool placed = TFormEx::ReadSettings(ini);
+bool PlotWindow::ReadSettings(const TLangStrings& ini) {
+    const bool placed = PlacedWindow::ReadSettings(ini);
     AcViewPanel->setChecked(ReadBool(ini, SectionName(), "Buttons", AcViewPanel->isChecked()));
     AcViewLegend->setChecked(ReadBool(ini, SectionName(), "Legend", AcViewLegend->isChecked()));
     return placed;
 }
 
-void TFormPlot::WriteSettings(TLangStrings& ini) const {
-    TFormEx::WriteSettings(ini);
+void PlotWindow::WriteSettings(TLangStrings& ini) const {
+    PlacedWindow::WriteSettings(ini);
     const std::string section = ToL1(SectionName());
     ini.SetString(section, "Buttons", AcViewPanel->isChecked() ? "1" : "0");
     ini.SetString(section, "Legend", AcViewLegend->isChecked() ? "1" : "0");
 }
 
-void TFormPlot::closeEvent(QCloseEvent* event) {
+void PlotWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    TFormEx::closeEvent(event);
+    PlacedWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- the one window
 
-bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
+bool ShowPlotWindow(MainFrame& frame, const PlotRequest& request) {
     QMdiSubWindow* sub = nullptr;
-    TFormPlot* form = nullptr;
+    PlotWindow* window = nullptr;
     for (QMdiSubWindow* s : frame.mdiArea()->subWindowList()) {
-        auto* f = qobject_cast<TFormPlot*>(s->widget());
+        auto* f = qobject_cast<PlotWindow*>(s->widget());
         if (f && !f->closing()) {
             sub = s;
-            form = f;
+            window = f;
             break;
         }
     }
-    if (!form) {
-        form = new TFormPlot(frame.context());
-        sub = frame.AddChild(form, TForm2::Unplaced::BesideConsole);
+    if (!window) {
+        window = new PlotWindow(frame.context());
+        sub = frame.AddChild(window, MainFrame::Unplaced::BesideConsole);
     }
-    form->ShowRequest(request);
+    window->ShowRequest(request);
     frame.BringForward(sub);
     return true;
 }

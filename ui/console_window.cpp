@@ -1,6 +1,6 @@
-// console_form.cpp: the console's widgets, output, status bar, settings and
+// console_window.cpp: the console's widgets, output, status bar, settings and
 // closing. Key handling and the menu commands are in console_input.cpp.
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@
 #include "text/catalogue.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
-#include "ui/rich_sintax.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -66,7 +66,7 @@ constexpr std::array<int, 4> kPanelWidths = {175, 150, 200, 50};
 // what runs.
 class ConsoleEdit : public QPlainTextEdit {
 public:
-    explicit ConsoleEdit(TForm1* console) : QPlainTextEdit(console), console_(console) {}
+    explicit ConsoleEdit(ConsoleWindow* console) : QPlainTextEdit(console), console_(console) {}
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override {
@@ -85,11 +85,11 @@ protected:
     }
 
 private:
-    TForm1* console_;
+    ConsoleWindow* console_;
 };
 
-TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
-    : TFormEx("Form1", "Zarn", parent), ctx_(ctx), console_(ctx) {
+ConsoleWindow::ConsoleWindow(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
+    : PlacedWindow("Form1", "Zarn", parent), ctx_(ctx), console_(ctx) {
     setWindowTitle("Zarn");
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -137,8 +137,8 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
     panelLayout->addWidget(LbSintax);
     Panel1->hide();
     layout->addWidget(Panel1);
-    sintax_ = new TRichSintax(ctx_, RichEdit1, LbSintax, [this] { return inputStart_; }, this);
-    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::CaretMoved);
+    syntaxHints_ = new SyntaxHintList(ctx_, RichEdit1, LbSintax, [this] { return inputStart_; }, this);
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &ConsoleWindow::CaretMoved);
     setCentralWidget(central);
 
     CreateActions();
@@ -150,14 +150,14 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
     PrintBanner(identity);
 }
 
-TForm1::~TForm1() {
+ConsoleWindow::~ConsoleWindow() {
     if (waitLoop_) waitLoop_->quit();
     // Before the editor and the list go: it lets go of the tables' hooks and the list.
-    delete sintax_;
-    sintax_ = nullptr;
+    delete syntaxHints_;
+    syntaxHints_ = nullptr;
 }
 
-void TForm1::CreateActions() {
+void ConsoleWindow::CreateActions() {
     auto make = [this](QAction*& a, const char* name, const QString& text,
                        const QKeySequence& key = {}) {
         a = MakeAction(this, name, text, key);
@@ -183,16 +183,16 @@ void TForm1::CreateActions() {
     connect(EditCopy1, &QAction::triggered, RichEdit1, &QPlainTextEdit::copy);
     connect(EditCut1, &QAction::triggered, RichEdit1, &QPlainTextEdit::cut);
     connect(EditSelectAll1, &QAction::triggered, RichEdit1, &QPlainTextEdit::selectAll);
-    connect(AcSourceCode, &QAction::triggered, this, &TForm1::SourceCode);
-    connect(AcLoadWorkspace, &QAction::triggered, this, &TForm1::LoadWorkspace);
-    connect(AcSaveWorkspace, &QAction::triggered, this, &TForm1::SaveWorkspace);
-    connect(AcSelectDirectory, &QAction::triggered, this, &TForm1::SelectDirectory);
-    connect(AcHintSintax, &QAction::toggled, this, &TForm1::ToggleHints);
-    connect(AcSaveAs, &QAction::triggered, this, &TForm1::SaveAs);
-    connect(AcExit, &QAction::triggered, this, &TForm1::Exit);
+    connect(AcSourceCode, &QAction::triggered, this, &ConsoleWindow::SourceCode);
+    connect(AcLoadWorkspace, &QAction::triggered, this, &ConsoleWindow::LoadWorkspace);
+    connect(AcSaveWorkspace, &QAction::triggered, this, &ConsoleWindow::SaveWorkspace);
+    connect(AcSelectDirectory, &QAction::triggered, this, &ConsoleWindow::SelectDirectory);
+    connect(AcHintSintax, &QAction::toggled, this, &ConsoleWindow::ToggleHints);
+    connect(AcSaveAs, &QAction::triggered, this, &ConsoleWindow::SaveAs);
+    connect(AcExit, &QAction::triggered, this, &ConsoleWindow::Exit);
 }
 
-void TForm1::CreateMenus() {
+void ConsoleWindow::CreateMenus() {
     File1 = new QMenu("&File", this);
     File1->setObjectName("File1");
     File1->addAction(AcSaveAs);
@@ -220,7 +220,7 @@ void TForm1::CreateMenus() {
     PopupMenu1->addAction(EditPaste1);
 }
 
-void TForm1::CreateStatusBar() {
+void ConsoleWindow::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
@@ -245,15 +245,15 @@ void TForm1::CreateStatusBar() {
     inPanel->addWidget(ProgressBar1);
 }
 
-QList<QMenu*> TForm1::Menus() const { return {File1, Edit1}; }
+QList<QMenu*> ConsoleWindow::Menus() const { return {File1, Edit1}; }
 
-void TForm1::PrintBanner(const ConsoleIdentity& identity) {
+void ConsoleWindow::PrintBanner(const ConsoleIdentity& identity) {
     RichEdit1->clear();
     for (const QString& line : BannerLines(identity.buildTime, identity.version))
         AppendLine(line, TextColour::Blue);
 }
 
-void TForm1::Start(const QString& firstArgument) {
+void ConsoleWindow::Start(const QString& firstArgument) {
     NewPrompt();
     if (QFileInfo::exists("hist.ini")) ctx_.history.LoadFromFile("hist.ini");
     if (!firstArgument.isEmpty()) OpenFile(firstArgument);
@@ -262,7 +262,7 @@ void TForm1::Start(const QString& firstArgument) {
 
 // ---------------------------------------------------------------- output
 
-void TForm1::AppendLine(const QString& raw, TextColour colour) {
+void ConsoleWindow::AppendLine(const QString& raw, TextColour colour) {
     QString text = raw;
     text.replace("\r\n", "\n");
     text.remove('\r');
@@ -287,7 +287,7 @@ void TForm1::AppendLine(const QString& raw, TextColour colour) {
 
 // Scrolling lays the text out; during a long run of output it is done once
 // the window breathes, not for every line.
-void TForm1::ScrollToEnd() {
+void ConsoleWindow::ScrollToEnd() {
     if (scrollPending_) return;
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -299,7 +299,7 @@ void TForm1::ScrollToEnd() {
     });
 }
 
-void TForm1::NewPrompt() {
+void ConsoleWindow::NewPrompt() {
     AppendLine(QString::fromStdString(console_.Prompt()), TextColour::Red);
     QTextCursor c = RichEdit1->textCursor();
     c.movePosition(QTextCursor::End);
@@ -312,7 +312,7 @@ void TForm1::NewPrompt() {
     CaretMoved();
 }
 
-void TForm1::RemoveLastLine() {
+void ConsoleWindow::RemoveLastLine() {
     QTextCursor c(RichEdit1->document());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
@@ -321,7 +321,7 @@ void TForm1::RemoveLastLine() {
     RichEdit1->setTextCursor(c);
 }
 
-void TForm1::ReplaceLastLine(const QString& text) {
+void ConsoleWindow::ReplaceLastLine(const QString& text) {
     QTextCursor c(RichEdit1->document());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
@@ -331,11 +331,11 @@ void TForm1::ReplaceLastLine(const QString& text) {
     RichEdit1->ensureCursorVisible();
 }
 
-QString TForm1::InputText() const { return RichEdit1->document()->lastBlock().text().mid(1); }
+QString ConsoleWindow::InputText() const { return RichEdit1->document()->lastBlock().text().mid(1); }
 
 // ---------------------------------------------------------------- running
 
-bool TForm1::ExecuteLine(const QString& line) {
+bool ConsoleWindow::ExecuteLine(const QString& line) {
     stopRequested_ = false;
     ProgressBar1->reset();
     ++running_;
@@ -353,7 +353,7 @@ bool TForm1::ExecuteLine(const QString& line) {
     return ok;
 }
 
-SourceKey TForm1::WaitSourceKey() {
+SourceKey ConsoleWindow::WaitSourceKey() {
     inputState_ = 0;
     QTextCursor c = RichEdit1->textCursor();
     c.movePosition(QTextCursor::End);
@@ -371,7 +371,7 @@ SourceKey TForm1::WaitSourceKey() {
     return SourceKey::Stop;  // Ctrl+C, or the program is ending
 }
 
-bool TForm1::TakeStopRequest() {
+bool ConsoleWindow::TakeStopRequest() {
     const bool stop = stopRequested_;
     stopRequested_ = false;
     return stop;
@@ -379,17 +379,17 @@ bool TForm1::TakeStopRequest() {
 
 // ---------------------------------------------------------------- status bar
 
-void TForm1::SetStatusText(int panel, const QString& text) {
+void ConsoleWindow::SetStatusText(int panel, const QString& text) {
     if (panel < 0 || panel >= int(panels_.size())) return;
     panels_[size_t(panel)]->setText(text);
 }
 
-QString TForm1::statusText(int panel) const {
+QString ConsoleWindow::statusText(int panel) const {
     if (panel < 0 || panel >= int(panels_.size())) return {};
     return panels_[size_t(panel)]->text();
 }
 
-void TForm1::Progress(int year, int maximum, int position) {
+void ConsoleWindow::Progress(int year, int maximum, int position) {
     ProgressBar1->setRange(1, std::max(1, maximum));
     if (position < 1)
         ProgressBar1->reset();
@@ -400,32 +400,32 @@ void TForm1::Progress(int year, int maximum, int position) {
     statusBar()->repaint();
 }
 
-void TForm1::SetModelLoaded(const QString& name) {
+void ConsoleWindow::SetModelLoaded(const QString& name) {
     modelLoaded_ = !name.isEmpty();
     SetStatusText(3, modelLoaded_ ? FromL1(FormatText(ctx_.messages.info[13], {ToL1(name)}))
                                   : QString());
 }
 
-void TForm1::FocusConsole() {
+void ConsoleWindow::FocusConsole() {
     if (QWidget* w = PlacementWidget(); w != this) w->activateWindow();
     RichEdit1->setFocus();
 }
 
-QString TForm1::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
+QString ConsoleWindow::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
 
-bool TForm1::event(QEvent* e) {
+bool ConsoleWindow::event(QEvent* e) {
     // Hints of the menus and buttons show in the first panel.
     if (e->type() == QEvent::StatusTip) {
         SetStatusText(0, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    return TFormEx::event(e);
+    return PlacedWindow::event(e);
 }
 
 // ---------------------------------------------------------------- settings
 
-bool TForm1::ReadSettings(const TLangStrings& ini) {
-    const bool placed = TFormEx::ReadSettings(ini);
+bool ConsoleWindow::ReadSettings(const TLangStrings& ini) {
+    const bool placed = PlacedWindow::ReadSettings(ini);
     const std::string help = ini.GetString(ToL1(SectionName()), "HelpOnLine", "");
     if (!help.empty()) {
         const QString h = QString::fromLatin1(help.c_str()).trimmed().toLower();
@@ -434,19 +434,19 @@ bool TForm1::ReadSettings(const TLangStrings& ini) {
     return placed;
 }
 
-void TForm1::WriteSettings(TLangStrings& ini) const {
-    TFormEx::WriteSettings(ini);
+void ConsoleWindow::WriteSettings(TLangStrings& ini) const {
+    PlacedWindow::WriteSettings(ini);
     ini.SetString(ToL1(SectionName()), "HelpOnLine",
                   AcHintSintax->isChecked() ? "1" : "0");
 }
 
-void TForm1::ToggleHints(bool on) { Panel1->setVisible(on); }
+void ConsoleWindow::ToggleHints(bool on) { Panel1->setVisible(on); }
 
-bool TForm1::hintPanelVisible() const { return !Panel1->isHidden(); }
+bool ConsoleWindow::hintPanelVisible() const { return !Panel1->isHidden(); }
 
 // ---------------------------------------------------------------- closing
 
-bool TForm1::CloseQuery() {
+bool ConsoleWindow::CloseQuery() {
     if (running_ > 0 || inputState_ == 0) {
         // The statement under way holds the interpreter; it must end first.
         ctx_.params.Clear();
@@ -464,12 +464,12 @@ bool TForm1::CloseQuery() {
     return true;
 }
 
-bool TForm1::ApproveClose() {
+bool ConsoleWindow::ApproveClose() {
     if (!closeApproved_) closeApproved_ = CloseQuery();
     return closeApproved_;
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void ConsoleWindow::closeEvent(QCloseEvent* e) {
     if (closeApproved_) {
         e->accept();
         return;

@@ -1,4 +1,4 @@
-// form_plot.h: TFormPlot, the chart window of plot and plot.y: a panel that
+// plot_window.h: PlotWindow, the chart window of plot and plot.y: a panel that
 // lists the series with check boxes beside a chart with rubber-band zoom.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QChart;
@@ -25,11 +25,11 @@ namespace zarn {
 struct Context;
 struct PlotRequest;
 struct PlotSeries;
-class TForm2;
+class MainFrame;
 class ChartView;
 
 // Opens the plot window in the frame (or reuses the open one) and replaces its series.
-bool ShowPlotWindow(TForm2& frame, const PlotRequest& request);
+bool ShowPlotWindow(MainFrame& frame, const PlotRequest& request);
 
 // The points of a series as the chart takes them: x from the series or the
 // position 0, 1, 2, ...; points that are not finite are left out.
@@ -43,10 +43,10 @@ enum class PictureKind { Bitmap, Png, Svg };
 // ".bmp" and ".png" (any case) are bitmaps; every other name is a vector picture.
 PictureKind PictureKindOf(const QString& path);
 
-class TFormPlot : public TFormEx {
+class PlotWindow : public PlacedWindow {
     Q_OBJECT
 public:
-    explicit TFormPlot(Context& ctx, QWidget* parent = nullptr);
+    explicit PlotWindow(Context& ctx, QWidget* parent = nullptr);
 
     // Removes every series, adds those of the request, fits the axes and
     // hides the legend when fewer than two series exist.

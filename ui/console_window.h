@@ -1,6 +1,6 @@
-// console_form.h: TForm1, the console: the editor where statements are typed
-// and their output printed, its menus and actions, the status bar with the
-// model progress indicator, and the key handling around the prompt.
+// console_window.h: ConsoleWindow, the console: the editor where statements
+// are typed and their output printed, its menus and actions, the status bar
+// with the model progress indicator, and the key handling around the prompt.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,7 @@
 #include "interp/console.h"
 #include "interp/frontend.h"
 #include "interp/syntax_hints.h"
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QEventLoop;
@@ -27,7 +27,7 @@ class QKeyEvent;
 namespace zarn {
 
 struct Context;
-class TRichSintax;
+class SyntaxHintList;
 
 // What the program tells the console about itself for the banner.
 struct ConsoleIdentity {
@@ -35,11 +35,11 @@ struct ConsoleIdentity {
     QString version;
 };
 
-class TForm1 : public TFormEx {
+class ConsoleWindow : public PlacedWindow {
     Q_OBJECT
 public:
-    TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent = nullptr);
-    ~TForm1() override;
+    ConsoleWindow(Context& ctx, const ConsoleIdentity& identity, QWidget* parent = nullptr);
+    ~ConsoleWindow() override;
 
     // The rest of the start-up, once the console sits in the frame: the first
     // prompt, hist.ini, a file given on the command line, the language.
@@ -77,7 +77,7 @@ public:
     bool running() const { return running_ > 0; }
     int inputState() const { return inputState_; }
     bool hintPanelVisible() const;
-    TRichSintax& sintax() const { return *sintax_; }
+    SyntaxHintList& syntaxHints() const { return *syntaxHints_; }
     // The hint panel's text (bold part between "<b>" and "</b>") and the
     // positions in the input line marked as brackets: matched, unmatched.
     QString HintPanelText() const;
@@ -128,7 +128,7 @@ private:
     QToolButton* SpeedButton1 = nullptr;
     QTextEdit* Memo1 = nullptr;
     QListView* LbSintax = nullptr;
-    TRichSintax* sintax_ = nullptr;
+    SyntaxHintList* syntaxHints_ = nullptr;
     TCallHintTracker hintTracker_;
     std::array<QLabel*, 4> panels_{};
     QProgressBar* ProgressBar1 = nullptr;
