@@ -31,10 +31,10 @@ QTextEdit::ExtraSelection BracketMark(QPlainTextEdit* editor, int position, cons
 }  // namespace
 
 void ConsoleWindow::CaretMoved() {
-    const QTextCursor caret = RichEdit1->textCursor();
+    const QTextCursor caret = editor_->textCursor();
     if (!hintsOn_ || caret.hasSelection()) return;
     syntaxHints_->FollowCaret();
-    const QTextBlock last = RichEdit1->document()->lastBlock();
+    const QTextBlock last = editor_->document()->lastBlock();
     const int at = caret.position() - inputStart_;
     if (inputStart_ < last.position() || at < 0) {
         MarkBrackets({});
@@ -55,20 +55,20 @@ void ConsoleWindow::MarkBrackets(const BracketMatch& m) {
     if (m.at != kNoPos) {
         const bool matched = m.match != kNoPos;
         const QColor& colour = matched ? kMatchedColour : kUnmatchedColour;
-        marks.append(BracketMark(RichEdit1, inputStart_ + int(m.at), colour));
-        if (matched) marks.append(BracketMark(RichEdit1, inputStart_ + int(m.match), colour));
+        marks.append(BracketMark(editor_, inputStart_ + int(m.at), colour));
+        if (matched) marks.append(BracketMark(editor_, inputStart_ + int(m.match), colour));
     }
-    if (marks.isEmpty() && RichEdit1->extraSelections().isEmpty()) return;
-    RichEdit1->setExtraSelections(marks);
+    if (marks.isEmpty() && editor_->extraSelections().isEmpty()) return;
+    editor_->setExtraSelections(marks);
 }
 
 void ConsoleWindow::ShowCallHint(const HintText& hint) {
-    Memo1->clear();
+    hintText_->clear();
     if (hint.text.empty()) return;
     auto part = [&hint](size_t from, size_t to) {
         return FromL1(hint.text.substr(from, to - from)).replace("\r\n", "\n");
     };
-    QTextCursor c(Memo1->document());
+    QTextCursor c(hintText_->document());
     QTextCharFormat plain, bold;
     bold.setFontWeight(QFont::Bold);
     if (hint.boldStart == kNoPos) {
@@ -82,8 +82,8 @@ void ConsoleWindow::ShowCallHint(const HintText& hint) {
 
 QString ConsoleWindow::HintPanelText() const {
     QString out;
-    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != Memo1->document()->begin()) out += '\n';
+    for (QTextBlock b = hintText_->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != hintText_->document()->begin()) out += '\n';
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const bool isBold = f.charFormat().fontWeight() >= QFont::Bold;
@@ -96,7 +96,7 @@ QString ConsoleWindow::HintPanelText() const {
 QList<int> ConsoleWindow::MarkedBrackets(bool matched) const {
     QList<int> at;
     const QColor& wanted = matched ? kMatchedColour : kUnmatchedColour;
-    for (const QTextEdit::ExtraSelection& mark : RichEdit1->extraSelections())
+    for (const QTextEdit::ExtraSelection& mark : editor_->extraSelections())
         if (mark.format.foreground().color() == wanted) at.append(mark.cursor.selectionStart() - inputStart_);
     return at;
 }

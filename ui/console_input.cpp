@@ -35,7 +35,7 @@ int InputStart(const QTextDocument* doc) {
 }  // namespace
 
 bool ConsoleWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != RichEdit1) return PlacedWindow::eventFilter(watched, e);
+    if (watched != editor_) return PlacedWindow::eventFilter(watched, e);
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         // While a source run waits, every key is the user's answer; Ctrl+Q is the console's own.
@@ -76,8 +76,8 @@ bool ConsoleWindow::HandleKey(QKeyEvent* e) {
     }
     // A modifier pressed alone changes nothing the completion depends on.
     if (key != Qt::Key_Tab && !IsModifierKey(key)) syntaxHints_->ResetCompletion();
-    QTextCursor c = RichEdit1->textCursor();
-    const QTextDocument* doc = RichEdit1->document();
+    QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
     const int lastStart = doc->lastBlock().position();
     const int inputStart = InputStart(doc);
     switch (key) {
@@ -104,7 +104,7 @@ bool ConsoleWindow::HandleKey(QKeyEvent* e) {
         const QTextBlock block = c.block();
         c.setPosition(block.position() + (block.length() > 1 ? 1 : 0),
                       (mods & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        RichEdit1->setTextCursor(c);
+        editor_->setTextCursor(c);
         return true;
     }
     case Qt::Key_Left:
@@ -126,8 +126,8 @@ void ConsoleWindow::GuardPrompt(int key, const QString& typed) {
     const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete ||
                        (!typed.isEmpty() && typed.at(0).isPrint());
     if (!edits) return;
-    QTextCursor c = RichEdit1->textCursor();
-    const QTextDocument* doc = RichEdit1->document();
+    QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
     const int lastStart = doc->lastBlock().position();
     const int inputStart = InputStart(doc);
     const int s = c.selectionStart(), end = c.selectionEnd();
@@ -137,11 +137,11 @@ void ConsoleWindow::GuardPrompt(int key, const QString& typed) {
     if (!reaches) return;
     c.setPosition(inputStart);
     if (end > inputStart) c.setPosition(end, QTextCursor::KeepAnchor);
-    RichEdit1->setTextCursor(c);
+    editor_->setTextCursor(c);
 }
 
 void ConsoleWindow::EnterLine() {
-    const QString line = RichEdit1->textCursor().block().text().mid(1);
+    const QString line = editor_->textCursor().block().text().mid(1);
     for (int panel = 0; panel < 3; ++panel) SetStatusText(panel, {});
     ExecuteLine(line);
     NewPrompt();
@@ -172,11 +172,11 @@ void ConsoleWindow::Paste(const QString& text) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const bool complete = i + 1 < lines.size();
         if (!complete && lines[i].isEmpty()) break;
-        QTextCursor c = RichEdit1->textCursor();
-        if (c.block() == RichEdit1->document()->lastBlock()) {
-            if (c.position() < InputStart(RichEdit1->document())) c.setPosition(InputStart(RichEdit1->document()));
-            c.insertText(lines[i], RichEdit1->currentCharFormat());
-            RichEdit1->setTextCursor(c);
+        QTextCursor c = editor_->textCursor();
+        if (c.block() == editor_->document()->lastBlock()) {
+            if (c.position() < InputStart(editor_->document())) c.setPosition(InputStart(editor_->document()));
+            c.insertText(lines[i], editor_->currentCharFormat());
+            editor_->setTextCursor(c);
         } else {
             AppendLine(">" + lines[i], TextColour::Red);
         }
@@ -185,7 +185,7 @@ void ConsoleWindow::Paste(const QString& text) {
         NewPrompt();
         if (!ok) break;
     }
-    RichEdit1->ensureCursorVisible();
+    editor_->ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------- menu commands
@@ -198,14 +198,14 @@ void ConsoleWindow::WriteCommand(const QString& function, const QString& path, i
         ShowMessage(this, FromL1(ctx_.Message(refusal)).replace("\r\n", "\n"));
         return;
     }
-    if (inputState_ != 0 && RichEdit1->document()->lastBlock().text() == ">")
+    if (inputState_ != 0 && editor_->document()->lastBlock().text() == ">")
         ReplaceLastLine(*command);
     else
         AppendLine(*command, TextColour::Red);
-    QTextCursor end(RichEdit1->document());
+    QTextCursor end(editor_->document());
     end.movePosition(QTextCursor::End);
-    RichEdit1->setTextCursor(end);
-    RichEdit1->setCurrentCharFormat(end.charFormat());
+    editor_->setTextCursor(end);
+    editor_->setCurrentCharFormat(end.charFormat());
     FocusConsole();
 }
 
@@ -240,7 +240,7 @@ void ConsoleWindow::SaveAs() {
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
     QFile out(f);
-    QByteArray text = RichEdit1->toPlainText().toLatin1();
+    QByteArray text = editor_->toPlainText().toLatin1();
     text += '\n';
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush())
         return;
@@ -250,7 +250,7 @@ void ConsoleWindow::SaveAs() {
 }
 
 void ConsoleWindow::Exit() {
-    if (RichEdit1->document()->lastBlock().text() == ">")
+    if (editor_->document()->lastBlock().text() == ">")
         ReplaceLastLine(">quit()");
     else
         AppendLine(">quit()", TextColour::Red);

@@ -71,7 +71,7 @@ public:
 
     // The menus the frame shows in its menu bar.
     QList<QMenu*> Menus() const;
-    QPlainTextEdit* editor() const { return RichEdit1; }
+    QPlainTextEdit* editor() const { return editor_; }
     TConsole& console() { return console_; }
     bool continuation() const { return continuation_; }
     bool running() const { return running_ > 0; }
@@ -123,22 +123,22 @@ private:
     Context& ctx_;
     TConsole console_;
 
-    QPlainTextEdit* RichEdit1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QTextEdit* Memo1 = nullptr;
-    QListView* LbSintax = nullptr;
+    QPlainTextEdit* editor_ = nullptr;
+    QFrame* hintPanel_ = nullptr;
+    QToolButton* hintCloseButton_ = nullptr;
+    QTextEdit* hintText_ = nullptr;
+    QListView* nameList_ = nullptr;
     SyntaxHintList* syntaxHints_ = nullptr;
     TCallHintTracker hintTracker_;
     std::array<QLabel*, 4> panels_{};
-    QProgressBar* ProgressBar1 = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *EditPaste1 = nullptr, *EditPaste2 = nullptr, *EditCopy1 = nullptr, *EditCut1 = nullptr,
-            *EditSelectAll1 = nullptr, *AcSourceCode = nullptr, *AcLoadWorkspace = nullptr,
-            *AcSaveWorkspace = nullptr, *AcSelectDirectory = nullptr, *AcHintSintax = nullptr,
-            *AcSaveAs = nullptr, *AcExit = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QAction *pasteAction_ = nullptr, *shiftInsertPasteAction_ = nullptr, *copyAction_ = nullptr,
+            *cutAction_ = nullptr, *selectAllAction_ = nullptr, *sourceCodeAction_ = nullptr,
+            *loadWorkspaceAction_ = nullptr, *saveWorkspaceAction_ = nullptr, *selectDirectoryAction_ = nullptr,
+            *syntaxHintsAction_ = nullptr, *saveAsAction_ = nullptr, *exitAction_ = nullptr;
 
     bool confirmExit_ = true;
     bool modelLoaded_ = false;

@@ -95,10 +95,10 @@ PatternPanel::PatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), ctx
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    AcSaveMatrix = MakeAction(this, "AcSaveMatrix", "Save Matrix...");
-    AcClearMatrix = MakeAction(this, "AcClearMatrix", "Clear");
+    saveMatrixAction_ = MakeAction(this, "AcSaveMatrix", "Save Matrix...");
+    clearMatrixAction_ = MakeAction(this, "AcClearMatrix", "Clear");
     auto* top = new QHBoxLayout;
-    for (QAction* a : {AcSaveMatrix, AcClearMatrix}) {
+    for (QAction* a : {saveMatrixAction_, clearMatrixAction_}) {
         auto* b = new QToolButton(this);
         b->setDefaultAction(a);
         top->addWidget(b);
@@ -136,10 +136,10 @@ QWidget* PatternPanel::MakeRangeGroup() {
     auto* group = new QGroupBox("Range", this);
     group->setObjectName("GroupBoxRange");
     auto* grid = new QGridLayout(group);
-    CheckBoxAllMatrix = new QCheckBox("All Matrix", group);
-    CheckBoxAllMatrix->setObjectName("CheckBoxAllMatrix");
-    CheckBoxAllMatrix->setChecked(true);
-    grid->addWidget(CheckBoxAllMatrix, 0, 0, 1, 4);
+    allMatrixBox_ = new QCheckBox("All Matrix", group);
+    allMatrixBox_->setObjectName("CheckBoxAllMatrix");
+    allMatrixBox_->setChecked(true);
+    grid->addWidget(allMatrixBox_, 0, 0, 1, 4);
     firstCol_ = CountBox("SpinFirstCol", 1, 1, group);
     lastCol_ = CountBox("SpinLastCol", 1, 1, group);
     firstRow_ = CountBox("SpinFirstRow", 1, 1, group);
@@ -159,7 +159,7 @@ QWidget* PatternPanel::MakeRangeGroup() {
             if (onRangeChanged) onRangeChanged();
         });
     }
-    connect(CheckBoxAllMatrix, &QCheckBox::toggled, this, [this](bool all) {
+    connect(allMatrixBox_, &QCheckBox::toggled, this, [this](bool all) {
         for (QSpinBox* s : {firstCol_, lastCol_, firstRow_, lastRow_}) s->setEnabled(!all);
         if (onRangeChanged) onRangeChanged();
     });
@@ -309,7 +309,7 @@ void PatternPanel::ClampBounds() {
     lastRow_->setRange(firstRow_->value(), rows_);
 }
 
-bool PatternPanel::AllMatrix() const { return CheckBoxAllMatrix->isChecked(); }
+bool PatternPanel::AllMatrix() const { return allMatrixBox_->isChecked(); }
 
 CellWindow PatternPanel::Bounds() const {
     return {firstRow_->value(), lastRow_->value(), firstCol_->value(), lastCol_->value()};

@@ -127,24 +127,24 @@ ImageWindow::ImageWindow(Context& ctx, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     canvas_ = new ImageCanvas(this);
-    LabelAlertTooLarge = new QLabel("Figure margins too large", canvas_);
-    LabelAlertTooLarge->setObjectName("LabelAlertTooLarge");
-    LabelAlertTooLarge->setAlignment(Qt::AlignCenter);
-    LabelAlertTooLarge->setWordWrap(true);
-    LabelAlertTooLarge->setStyleSheet("background: white; color: red;");
-    LabelAlertTooLarge->hide();
-    panel_ = new PatternPanel(ctx_, central);
-    panel_->hide();
+    tooLargeLabel_ = new QLabel("Figure margins too large", canvas_);
+    tooLargeLabel_->setObjectName("LabelAlertTooLarge");
+    tooLargeLabel_->setAlignment(Qt::AlignCenter);
+    tooLargeLabel_->setWordWrap(true);
+    tooLargeLabel_->setStyleSheet("background: white; color: red;");
+    tooLargeLabel_->hide();
+    patternPanel_ = new PatternPanel(ctx_, central);
+    patternPanel_->hide();
     row->addWidget(canvas_, 1);
-    row->addWidget(panel_);
+    row->addWidget(patternPanel_);
     setCentralWidget(central);
 
-    panel_->onGo = [this](const PatternOrder& order) { Apply(order); };
-    panel_->onRangeChanged = [this] { Repaint(); };
-    panel_->onPageChanged = [this] { UpdateCursor(false); };
-    panel_->onClose = [this] { ShowPatternPanel(false); };
-    connect(panel_->saveMatrix(), &QAction::triggered, this, &ImageWindow::SaveMatrix);
-    connect(panel_->clearMatrix(), &QAction::triggered, this, &ImageWindow::ClearMatrix);
+    patternPanel_->onGo = [this](const PatternOrder& order) { Apply(order); };
+    patternPanel_->onRangeChanged = [this] { Repaint(); };
+    patternPanel_->onPageChanged = [this] { UpdateCursor(false); };
+    patternPanel_->onClose = [this] { ShowPatternPanel(false); };
+    connect(patternPanel_->saveMatrix(), &QAction::triggered, this, &ImageWindow::SaveMatrix);
+    connect(patternPanel_->clearMatrix(), &QAction::triggered, this, &ImageWindow::ClearMatrix);
     palette_ = BuildPalette(scale_, reverse_);
     resize(760, 520);
 }
@@ -154,47 +154,48 @@ ImageWindow::~ImageWindow() = default;
 ImageWindow* ImageWindow::Current() { return Instance(); }
 
 void ImageWindow::MakeActions() {
-    AcArribaTop = MakeAction(this, "AcArribaTop", "Top up");
-    AcArriba = MakeAction(this, "AcArriba", "Up");
-    AcAbajo = MakeAction(this, "AcAbajo", "Down");
-    AcAbajoTop = MakeAction(this, "AcAbajoTop", "Bottom");
-    AcIzquierdaTop = MakeAction(this, "AcIzquierdaTop", "Top Left");
-    AcIzquierda = MakeAction(this, "AcIzquierda", "Left");
-    AcDerecha = MakeAction(this, "AcDerecha", "Right");
-    AcDerechaTop = MakeAction(this, "AcDerechaTop", "Top right");
+    scrollTopAction_ = MakeAction(this, "AcArribaTop", "Top up");
+    scrollUpAction_ = MakeAction(this, "AcArriba", "Up");
+    scrollDownAction_ = MakeAction(this, "AcAbajo", "Down");
+    scrollBottomAction_ = MakeAction(this, "AcAbajoTop", "Bottom");
+    scrollLeftmostAction_ = MakeAction(this, "AcIzquierdaTop", "Top Left");
+    scrollLeftAction_ = MakeAction(this, "AcIzquierda", "Left");
+    scrollRightAction_ = MakeAction(this, "AcDerecha", "Right");
+    scrollRightmostAction_ = MakeAction(this, "AcDerechaTop", "Top right");
     // In the order of ScrollAction.
-    QAction* const scroll[8] = {AcArribaTop, AcArriba, AcAbajo, AcAbajoTop,
-                                AcIzquierdaTop, AcIzquierda, AcDerecha, AcDerechaTop};
+    QAction* const scroll[8] = {scrollTopAction_, scrollUpAction_, scrollDownAction_,
+                                scrollBottomAction_, scrollLeftmostAction_, scrollLeftAction_,
+                                scrollRightAction_, scrollRightmostAction_};
     const char* const glyphs[8] = {"\u2912", "\u2191", "\u2193", "\u2913", "\u21e4", "\u2190", "\u2192", "\u21e5"};
     for (int i = 0; i < 8; ++i) {
         scrollActions_[i] = scroll[i];
         scroll[i]->setIcon(GlyphIcon(QString::fromUtf8(glyphs[i])));
         connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(i); });
     }
-    AcCopy = MakeAction(this, "AcCopy", "Copy");
-    AcCopy->setIcon(CopyIcon());
-    AcSave = MakeAction(this, "AcSave", "Save...");
-    AcSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    AcReverse = MakeAction(this, "AcReverse", "Reverse Color");
-    AcReverse->setCheckable(true);
-    AcReverse->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
-    AcZoomIn = MakeAction(this, "AcZoomIn", "Zoom In");
-    AcZoomIn->setIcon(GlyphIcon("+"));
-    AcZoomOut = MakeAction(this, "AcZoomOut", "Zoom Out");
-    AcZoomOut->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
-    AcViewPatternEdit = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
-    AcViewPatternEdit->setCheckable(true);
-    AcViewPatternEdit->setIcon(GlyphIcon(QString::fromUtf8("\u270e")));
-    connect(AcCopy, &QAction::triggered, this, &ImageWindow::CopyPicture);
-    connect(AcSave, &QAction::triggered, this, &ImageWindow::SavePictureAs);
-    connect(AcReverse, &QAction::toggled, this, [this](bool on) {
+    copyAction_ = MakeAction(this, "AcCopy", "Copy");
+    copyAction_->setIcon(CopyIcon());
+    saveAction_ = MakeAction(this, "AcSave", "Save...");
+    saveAction_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    reverseAction_ = MakeAction(this, "AcReverse", "Reverse Color");
+    reverseAction_->setCheckable(true);
+    reverseAction_->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
+    zoomInAction_ = MakeAction(this, "AcZoomIn", "Zoom In");
+    zoomInAction_->setIcon(GlyphIcon("+"));
+    zoomOutAction_ = MakeAction(this, "AcZoomOut", "Zoom Out");
+    zoomOutAction_->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
+    patternEditorAction_ = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
+    patternEditorAction_->setCheckable(true);
+    patternEditorAction_->setIcon(GlyphIcon(QString::fromUtf8("\u270e")));
+    connect(copyAction_, &QAction::triggered, this, &ImageWindow::CopyPicture);
+    connect(saveAction_, &QAction::triggered, this, &ImageWindow::SavePictureAs);
+    connect(reverseAction_, &QAction::toggled, this, [this](bool on) {
         reverse_ = on;
         palette_ = BuildPalette(scale_, reverse_);
         Repaint();
     });
-    connect(AcZoomIn, &QAction::triggered, this, [this] { Zoom(true); });
-    connect(AcZoomOut, &QAction::triggered, this, [this] { Zoom(false); });
-    connect(AcViewPatternEdit, &QAction::toggled, this, &ImageWindow::ShowPatternPanel);
+    connect(zoomInAction_, &QAction::triggered, this, [this] { Zoom(true); });
+    connect(zoomOutAction_, &QAction::triggered, this, [this] { Zoom(false); });
+    connect(patternEditorAction_, &QAction::toggled, this, &ImageWindow::ShowPatternPanel);
 }
 
 void ImageWindow::MakeToolBar() {
@@ -204,22 +205,22 @@ void ImageWindow::MakeToolBar() {
     bar->setIconSize(QSize(20, 20));
     for (int i = 0; i < 8; ++i) bar->addAction(scrollActions_[i]);
     bar->addSeparator();
-    bar->addAction(AcZoomIn);
-    bar->addAction(AcZoomOut);
+    bar->addAction(zoomInAction_);
+    bar->addAction(zoomOutAction_);
     bar->addSeparator();
-    bar->addAction(AcCopy);
-    bar->addAction(AcSave);
+    bar->addAction(copyAction_);
+    bar->addAction(saveAction_);
     bar->addSeparator();
-    ComboBoxGrad = new QComboBox(bar);
-    ComboBoxGrad->setObjectName("ComboBoxGrad");
-    ComboBoxGrad->setIconSize(QSize(64, 12));
-    for (int i = 0; i < kScaleCount; ++i) ComboBoxGrad->addItem(ScaleIcon(i), kImageScales[i]);
-    ComboBoxGrad->setCurrentIndex(scale_);
-    connect(ComboBoxGrad, &QComboBox::currentIndexChanged, this, &ImageWindow::SetScale);
-    bar->addWidget(ComboBoxGrad);
-    bar->addAction(AcReverse);
+    scaleBox_ = new QComboBox(bar);
+    scaleBox_->setObjectName("ComboBoxGrad");
+    scaleBox_->setIconSize(QSize(64, 12));
+    for (int i = 0; i < kScaleCount; ++i) scaleBox_->addItem(ScaleIcon(i), kImageScales[i]);
+    scaleBox_->setCurrentIndex(scale_);
+    connect(scaleBox_, &QComboBox::currentIndexChanged, this, &ImageWindow::SetScale);
+    bar->addWidget(scaleBox_);
+    bar->addAction(reverseAction_);
     bar->addSeparator();
-    bar->addAction(AcViewPatternEdit);
+    bar->addAction(patternEditorAction_);
 }
 
 void ImageWindow::MakeStatusBar() {
@@ -248,12 +249,12 @@ void ImageWindow::Open(const ImageRequest& request) {
     scale_ = request.scale;
     reverse_ = request.reverse;
     painting_ = false;
-    panel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
+    patternPanel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
     Rebuild();
     {
-        const QSignalBlocker b1(ComboBoxGrad), b2(AcReverse);
-        ComboBoxGrad->setCurrentIndex(scale_);
-        AcReverse->setChecked(reverse_);
+        const QSignalBlocker b1(scaleBox_), b2(reverseAction_);
+        scaleBox_->setCurrentIndex(scale_);
+        reverseAction_->setChecked(reverse_);
     }
     if (request.patternEdit) ShowPatternPanel(true);
     const CellWindow wanted{std::clamp(request.firstRow, 1, matrix_.rows()), std::clamp(request.lastRow, 1, matrix_.rows()),
@@ -268,8 +269,8 @@ ImageScene ImageWindow::Scene() const {
     s.palette = &palette_;
     s.scale = scale_;
     s.layout = layout_;
-    s.showRange = !panel_->isHidden() && !panel_->AllMatrix();
-    s.range = panel_->Bounds();
+    s.showRange = !patternPanel_->isHidden() && !patternPanel_->AllMatrix();
+    s.range = patternPanel_->Bounds();
     return s;
 }
 
@@ -282,8 +283,8 @@ void ImageWindow::Rebuild() {
 
 void ImageWindow::LayOutAndPaint(const CellWindow& wanted) {
     layout_ = LayOut(picture_.width(), picture_.height(), zoom_.width, zoom_.height, wanted);
-    LabelAlertTooLarge->setGeometry(canvas_->rect());
-    LabelAlertTooLarge->setVisible(layout_.tooLarge);
+    tooLargeLabel_->setGeometry(canvas_->rect());
+    tooLargeLabel_->setVisible(layout_.tooLarge);
     UpdateActions();
     Repaint();
 }
@@ -297,8 +298,8 @@ void ImageWindow::Repaint() {
 void ImageWindow::UpdateActions() {
     for (int i = 0; i < 8; ++i)
         scrollActions_[i]->setEnabled(CanScroll(layout_.window, ScrollAction(i), matrix_.rows(), matrix_.cols()));
-    AcZoomIn->setEnabled(!layout_.tooLarge);
-    AcZoomOut->setEnabled(zoom_.CanZoomOut());
+    zoomInAction_->setEnabled(!layout_.tooLarge);
+    zoomOutAction_->setEnabled(zoom_.CanZoomOut());
 }
 
 void ImageWindow::ScrollBy(int action) {
@@ -319,8 +320,8 @@ void ImageWindow::PictureResized(QSize size) {
     if (size == picture_.size()) return;
     // Only a resized window shows the whole matrix again: not the first size it
     // gets, nor the room the pattern panel takes or gives back.
-    const bool resized = !picture_.isNull() && this->size() != formSize_;
-    formSize_ = this->size();
+    const bool resized = !picture_.isNull() && this->size() != windowSize_;
+    windowSize_ = this->size();
     picture_ = QImage(size, QImage::Format_RGB32);
     LayOutAndPaint(resized ? WholeMatrix(matrix_) : layout_.window);
 }
@@ -335,17 +336,17 @@ void ImageWindow::SetScale(int scale) {
 
 void ImageWindow::ShowPatternPanel(bool show) {
     {
-        const QSignalBlocker block(AcViewPatternEdit);
-        AcViewPatternEdit->setChecked(show);
+        const QSignalBlocker block(patternEditorAction_);
+        patternEditorAction_->setChecked(show);
     }
-    if (panel_->isHidden() == !show) return;
-    panel_->setVisible(show);
+    if (patternPanel_->isHidden() == !show) return;
+    patternPanel_->setVisible(show);
     UpdateCursor(false);
     Repaint();
 }
 
 void ImageWindow::UpdateCursor(bool overCell) {
-    if (!panel_->InsertMode()) {
+    if (!patternPanel_->InsertMode()) {
         canvas_->unsetCursor();
         return;
     }
@@ -365,7 +366,7 @@ void ImageWindow::MouseMoved(QPoint at) {
 }
 
 void ImageWindow::MousePressed(QPoint at) {
-    if (!panel_->InsertMode()) return;
+    if (!patternPanel_->InsertMode()) return;
     painting_ = true;
     int row = 0, col = 0;
     if (layout_.CellAt(at.x(), at.y(), row, col)) PaintCellAt(row, col);
@@ -375,7 +376,7 @@ void ImageWindow::MouseReleased() { painting_ = false; }
 
 void ImageWindow::PaintCellAt(int row, int col) {
     double value = 0;
-    if (!panel_->ReadInsertValue(value)) {
+    if (!patternPanel_->ReadInsertValue(value)) {
         painting_ = false;
         return;
     }
@@ -393,7 +394,7 @@ void ImageWindow::PaintCellAt(int row, int col) {
 void ImageWindow::Apply(const PatternOrder& order) {
     PatternJob job;
     job.target = &matrix_;
-    const CellWindow range = panel_->AllMatrix() ? WholeMatrix(matrix_) : panel_->Bounds();
+    const CellWindow range = patternPanel_->AllMatrix() ? WholeMatrix(matrix_) : patternPanel_->Bounds();
     job.sel = {range.firstRow, range.lastRow, range.firstCol, range.lastCol};
     job.number = order.value;
     job.over = order.over;

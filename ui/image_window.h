@@ -36,7 +36,7 @@ public:
     const ImageStats& stats() const { return stats_; }
     const QImage& picture() const { return picture_; }
     QString StatusText(int panel) const;
-    PatternPanel* patternPanel() const { return panel_; }
+    PatternPanel* patternPanel() const { return patternPanel_; }
     // The picture as SVG, as the clipboard and a file with another suffix get it.
     QByteArray PictureSvg() const;
     // Writes the picture: ".bmp" a bitmap, ".png" PNG, any other name SVG.
@@ -81,18 +81,19 @@ private:
     CellZoom zoom_;
     ImageLayout layout_;
     QImage picture_;
-    QSize formSize_;
+    QSize windowSize_;
     bool painting_ = false;
 
     QWidget* canvas_ = nullptr;
-    PatternPanel* panel_ = nullptr;
-    QLabel* LabelAlertTooLarge = nullptr;
+    PatternPanel* patternPanel_ = nullptr;
+    QLabel* tooLargeLabel_ = nullptr;
     QLabel* status_[3] = {};
-    QComboBox* ComboBoxGrad = nullptr;
-    QAction *AcArribaTop = nullptr, *AcArriba = nullptr, *AcIzquierdaTop = nullptr, *AcIzquierda = nullptr,
-            *AcDerecha = nullptr, *AcDerechaTop = nullptr, *AcAbajo = nullptr, *AcAbajoTop = nullptr,
-            *AcCopy = nullptr, *AcSave = nullptr, *AcReverse = nullptr, *AcZoomIn = nullptr,
-            *AcZoomOut = nullptr, *AcViewPatternEdit = nullptr;
+    QComboBox* scaleBox_ = nullptr;
+    QAction *scrollTopAction_ = nullptr, *scrollUpAction_ = nullptr, *scrollLeftmostAction_ = nullptr,
+            *scrollLeftAction_ = nullptr, *scrollRightAction_ = nullptr, *scrollRightmostAction_ = nullptr,
+            *scrollDownAction_ = nullptr, *scrollBottomAction_ = nullptr, *copyAction_ = nullptr,
+            *saveAction_ = nullptr, *reverseAction_ = nullptr, *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr,
+            *patternEditorAction_ = nullptr;
     QAction* scrollActions_[8] = {};
 };
 

@@ -49,29 +49,29 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
 
-    WindowCascade1 = MakeAction(this, "WindowCascade1", "&Cascade");
-    WindowTileHorizontal1 = MakeAction(this, "WindowTileHorizontal1", "Tile &Horizontally");
-    WindowTileVertical1 = MakeAction(this, "WindowTileVertical1", "&Tile Vertically");
-    WindowArrange1 = MakeAction(this, "WindowArrange1", "&Arrange");
-    AcLoadConf = MakeAction(this, "AcLoadConf", "Load Config");
-    AcSaveConf = MakeAction(this, "AcSaveConf", "Save Config");
-    connect(WindowCascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-    connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { TileWindows(true); });
-    connect(WindowTileVertical1, &QAction::triggered, this, [this] { TileWindows(false); });
-    connect(WindowArrange1, &QAction::triggered, this, &MainFrame::ArrangeIcons);
-    connect(AcLoadConf, &QAction::triggered, this, &MainFrame::LoadConfig);
-    connect(AcSaveConf, &QAction::triggered, this, &MainFrame::SaveConfig);
+    cascadeAction_ = MakeAction(this, "WindowCascade1", "&Cascade");
+    tileHorizontalAction_ = MakeAction(this, "WindowTileHorizontal1", "Tile &Horizontally");
+    tileVerticalAction_ = MakeAction(this, "WindowTileVertical1", "&Tile Vertically");
+    arrangeAction_ = MakeAction(this, "WindowArrange1", "&Arrange");
+    loadConfigAction_ = MakeAction(this, "AcLoadConf", "Load Config");
+    saveConfigAction_ = MakeAction(this, "AcSaveConf", "Save Config");
+    connect(cascadeAction_, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(tileHorizontalAction_, &QAction::triggered, this, [this] { TileWindows(true); });
+    connect(tileVerticalAction_, &QAction::triggered, this, [this] { TileWindows(false); });
+    connect(arrangeAction_, &QAction::triggered, this, &MainFrame::ArrangeIcons);
+    connect(loadConfigAction_, &QAction::triggered, this, &MainFrame::LoadConfig);
+    connect(saveConfigAction_, &QAction::triggered, this, &MainFrame::SaveConfig);
 
-    Window1 = menuBar()->addMenu("&Window");
-    Window1->setObjectName("Window1");
-    Window1->addAction(WindowCascade1);
-    Window1->addAction(WindowTileHorizontal1);
-    Window1->addAction(WindowTileVertical1);
-    Window1->addAction(WindowArrange1);
-    Window1->addSeparator();
-    Window1->addAction(AcLoadConf);
-    Window1->addAction(AcSaveConf);
-    connect(Window1, &QMenu::aboutToShow, this, &MainFrame::UpdateWindowMenu);
+    windowMenu_ = menuBar()->addMenu("&Window");
+    windowMenu_->setObjectName("Window1");
+    windowMenu_->addAction(cascadeAction_);
+    windowMenu_->addAction(tileHorizontalAction_);
+    windowMenu_->addAction(tileVerticalAction_);
+    windowMenu_->addAction(arrangeAction_);
+    windowMenu_->addSeparator();
+    windowMenu_->addAction(loadConfigAction_);
+    windowMenu_->addAction(saveConfigAction_);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::UpdateWindowMenu);
 
     setAcceptDrops(true);
     resize(1000, 720);
@@ -122,7 +122,7 @@ void MainFrame::BringForward(QMdiSubWindow* sub) {
 
 void MainFrame::SetConsole(ConsoleWindow* console) {
     console_ = console;
-    for (QMenu* menu : console->Menus()) menuBar()->insertMenu(Window1->menuAction(), menu);
+    for (QMenu* menu : console->Menus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
     AddChild(console);
 }
 
@@ -148,17 +148,17 @@ void MainFrame::ArrangeIcons() {
 
 void MainFrame::UpdateWindowMenu() {
     for (QAction* a : windowList_) {
-        Window1->removeAction(a);
+        windowMenu_->removeAction(a);
         a->deleteLater();
     }
     windowList_.clear();
     const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
     if (subs.isEmpty()) return;
-    windowList_ << Window1->addSeparator();
+    windowList_ << windowMenu_->addSeparator();
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
         // Unnamed: the list is no component of the frame, translation leaves it alone.
-        QAction* a = Window1->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] {

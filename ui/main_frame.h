@@ -53,9 +53,9 @@ private:
     Context& ctx_;
     QMdiArea* mdi_ = nullptr;
     ConsoleWindow* console_ = nullptr;
-    QMenu* Window1 = nullptr;
-    QAction *WindowCascade1 = nullptr, *WindowTileHorizontal1 = nullptr, *WindowTileVertical1 = nullptr,
-            *WindowArrange1 = nullptr, *AcLoadConf = nullptr, *AcSaveConf = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QAction *cascadeAction_ = nullptr, *tileHorizontalAction_ = nullptr, *tileVerticalAction_ = nullptr,
+            *arrangeAction_ = nullptr, *loadConfigAction_ = nullptr, *saveConfigAction_ = nullptr;
     QList<QAction*> windowList_;
 };
 

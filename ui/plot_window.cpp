@@ -149,25 +149,25 @@ PlotWindow::PlotWindow(Context& ctx, QWidget* parent) : PlacedWindow("FormPlot",
 }
 
 void PlotWindow::CreateActions() {
-    AcUnZoom = MakeAction(this, "AcUnZoom", "Unzoom");
-    AcCopy = MakeAction(this, "AcCopy", "Copy");
-    AcSave = MakeAction(this, "AcSave", "Save...");
-    AcViewLegend = MakeAction(this, "AcViewLegend", "View Legend");
-    AcViewPanel = MakeAction(this, "AcViewPanel", "View Panel");
-    for (QAction* a : {AcViewLegend, AcViewPanel}) {
+    unzoomAction_ = MakeAction(this, "AcUnZoom", "Unzoom");
+    copyAction_ = MakeAction(this, "AcCopy", "Copy");
+    saveAction_ = MakeAction(this, "AcSave", "Save...");
+    viewLegendAction_ = MakeAction(this, "AcViewLegend", "View Legend");
+    viewPanelAction_ = MakeAction(this, "AcViewPanel", "View Panel");
+    for (QAction* a : {viewLegendAction_, viewPanelAction_}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
-    connect(AcUnZoom, &QAction::triggered, this, &PlotWindow::UnZoom);
-    connect(AcCopy, &QAction::triggered, this, &PlotWindow::Copy);
-    connect(AcSave, &QAction::triggered, this, &PlotWindow::Save);
-    connect(AcViewLegend, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
-    connect(AcViewPanel, &QAction::toggled, this, [this](bool on) { Panel1->setVisible(on); });
+    connect(unzoomAction_, &QAction::triggered, this, &PlotWindow::UnZoom);
+    connect(copyAction_, &QAction::triggered, this, &PlotWindow::Copy);
+    connect(saveAction_, &QAction::triggered, this, &PlotWindow::Save);
+    connect(viewLegendAction_, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
+    connect(viewPanelAction_, &QAction::toggled, this, [this](bool on) { seriesPanel_->setVisible(on); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    PopupMenu1->addActions({AcUnZoom, AcCopy, AcSave, AcViewLegend, AcViewPanel});
-    PopupMenu1->setDefaultAction(AcUnZoom);
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("PopupMenu1");
+    contextMenu_->addActions({unzoomAction_, copyAction_, saveAction_, viewLegendAction_, viewPanelAction_});
+    contextMenu_->setDefaultAction(unzoomAction_);
 }
 
 void PlotWindow::CreateLayout() {
@@ -176,28 +176,28 @@ void PlotWindow::CreateLayout() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFixedWidth(kPanelWidth);
-    auto* column = new QVBoxLayout(Panel1);
+    seriesPanel_ = new QFrame(central);
+    seriesPanel_->setObjectName("Panel1");
+    seriesPanel_->setFixedWidth(kPanelWidth);
+    auto* column = new QVBoxLayout(seriesPanel_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(2, 1, 2, 1);
     strip->addStretch();
     // Unnamed: the catalogue has no entry for it, its "x" never changes.
-    closeButton_ = new QToolButton(Panel1);
+    closeButton_ = new QToolButton(seriesPanel_);
     closeButton_->setText("x");
     closeButton_->setAutoRaise(true);
     closeButton_->setFixedSize(18, 18);
-    connect(closeButton_, &QToolButton::clicked, AcViewPanel, &QAction::trigger);
+    connect(closeButton_, &QToolButton::clicked, viewPanelAction_, &QAction::trigger);
     strip->addWidget(closeButton_);
     column->addLayout(strip);
-    CheckListBox1 = new QListWidget(Panel1);
-    CheckListBox1->setObjectName("CheckListBox1");
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &PlotWindow::ShowSeries);
-    column->addWidget(CheckListBox1);
-    row->addWidget(Panel1);
+    seriesList_ = new QListWidget(seriesPanel_);
+    seriesList_->setObjectName("CheckListBox1");
+    connect(seriesList_, &QListWidget::itemChanged, this, &PlotWindow::ShowSeries);
+    column->addWidget(seriesList_);
+    row->addWidget(seriesPanel_);
 
     chart_ = new QChart;
     chart_->setBackgroundBrush(Qt::white);
@@ -207,20 +207,20 @@ void PlotWindow::CreateLayout() {
     for (QValueAxis* axis : {axisX_, axisY_}) axis->setLabelFormat("%g");
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
-    Chart1 = new ChartView(chart_, central);
-    Chart1->setObjectName("Chart1");
-    Chart1->setRenderHint(QPainter::Antialiasing);
-    Chart1->setRubberBand(QChartView::RectangleRubberBand);
-    Chart1->setBackgroundBrush(Qt::white);
-    Chart1->onDoubleClick = [this] { UnZoom(); };
-    Chart1->onMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
+    chartView_ = new ChartView(chart_, central);
+    chartView_->setObjectName("Chart1");
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setRubberBand(QChartView::RectangleRubberBand);
+    chartView_->setBackgroundBrush(Qt::white);
+    chartView_->onDoubleClick = [this] { UnZoom(); };
+    chartView_->onMenu = [this](const QPoint& at) { contextMenu_->popup(at); };
     // The ticks follow the size: fitted again once the chart has its new layout.
-    Chart1->onResize = [this] {
+    chartView_->onResize = [this] {
         QTimer::singleShot(0, this, [this] {
             if (!chart_->isZoomed()) FitShownSeries();
         });
     };
-    row->addWidget(Chart1, 1);
+    row->addWidget(chartView_, 1);
     setCentralWidget(central);
     resize(640, 420);
 }
@@ -228,7 +228,7 @@ void PlotWindow::CreateLayout() {
 // ---------------------------------------------------------------- series
 
 void PlotWindow::RemoveAllSeries() {
-    CheckListBox1->clear();
+    seriesList_->clear();
     // Last first, as they were made.
     for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
         chart_->removeSeries(*it);
@@ -265,8 +265,8 @@ void PlotWindow::AddSeries(const PlotSeries& s, bool points, int number, const Q
     auto* item = new QListWidgetItem(series->name());
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
-    const QSignalBlocker quiet(CheckListBox1);
-    CheckListBox1->addItem(item);
+    const QSignalBlocker quiet(seriesList_);
+    seriesList_->addItem(item);
 }
 
 void PlotWindow::ShowRequest(const PlotRequest& request) {
@@ -282,11 +282,11 @@ void PlotWindow::ShowRequest(const PlotRequest& request) {
     chart_->setAnimationOptions(total <= kMaxAnimatedPoints ? QChart::SeriesAnimations : QChart::NoAnimation);
     FitAxes(data);
     for (size_t i = 0; i < data.size(); ++i) AddSeries(request.series[i], request.points, int(i) + 1, data[i]);
-    if (series_.size() < 2 && AcViewLegend->isChecked()) AcViewLegend->setChecked(false);
+    if (series_.size() < 2 && viewLegendAction_->isChecked()) viewLegendAction_->setChecked(false);
 }
 
 void PlotWindow::ShowSeries(QListWidgetItem* item) {
-    const int row = CheckListBox1->row(item);
+    const int row = seriesList_->row(item);
     if (row < 0 || size_t(row) >= series_.size()) return;
     // A hidden series leaves the drawing, the legend and the axes' extent but
     // keeps its place and colour for when it comes back.
@@ -326,11 +326,11 @@ void PlotWindow::UnZoom() {
 }
 
 QImage PlotWindow::ChartImage() const {
-    QImage image(Chart1->viewport()->size(), QImage::Format_RGB32);
+    QImage image(chartView_->viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    Chart1->render(&painter);
+    chartView_->render(&painter);
     return image;
 }
 
@@ -338,14 +338,14 @@ QByteArray PlotWindow::ChartSvg() const {
     QByteArray svg;
     QBuffer buffer(&svg);
     buffer.open(QIODevice::WriteOnly);
-    const QSize size = Chart1->viewport()->size();
+    const QSize size = chartView_->viewport()->size();
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(windowTitle());
     QPainter painter(&generator);
-    Chart1->render(&painter);
+    chartView_->render(&painter);
     painter.end();
     return svg;
 }
@@ -380,20 +380,20 @@ void PlotWindow::Save() {
 
 // ---------------------------------------------------------------- settings
 
-bool PlotWindow::panelVisible() const { return !Panel1->isHidden(); }
+bool PlotWindow::panelVisible() const { return !seriesPanel_->isHidden(); }
 
 bool PlotWindow::ReadSettings(const TLangStrings& ini) {
     const bool placed = PlacedWindow::ReadSettings(ini);
-    AcViewPanel->setChecked(ReadBool(ini, SectionName(), "Buttons", AcViewPanel->isChecked()));
-    AcViewLegend->setChecked(ReadBool(ini, SectionName(), "Legend", AcViewLegend->isChecked()));
+    viewPanelAction_->setChecked(ReadBool(ini, SectionName(), "Buttons", viewPanelAction_->isChecked()));
+    viewLegendAction_->setChecked(ReadBool(ini, SectionName(), "Legend", viewLegendAction_->isChecked()));
     return placed;
 }
 
 void PlotWindow::WriteSettings(TLangStrings& ini) const {
     PlacedWindow::WriteSettings(ini);
     const std::string section = ToL1(SectionName());
-    ini.SetString(section, "Buttons", AcViewPanel->isChecked() ? "1" : "0");
-    ini.SetString(section, "Legend", AcViewLegend->isChecked() ? "1" : "0");
+    ini.SetString(section, "Buttons", viewPanelAction_->isChecked() ? "1" : "0");
+    ini.SetString(section, "Legend", viewLegendAction_->isChecked() ? "1" : "0");
 }
 
 void PlotWindow::closeEvent(QCloseEvent* event) {

@@ -64,7 +64,7 @@ public:
     QByteArray ChartSvg() const;
 
     QChart* chart() const { return chart_; }
-    QListWidget* seriesList() const { return CheckListBox1; }
+    QListWidget* seriesList() const { return seriesList_; }
     QToolButton* closeButton() const { return closeButton_; }
     bool panelVisible() const;
     bool closing() const { return closing_; }
@@ -85,16 +85,16 @@ private:
     void Save();
 
     Context& ctx_;
-    QFrame* Panel1 = nullptr;
+    QFrame* seriesPanel_ = nullptr;
     QToolButton* closeButton_ = nullptr;
-    QListWidget* CheckListBox1 = nullptr;
-    ChartView* Chart1 = nullptr;
+    QListWidget* seriesList_ = nullptr;
+    ChartView* chartView_ = nullptr;
     QChart* chart_ = nullptr;
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *AcUnZoom = nullptr, *AcCopy = nullptr, *AcSave = nullptr, *AcViewLegend = nullptr,
-            *AcViewPanel = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QAction *unzoomAction_ = nullptr, *copyAction_ = nullptr, *saveAction_ = nullptr,
+            *viewLegendAction_ = nullptr, *viewPanelAction_ = nullptr;
     // The series in the order of the check list; unchecked ones are hidden.
     std::vector<QXYSeries*> series_;
     bool closing_ = false;
