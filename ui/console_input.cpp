@@ -39,7 +39,8 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         // While a source run waits, every key is the user's answer; Ctrl+Q is the console's own.
-        if (inputState_ == 0 || (k->key() == Qt::Key_Q && k->modifiers() == Qt::ControlModifier)) {
+        const bool stopKey = k->key() == Qt::Key_Q && k->modifiers() == Qt::ControlModifier;
+        if (inputState_ == InputState::Waiting || stopKey) {
             e->accept();
             return true;
         }
@@ -53,21 +54,23 @@ bool ConsoleWindow::HandleWaitingKey(QKeyEvent* e) {
     const int key = e->key();
     if (IsModifierKey(key)) return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        inputState_ = 1;
+        sourceKey_ = SourceKey::Run;
     else if (key == Qt::Key_Escape)
-        inputState_ = 2;
+        sourceKey_ = SourceKey::Skip;
     else if (key == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
-        inputState_ = 3;
+        sourceKey_ = SourceKey::Stop;
     else {
         QApplication::beep();
         return true;
     }
+    // Answered: from here on keys are typing again.
+    inputState_ = InputState::Ready;
     if (waitLoop_) waitLoop_->quit();
     return true;
 }
 
 bool ConsoleWindow::HandleKey(QKeyEvent* e) {
-    if (inputState_ == 0) return HandleWaitingKey(e);
+    if (inputState_ == InputState::Waiting) return HandleWaitingKey(e);
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Q && mods == Qt::ControlModifier) {
@@ -164,7 +167,7 @@ void ConsoleWindow::Recall(int key) {
 }
 
 void ConsoleWindow::Paste(const QString& text) {
-    if (inputState_ == 0) {
+    if (inputState_ == InputState::Waiting) {
         QApplication::beep();
         return;
     }
@@ -198,7 +201,7 @@ void ConsoleWindow::WriteCommand(const QString& function, const QString& path, i
         ShowMessage(this, FromL1(ctx_.Message(refusal)).replace("\r\n", "\n"));
         return;
     }
-    if (inputState_ != 0 && editor_->document()->lastBlock().text() == ">")
+    if (inputState_ != InputState::Waiting && editor_->document()->lastBlock().text() == ">")
         ReplaceLastLine(*command);
     else
         AppendLine(*command, TextColour::Red);

@@ -354,7 +354,9 @@ bool ConsoleWindow::ExecuteLine(const QString& line) {
 }
 
 SourceKey ConsoleWindow::WaitSourceKey() {
-    inputState_ = 0;
+    inputState_ = InputState::Waiting;
+    // Also the answer when the loop ends with the program, not with a key.
+    sourceKey_ = SourceKey::Stop;
     QTextCursor c = editor_->textCursor();
     c.movePosition(QTextCursor::End);
     editor_->setTextCursor(c);
@@ -364,11 +366,8 @@ SourceKey ConsoleWindow::WaitSourceKey() {
     waitLoop_ = &loop;
     loop.exec();
     waitLoop_ = nullptr;
-    const int decision = inputState_;
-    inputState_ = 1;
-    if (decision == 1) return SourceKey::Run;
-    if (decision == 2) return SourceKey::Skip;
-    return SourceKey::Stop;  // Ctrl+C, or the program is ending
+    inputState_ = InputState::Ready;
+    return sourceKey_;
 }
 
 bool ConsoleWindow::TakeStopRequest() {
@@ -447,7 +446,7 @@ bool ConsoleWindow::hintPanelVisible() const { return !hintPanel_->isHidden(); }
 // ---------------------------------------------------------------- closing
 
 bool ConsoleWindow::CloseQuery() {
-    if (running_ > 0 || inputState_ == 0) {
+    if (running_ > 0 || inputState_ == InputState::Waiting) {
         // The statement under way holds the interpreter; it must end first.
         ctx_.params.Clear();
         AppendLine(FromL1(ctx_.Message(kMsgBusy)), TextColour::Black);

@@ -35,6 +35,10 @@ struct ConsoleIdentity {
     QString version;
 };
 
+// The input line takes statements, or every key is the answer a source run
+// with ask waits for.
+enum class InputState { Ready, Waiting };
+
 class ConsoleWindow : public PlacedWindow {
     Q_OBJECT
 public:
@@ -75,7 +79,7 @@ public:
     TConsole& console() { return console_; }
     bool continuation() const { return continuation_; }
     bool running() const { return running_ > 0; }
-    int inputState() const { return inputState_; }
+    InputState inputState() const { return inputState_; }
     bool hintPanelVisible() const;
     SyntaxHintList& syntaxHints() const { return *syntaxHints_; }
     // The hint panel's text (bold part between "<b>" and "</b>") and the
@@ -142,7 +146,8 @@ private:
 
     bool confirmExit_ = true;
     bool modelLoaded_ = false;
-    int inputState_ = 1;  // 1 ready, 0 waiting during an ask run, 2 skip, 3 stop
+    InputState inputState_ = InputState::Ready;
+    SourceKey sourceKey_ = SourceKey::Run;
     bool continuation_ = false;
     bool hintsOn_ = false;
     int inputStart_ = 0;

@@ -170,7 +170,7 @@ void ImageWindow::MakeActions() {
     for (int i = 0; i < 8; ++i) {
         scrollActions_[i] = scroll[i];
         scroll[i]->setIcon(GlyphIcon(QString::fromUtf8(glyphs[i])));
-        connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(i); });
+        connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(ScrollAction(i)); });
     }
     copyAction_ = MakeAction(this, "AcCopy", "Copy");
     copyAction_->setIcon(CopyIcon());
@@ -302,8 +302,8 @@ void ImageWindow::UpdateActions() {
     zoomOutAction_->setEnabled(zoom_.CanZoomOut());
 }
 
-void ImageWindow::ScrollBy(int action) {
-    LayOutAndPaint(Scroll(layout_.window, ScrollAction(action), matrix_.rows(), matrix_.cols()));
+void ImageWindow::ScrollBy(ScrollAction action) {
+    LayOutAndPaint(Scroll(layout_.window, action, matrix_.rows(), matrix_.cols()));
 }
 
 void ImageWindow::Zoom(bool in) {

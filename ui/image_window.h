@@ -58,7 +58,7 @@ private:
     void LayOutAndPaint(const CellWindow& wanted);
     void Repaint();
     void UpdateActions();
-    void ScrollBy(int action);
+    void ScrollBy(ScrollAction action);
     void Zoom(bool in);
     void SetScale(int scale);
     void PaintCellAt(int row, int col);

@@ -35,6 +35,23 @@ bool ReadInt(const TLangStrings& ini, const std::string& section, const char* ke
     return !text.empty() && std::from_chars(first, end, value).ec == std::errc();
 }
 
+// The settings file numbers the states: 0 normal, 1 minimised, 2 maximised;
+// any other number reads as normal.
+int StateNumber(WindowState state) {
+    switch (state) {
+    case WindowState::Minimised: return 1;
+    case WindowState::Maximised: return 2;
+    case WindowState::Normal: break;
+    }
+    return 0;
+}
+
+WindowState StateOfNumber(int number) {
+    if (number == 1) return WindowState::Minimised;
+    if (number == 2) return WindowState::Maximised;
+    return WindowState::Normal;
+}
+
 // A page of a tab widget, whose caption and hint are its tab's; null for any other object.
 QTabWidget* PageTabs(const QObject* o, int& index) {
     auto* page = qobject_cast<const QWidget*>(o);
@@ -151,11 +168,13 @@ Placement PlacedWindow::CurrentPlacement() const {
     const QWidget* w = PlacementWidget();
     Placement p;
     const Qt::WindowStates s = w->windowState();
-    p.state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    p.state = (s & Qt::WindowMinimized)   ? WindowState::Minimised
+              : (s & Qt::WindowMaximized) ? WindowState::Maximised
+                                          : WindowState::Normal;
     // A minimised or maximised window keeps the bounds it returns to.
-    QRect r = w->isWindow() && p.state != 0 && w->normalGeometry().isValid() ? w->normalGeometry()
-                                                                           : w->geometry();
-    if (w->isWindow() && p.state == 0) r.moveTopLeft(w->pos());
+    const bool normal = p.state == WindowState::Normal;
+    QRect r = w->isWindow() && !normal && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    if (w->isWindow() && normal) r.moveTopLeft(w->pos());
     p.left = r.x();
     p.top = r.y();
     p.width = r.width();
@@ -168,8 +187,8 @@ void PlacedWindow::ApplyPlacement(const Placement& p) {
     w->setWindowState(Qt::WindowNoState);
     w->move(p.left, p.top);
     w->resize(p.width, p.height);
-    if (p.state == 1) w->setWindowState(Qt::WindowMinimized);
-    if (p.state == 2) w->setWindowState(Qt::WindowMaximized);
+    if (p.state == WindowState::Minimised) w->setWindowState(Qt::WindowMinimized);
+    if (p.state == WindowState::Maximised) w->setWindowState(Qt::WindowMaximized);
 }
 
 bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p) {
@@ -179,7 +198,8 @@ bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p
         !ReadInt(ini, s, "Width", read.width) || !ReadInt(ini, s, "Height", read.height))
         return false;
     if (read.width <= 0 || read.height <= 0) return false;
-    if (!ReadInt(ini, s, "State", read.state) || read.state < 0 || read.state > 2) read.state = 0;
+    int state = 0;
+    if (ReadInt(ini, s, "State", state)) read.state = StateOfNumber(state);
     p = read;
     return true;
 }
@@ -190,7 +210,7 @@ void WritePlacement(TLangStrings& ini, const QString& section, const Placement& 
     ini.SetString(s, "Top", std::to_string(p.top));
     ini.SetString(s, "Width", std::to_string(p.width));
     ini.SetString(s, "Height", std::to_string(p.height));
-    ini.SetString(s, "State", std::to_string(p.state));
+    ini.SetString(s, "State", std::to_string(StateNumber(p.state)));
 }
 
 bool PlacedWindow::ReadSettings(const TLangStrings& ini) {

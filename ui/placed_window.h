@@ -12,10 +12,12 @@ namespace zarn {
 
 class TLangStrings;
 
+enum class WindowState { Normal, Minimised, Maximised };
+
 // Placement of a window as stored in the settings file.
 struct Placement {
     int left = 0, top = 0, width = 0, height = 0;
-    int state = 0;  // 0 normal, 1 minimised, 2 maximised
+    WindowState state = WindowState::Normal;
 };
 
 class PlacedWindow : public QMainWindow {
