@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "ui/console_form.h"
-#include "ui/rich_sintax.h"
+#include "ui/console_window.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -30,11 +30,11 @@ QTextEdit::ExtraSelection BracketMark(QPlainTextEdit* editor, int position, cons
 
 }  // namespace
 
-void TForm1::CaretMoved() {
-    const QTextCursor caret = RichEdit1->textCursor();
+void ConsoleWindow::CaretMoved() {
+    const QTextCursor caret = editor_->textCursor();
     if (!hintsOn_ || caret.hasSelection()) return;
-    sintax_->FollowCaret();
-    const QTextBlock last = RichEdit1->document()->lastBlock();
+    syntaxHints_->FollowCaret();
+    const QTextBlock last = editor_->document()->lastBlock();
     const int at = caret.position() - inputStart_;
     if (inputStart_ < last.position() || at < 0) {
         MarkBrackets({});
@@ -50,25 +50,25 @@ void TForm1::CaretMoved() {
 }
 
 // Marks are drawn over the text, so clearing them leaves the input in its own colour.
-void TForm1::MarkBrackets(const BracketMatch& m) {
+void ConsoleWindow::MarkBrackets(const BracketMatch& m) {
     QList<QTextEdit::ExtraSelection> marks;
     if (m.at != kNoPos) {
         const bool matched = m.match != kNoPos;
         const QColor& colour = matched ? kMatchedColour : kUnmatchedColour;
-        marks.append(BracketMark(RichEdit1, inputStart_ + int(m.at), colour));
-        if (matched) marks.append(BracketMark(RichEdit1, inputStart_ + int(m.match), colour));
+        marks.append(BracketMark(editor_, inputStart_ + int(m.at), colour));
+        if (matched) marks.append(BracketMark(editor_, inputStart_ + int(m.match), colour));
     }
-    if (marks.isEmpty() && RichEdit1->extraSelections().isEmpty()) return;
-    RichEdit1->setExtraSelections(marks);
+    if (marks.isEmpty() && editor_->extraSelections().isEmpty()) return;
+    editor_->setExtraSelections(marks);
 }
 
-void TForm1::ShowCallHint(const HintText& hint) {
-    Memo1->clear();
+void ConsoleWindow::ShowCallHint(const HintText& hint) {
+    hintText_->clear();
     if (hint.text.empty()) return;
     auto part = [&hint](size_t from, size_t to) {
         return FromL1(hint.text.substr(from, to - from)).replace("\r\n", "\n");
     };
-    QTextCursor c(Memo1->document());
+    QTextCursor c(hintText_->document());
     QTextCharFormat plain, bold;
     bold.setFontWeight(QFont::Bold);
     if (hint.boldStart == kNoPos) {
@@ -80,10 +80,10 @@ void TForm1::ShowCallHint(const HintText& hint) {
     c.insertText(part(hint.boldEnd, hint.text.size()), plain);
 }
 
-QString TForm1::HintPanelText() const {
+QString ConsoleWindow::HintPanelText() const {
     QString out;
-    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != Memo1->document()->begin()) out += '\n';
+    for (QTextBlock b = hintText_->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != hintText_->document()->begin()) out += '\n';
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const bool isBold = f.charFormat().fontWeight() >= QFont::Bold;
@@ -93,10 +93,10 @@ QString TForm1::HintPanelText() const {
     return out;
 }
 
-QList<int> TForm1::MarkedBrackets(bool matched) const {
+QList<int> ConsoleWindow::MarkedBrackets(bool matched) const {
     QList<int> at;
     const QColor& wanted = matched ? kMatchedColour : kUnmatchedColour;
-    for (const QTextEdit::ExtraSelection& mark : RichEdit1->extraSelections())
+    for (const QTextEdit::ExtraSelection& mark : editor_->extraSelections())
         if (mark.format.foreground().color() == wanted) at.append(mark.cursor.selectionStart() - inputStart_);
     return at;
 }

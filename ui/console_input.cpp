@@ -10,10 +10,10 @@
 
 #include "interp/context.h"
 #include "interp/messages.h"
-#include "ui/console_form.h"
 #include "ui/console_text.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
-#include "ui/rich_sintax.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -34,12 +34,13 @@ int InputStart(const QTextDocument* doc) {
 
 }  // namespace
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != RichEdit1) return TFormEx::eventFilter(watched, e);
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != editor_) return PlacedWindow::eventFilter(watched, e);
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         // While a source run waits, every key is the user's answer; Ctrl+Q is the console's own.
-        if (inputState_ == 0 || (k->key() == Qt::Key_Q && k->modifiers() == Qt::ControlModifier)) {
+        const bool stopKey = k->key() == Qt::Key_Q && k->modifiers() == Qt::ControlModifier;
+        if (inputState_ == InputState::Waiting || stopKey) {
             e->accept();
             return true;
         }
@@ -49,25 +50,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
-bool TForm1::HandleWaitingKey(QKeyEvent* e) {
+bool ConsoleWindow::HandleWaitingKey(QKeyEvent* e) {
     const int key = e->key();
     if (IsModifierKey(key)) return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        inputState_ = 1;
+        sourceKey_ = SourceKey::Run;
     else if (key == Qt::Key_Escape)
-        inputState_ = 2;
+        sourceKey_ = SourceKey::Skip;
     else if (key == Qt::Key_C && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
-        inputState_ = 3;
+        sourceKey_ = SourceKey::Stop;
     else {
         QApplication::beep();
         return true;
     }
+    // Answered: from here on keys are typing again.
+    inputState_ = InputState::Ready;
     if (waitLoop_) waitLoop_->quit();
     return true;
 }
 
-bool TForm1::HandleKey(QKeyEvent* e) {
-    if (inputState_ == 0) return HandleWaitingKey(e);
+bool ConsoleWindow::HandleKey(QKeyEvent* e) {
+    if (inputState_ == InputState::Waiting) return HandleWaitingKey(e);
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Q && mods == Qt::ControlModifier) {
@@ -75,9 +78,9 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         return true;
     }
     // A modifier pressed alone changes nothing the completion depends on.
-    if (key != Qt::Key_Tab && !IsModifierKey(key)) sintax_->ResetCompletion();
-    QTextCursor c = RichEdit1->textCursor();
-    const QTextDocument* doc = RichEdit1->document();
+    if (key != Qt::Key_Tab && !IsModifierKey(key)) syntaxHints_->ResetCompletion();
+    QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
     const int lastStart = doc->lastBlock().position();
     const int inputStart = InputStart(doc);
     switch (key) {
@@ -86,7 +89,7 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         EnterLine();
         return true;
     case Qt::Key_Tab:
-        if (hintsOn_ && mods == Qt::NoModifier) sintax_->Complete();
+        if (hintsOn_ && mods == Qt::NoModifier) syntaxHints_->Complete();
         return true;
     case Qt::Key_Backtab:
         return true;
@@ -104,7 +107,7 @@ bool TForm1::HandleKey(QKeyEvent* e) {
         const QTextBlock block = c.block();
         c.setPosition(block.position() + (block.length() > 1 ? 1 : 0),
                       (mods & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        RichEdit1->setTextCursor(c);
+        editor_->setTextCursor(c);
         return true;
     }
     case Qt::Key_Left:
@@ -122,12 +125,12 @@ bool TForm1::HandleKey(QKeyEvent* e) {
 
 // An edit reaching the prompt of the input line (or the line break before it)
 // is narrowed to the input, so the prompt stays.
-void TForm1::GuardPrompt(int key, const QString& typed) {
+void ConsoleWindow::GuardPrompt(int key, const QString& typed) {
     const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete ||
                        (!typed.isEmpty() && typed.at(0).isPrint());
     if (!edits) return;
-    QTextCursor c = RichEdit1->textCursor();
-    const QTextDocument* doc = RichEdit1->document();
+    QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
     const int lastStart = doc->lastBlock().position();
     const int inputStart = InputStart(doc);
     const int s = c.selectionStart(), end = c.selectionEnd();
@@ -137,18 +140,18 @@ void TForm1::GuardPrompt(int key, const QString& typed) {
     if (!reaches) return;
     c.setPosition(inputStart);
     if (end > inputStart) c.setPosition(end, QTextCursor::KeepAnchor);
-    RichEdit1->setTextCursor(c);
+    editor_->setTextCursor(c);
 }
 
-void TForm1::EnterLine() {
-    const QString line = RichEdit1->textCursor().block().text().mid(1);
+void ConsoleWindow::EnterLine() {
+    const QString line = editor_->textCursor().block().text().mid(1);
     for (int panel = 0; panel < 3; ++panel) SetStatusText(panel, {});
     ExecuteLine(line);
     NewPrompt();
 }
 
 // The history keys replace the input; they also leave an open definition.
-void TForm1::Recall(int key) {
+void ConsoleWindow::Recall(int key) {
     std::string recalled;
     bool found = false;
     switch (key) {
@@ -163,8 +166,8 @@ void TForm1::Recall(int key) {
     ReplaceLastLine(">" + (found ? FromL1(recalled) : QString()));
 }
 
-void TForm1::Paste(const QString& text) {
-    if (inputState_ == 0) {
+void ConsoleWindow::Paste(const QString& text) {
+    if (inputState_ == InputState::Waiting) {
         QApplication::beep();
         return;
     }
@@ -172,11 +175,11 @@ void TForm1::Paste(const QString& text) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const bool complete = i + 1 < lines.size();
         if (!complete && lines[i].isEmpty()) break;
-        QTextCursor c = RichEdit1->textCursor();
-        if (c.block() == RichEdit1->document()->lastBlock()) {
-            if (c.position() < InputStart(RichEdit1->document())) c.setPosition(InputStart(RichEdit1->document()));
-            c.insertText(lines[i], RichEdit1->currentCharFormat());
-            RichEdit1->setTextCursor(c);
+        QTextCursor c = editor_->textCursor();
+        if (c.block() == editor_->document()->lastBlock()) {
+            if (c.position() < InputStart(editor_->document())) c.setPosition(InputStart(editor_->document()));
+            c.insertText(lines[i], editor_->currentCharFormat());
+            editor_->setTextCursor(c);
         } else {
             AppendLine(">" + lines[i], TextColour::Red);
         }
@@ -185,12 +188,12 @@ void TForm1::Paste(const QString& text) {
         NewPrompt();
         if (!ok) break;
     }
-    RichEdit1->ensureCursorVisible();
+    editor_->ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------- menu commands
 
-void TForm1::WriteCommand(const QString& function, const QString& path, int refusal) {
+void ConsoleWindow::WriteCommand(const QString& function, const QString& path, int refusal) {
     const std::optional<QString> command = CommandWithPath(function, path);
     if (!command) {
         // Such a name would end the string literal early: nothing is written.
@@ -198,49 +201,49 @@ void TForm1::WriteCommand(const QString& function, const QString& path, int refu
         ShowMessage(this, FromL1(ctx_.Message(refusal)).replace("\r\n", "\n"));
         return;
     }
-    if (inputState_ != 0 && RichEdit1->document()->lastBlock().text() == ">")
+    if (inputState_ != InputState::Waiting && editor_->document()->lastBlock().text() == ">")
         ReplaceLastLine(*command);
     else
         AppendLine(*command, TextColour::Red);
-    QTextCursor end(RichEdit1->document());
+    QTextCursor end(editor_->document());
     end.movePosition(QTextCursor::End);
-    RichEdit1->setTextCursor(end);
-    RichEdit1->setCurrentCharFormat(end.charFormat());
+    editor_->setTextCursor(end);
+    editor_->setCurrentCharFormat(end.charFormat());
     FocusConsole();
 }
 
-void TForm1::OpenFile(const QString& path) {
+void ConsoleWindow::OpenFile(const QString& path) {
     const QString function = FunctionForFile(path);
     if (function.isEmpty()) return;
     WriteCommand(function, QFileInfo(path).absoluteFilePath(), kMsgFileNotOpened);
 }
 
-void TForm1::SourceCode() {
+void ConsoleWindow::SourceCode() {
     const QString f = AskOpenFile(this, DialogFilter(Info(3)));
     if (!f.isEmpty()) WriteCommand("source", f, kMsgFileNotOpened);
 }
 
-void TForm1::LoadWorkspace() {
+void ConsoleWindow::LoadWorkspace() {
     const QString f = AskOpenFile(this, DialogFilter(Info(4)));
     if (!f.isEmpty()) WriteCommand("load.workspace", f, kMsgFileNotOpened);
 }
 
-void TForm1::SaveWorkspace() {
+void ConsoleWindow::SaveWorkspace() {
     const QString f = AskSaveFile(this, DialogFilter(Info(4)), "zws");
     if (!f.isEmpty()) WriteCommand("save.workspace", f, kMsgCannotCreate);
 }
 
-void TForm1::SelectDirectory() {
+void ConsoleWindow::SelectDirectory() {
     const QString d = AskDirectory(this, Info(5));
     if (!d.isEmpty()) WriteCommand("setwd", d, kMsgDirectoryInvalid);
 }
 
-void TForm1::SaveAs() {
+void ConsoleWindow::SaveAs() {
     const QString f = AskSaveFile(this, DialogFilter(Info(14)), "txt");
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
     QFile out(f);
-    QByteArray text = RichEdit1->toPlainText().toLatin1();
+    QByteArray text = editor_->toPlainText().toLatin1();
     text += '\n';
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush())
         return;
@@ -249,8 +252,8 @@ void TForm1::SaveAs() {
     NewPrompt();
 }
 
-void TForm1::Exit() {
-    if (RichEdit1->document()->lastBlock().text() == ">")
+void ConsoleWindow::Exit() {
+    if (editor_->document()->lastBlock().text() == ">")
         ReplaceLastLine(">quit()");
     else
         AppendLine(">quit()", TextColour::Red);

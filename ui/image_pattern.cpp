@@ -89,16 +89,16 @@ QFormLayout* AddForm(QWidget* page) {
 
 }  // namespace
 
-TPatternPanel::TPatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+PatternPanel::PatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName("PanelPattern");
     setFixedWidth(kPanelWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    AcSaveMatrix = MakeAction(this, "AcSaveMatrix", "Save Matrix...");
-    AcClearMatrix = MakeAction(this, "AcClearMatrix", "Clear");
+    saveMatrixAction_ = MakeAction(this, "AcSaveMatrix", "Save Matrix...");
+    clearMatrixAction_ = MakeAction(this, "AcClearMatrix", "Clear");
     auto* top = new QHBoxLayout;
-    for (QAction* a : {AcSaveMatrix, AcClearMatrix}) {
+    for (QAction* a : {saveMatrixAction_, clearMatrixAction_}) {
         auto* b = new QToolButton(this);
         b->setDefaultAction(a);
         top->addWidget(b);
@@ -132,14 +132,14 @@ TPatternPanel::TPatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), c
     layout->addWidget(pages_, 1);
 }
 
-QWidget* TPatternPanel::MakeRangeGroup() {
+QWidget* PatternPanel::MakeRangeGroup() {
     auto* group = new QGroupBox("Range", this);
     group->setObjectName("GroupBoxRange");
     auto* grid = new QGridLayout(group);
-    CheckBoxAllMatrix = new QCheckBox("All Matrix", group);
-    CheckBoxAllMatrix->setObjectName("CheckBoxAllMatrix");
-    CheckBoxAllMatrix->setChecked(true);
-    grid->addWidget(CheckBoxAllMatrix, 0, 0, 1, 4);
+    allMatrixBox_ = new QCheckBox("All Matrix", group);
+    allMatrixBox_->setObjectName("CheckBoxAllMatrix");
+    allMatrixBox_->setChecked(true);
+    grid->addWidget(allMatrixBox_, 0, 0, 1, 4);
     firstCol_ = CountBox("SpinFirstCol", 1, 1, group);
     lastCol_ = CountBox("SpinLastCol", 1, 1, group);
     firstRow_ = CountBox("SpinFirstRow", 1, 1, group);
@@ -159,14 +159,14 @@ QWidget* TPatternPanel::MakeRangeGroup() {
             if (onRangeChanged) onRangeChanged();
         });
     }
-    connect(CheckBoxAllMatrix, &QCheckBox::toggled, this, [this](bool all) {
+    connect(allMatrixBox_, &QCheckBox::toggled, this, [this](bool all) {
         for (QSpinBox* s : {firstCol_, lastCol_, firstRow_, lastRow_}) s->setEnabled(!all);
         if (onRangeChanged) onRangeChanged();
     });
     return group;
 }
 
-void TPatternPanel::AddCommonFields(QWidget* page, PatternMethod method, const char* valueLabel,
+void PatternPanel::AddCommonFields(QWidget* page, PatternMethod method, const char* valueLabel,
                                     const char* overBox, const char* goButton) {
     Page& p = page_[int(method)];
     QFormLayout* form = AddForm(page);
@@ -187,7 +187,7 @@ void TPatternPanel::AddCommonFields(QWidget* page, PatternMethod method, const c
     box->addStretch();
 }
 
-QWidget* TPatternPanel::MakeRandPage() {
+QWidget* PatternPanel::MakeRandPage() {
     QWidget* page = NewPage("TabSheetRand", pages_, "Rand");
     page->layout()->addWidget(
         InfoLabel("LabelRandInfo", "Each cell receives the value with the given probability.", page));
@@ -197,7 +197,7 @@ QWidget* TPatternPanel::MakeRandPage() {
     return page;
 }
 
-QWidget* TPatternPanel::MakeHierPage() {
+QWidget* PatternPanel::MakeHierPage() {
     QWidget* page = NewPage("TabSheetHier", pages_, "Hier");
     page->layout()->addWidget(InfoLabel(
         "LabelHierInfo",
@@ -213,7 +213,7 @@ QWidget* TPatternPanel::MakeHierPage() {
     return page;
 }
 
-QWidget* TPatternPanel::MakeCoordPage() {
+QWidget* PatternPanel::MakeCoordPage() {
     QWidget* page = NewPage("TabSheetCoord", pages_, "Coord");
     page->layout()->addWidget(InfoLabel("LabelCoordInfo", "The listed cells receive the value.", page));
     QSpinBox* count = CountBox("SpinEditCoordinates", 1000, 3, page);
@@ -227,7 +227,7 @@ QWidget* TPatternPanel::MakeCoordPage() {
     return page;
 }
 
-QWidget* TPatternPanel::MakeMatrixPage(PatternMethod method, const char* tab, const char* info,
+QWidget* PatternPanel::MakeMatrixPage(PatternMethod method, const char* tab, const char* info,
                                        const char* rowsLabel, const char* colsLabel, const char* value,
                                        const char* over, const char* go) {
     const bool stencil = method == PatternMethod::Matrix;
@@ -254,7 +254,7 @@ QWidget* TPatternPanel::MakeMatrixPage(PatternMethod method, const char* tab, co
     return page;
 }
 
-QWidget* TPatternPanel::MakeGradientPage() {
+QWidget* PatternPanel::MakeGradientPage() {
     QWidget* page = NewPage("TabSheetGradient", pages_, "Gradient");
     page->layout()->addWidget(InfoLabel(
         "LabelGradientInfo",
@@ -274,7 +274,7 @@ QWidget* TPatternPanel::MakeGradientPage() {
     return page;
 }
 
-QWidget* TPatternPanel::MakeInsertPage() {
+QWidget* PatternPanel::MakeInsertPage() {
     insertPage_ = NewPage("TabSheetInsertValue", pages_, "Insert Value");
     insertPage_->layout()->addWidget(InfoLabel(
         "LabelInsertInfo", "Hold the mouse button down over the image to paint the value.", insertPage_));
@@ -284,7 +284,7 @@ QWidget* TPatternPanel::MakeInsertPage() {
     return insertPage_;
 }
 
-void TPatternPanel::SetMatrixSize(int rows, int cols) {
+void PatternPanel::SetMatrixSize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
     for (QSpinBox* s : {firstCol_, lastCol_, firstRow_, lastRow_}) s->blockSignals(true);
@@ -301,7 +301,7 @@ void TPatternPanel::SetMatrixSize(int rows, int cols) {
 }
 
 // Each bound keeps within its own limits, and the first never passes the last.
-void TPatternPanel::ClampBounds() {
+void PatternPanel::ClampBounds() {
     const QSignalBlocker b1(firstCol_), b2(lastCol_), b3(firstRow_), b4(lastRow_);
     firstCol_->setRange(1, lastCol_->value());
     lastCol_->setRange(firstCol_->value(), cols_);
@@ -309,34 +309,34 @@ void TPatternPanel::ClampBounds() {
     lastRow_->setRange(firstRow_->value(), rows_);
 }
 
-bool TPatternPanel::AllMatrix() const { return CheckBoxAllMatrix->isChecked(); }
+bool PatternPanel::AllMatrix() const { return allMatrixBox_->isChecked(); }
 
-CellWindow TPatternPanel::Bounds() const {
+CellWindow PatternPanel::Bounds() const {
     return {firstRow_->value(), lastRow_->value(), firstCol_->value(), lastCol_->value()};
 }
 
-bool TPatternPanel::InsertMode() const { return !isHidden() && pages_->currentWidget() == insertPage_; }
+bool PatternPanel::InsertMode() const { return !isHidden() && pages_->currentWidget() == insertPage_; }
 
-bool TPatternPanel::ReadInsertValue(double& value) { return ReadValue(insertValue_, value); }
+bool PatternPanel::ReadInsertValue(double& value) { return ReadValue(insertValue_, value); }
 
-void TPatternPanel::ShowError(int message) {
+void PatternPanel::ShowError(int message) {
     ShowMessage(this, FromL1(ctx_.Message(message)).replace("\r\n", "\n"));
 }
 
-void TPatternPanel::RefuseText(QWidget* where, const QString& text) {
+void PatternPanel::RefuseText(QWidget* where, const QString& text) {
     where->setFocus();
     ctx_.params.Set(ToL1(text));
     ShowError(kMsgBadCell);
 }
 
-bool TPatternPanel::ReadValue(QLineEdit* field, double& value) {
+bool PatternPanel::ReadValue(QLineEdit* field, double& value) {
     if (ParseNumber(field->text(), value)) return true;
     field->setFocus();
     ShowMessage(this, FromL1(ctx_.messages.info[kInfoNoValue]));
     return false;
 }
 
-bool TPatternPanel::ReadProbability(double& p) {
+bool PatternPanel::ReadProbability(double& p) {
     if (ParseNumber(probability_->text(), p) && p >= 0 && p <= 1) return true;
     probability_->setFocus();
     ctx_.params.Set(ToL1(probability_->text()), "0<=prob <=1");
@@ -345,7 +345,7 @@ bool TPatternPanel::ReadProbability(double& p) {
 }
 
 // Empty cells are 0; the first cell that is no number is selected and named.
-bool TPatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par) {
+bool PatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par) {
     auto m = std::make_shared<TMatrix>(grid->rowCount(), grid->columnCount());
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
@@ -363,7 +363,7 @@ bool TPatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par) 
     return true;
 }
 
-bool TPatternPanel::ReadGradient(std::shared_ptr<TMatrix>& par) {
+bool PatternPanel::ReadGradient(std::shared_ptr<TMatrix>& par) {
     auto m = std::make_shared<TMatrix>(1, 4);
     for (int i = 0; i < 4; ++i) {
         double v = 0;
@@ -377,7 +377,7 @@ bool TPatternPanel::ReadGradient(std::shared_ptr<TMatrix>& par) {
     return true;
 }
 
-void TPatternPanel::Go(PatternMethod method) {
+void PatternPanel::Go(PatternMethod method) {
     Page& p = page_[int(method)];
     PatternOrder order;
     order.method = method;

@@ -30,9 +30,9 @@ struct PatternOrder {
     double parNumber = 1;
 };
 
-class TPatternPanel : public QWidget {
+class PatternPanel : public QWidget {
 public:
-    TPatternPanel(Context& ctx, QWidget* parent);
+    PatternPanel(Context& ctx, QWidget* parent);
 
     // New matrix: the bounds become 1..cols and 1..rows.
     void SetMatrixSize(int rows, int cols);
@@ -44,8 +44,8 @@ public:
     // The Insert Value field as a number; false (after telling the user) when it is none.
     bool ReadInsertValue(double& value);
 
-    QAction* saveMatrix() const { return AcSaveMatrix; }
-    QAction* clearMatrix() const { return AcClearMatrix; }
+    QAction* saveMatrix() const { return saveMatrixAction_; }
+    QAction* clearMatrix() const { return clearMatrixAction_; }
 
     std::function<void(const PatternOrder&)> onGo;
     std::function<void()> onRangeChanged;
@@ -82,8 +82,8 @@ private:
     void RefuseText(QWidget* where, const QString& text);
 
     Context& ctx_;
-    QAction *AcSaveMatrix = nullptr, *AcClearMatrix = nullptr;
-    QCheckBox* CheckBoxAllMatrix = nullptr;
+    QAction *saveMatrixAction_ = nullptr, *clearMatrixAction_ = nullptr;
+    QCheckBox* allMatrixBox_ = nullptr;
     QSpinBox *firstCol_ = nullptr, *lastCol_ = nullptr, *firstRow_ = nullptr, *lastRow_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QWidget* insertPage_ = nullptr;

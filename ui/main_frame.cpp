@@ -20,7 +20,7 @@
 #include "interp/settings.h"
 #include "library/plugin_host.h"
 #include "text/catalogue.h"
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/mdi_layout.h"
 #include "ui/ui_text.h"
@@ -41,7 +41,7 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent), ctx_(ctx) {
+MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Main", parent), ctx_(ctx) {
     setWindowTitle("Zarn");
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MdiArea");
@@ -49,29 +49,29 @@ TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent)
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
 
-    WindowCascade1 = MakeAction(this, "WindowCascade1", "&Cascade");
-    WindowTileHorizontal1 = MakeAction(this, "WindowTileHorizontal1", "Tile &Horizontally");
-    WindowTileVertical1 = MakeAction(this, "WindowTileVertical1", "&Tile Vertically");
-    WindowArrange1 = MakeAction(this, "WindowArrange1", "&Arrange");
-    AcLoadConf = MakeAction(this, "AcLoadConf", "Load Config");
-    AcSaveConf = MakeAction(this, "AcSaveConf", "Save Config");
-    connect(WindowCascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
-    connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { TileWindows(true); });
-    connect(WindowTileVertical1, &QAction::triggered, this, [this] { TileWindows(false); });
-    connect(WindowArrange1, &QAction::triggered, this, &TForm2::ArrangeIcons);
-    connect(AcLoadConf, &QAction::triggered, this, &TForm2::LoadConfig);
-    connect(AcSaveConf, &QAction::triggered, this, &TForm2::SaveConfig);
+    cascadeAction_ = MakeAction(this, "WindowCascade1", "&Cascade");
+    tileHorizontalAction_ = MakeAction(this, "WindowTileHorizontal1", "Tile &Horizontally");
+    tileVerticalAction_ = MakeAction(this, "WindowTileVertical1", "&Tile Vertically");
+    arrangeAction_ = MakeAction(this, "WindowArrange1", "&Arrange");
+    loadConfigAction_ = MakeAction(this, "AcLoadConf", "Load Config");
+    saveConfigAction_ = MakeAction(this, "AcSaveConf", "Save Config");
+    connect(cascadeAction_, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(tileHorizontalAction_, &QAction::triggered, this, [this] { TileWindows(true); });
+    connect(tileVerticalAction_, &QAction::triggered, this, [this] { TileWindows(false); });
+    connect(arrangeAction_, &QAction::triggered, this, &MainFrame::ArrangeIcons);
+    connect(loadConfigAction_, &QAction::triggered, this, &MainFrame::LoadConfig);
+    connect(saveConfigAction_, &QAction::triggered, this, &MainFrame::SaveConfig);
 
-    Window1 = menuBar()->addMenu("&Window");
-    Window1->setObjectName("Window1");
-    Window1->addAction(WindowCascade1);
-    Window1->addAction(WindowTileHorizontal1);
-    Window1->addAction(WindowTileVertical1);
-    Window1->addAction(WindowArrange1);
-    Window1->addSeparator();
-    Window1->addAction(AcLoadConf);
-    Window1->addAction(AcSaveConf);
-    connect(Window1, &QMenu::aboutToShow, this, &TForm2::UpdateWindowMenu);
+    windowMenu_ = menuBar()->addMenu("&Window");
+    windowMenu_->setObjectName("Window1");
+    windowMenu_->addAction(cascadeAction_);
+    windowMenu_->addAction(tileHorizontalAction_);
+    windowMenu_->addAction(tileVerticalAction_);
+    windowMenu_->addAction(arrangeAction_);
+    windowMenu_->addSeparator();
+    windowMenu_->addAction(loadConfigAction_);
+    windowMenu_->addAction(saveConfigAction_);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::UpdateWindowMenu);
 
     setAcceptDrops(true);
     resize(1000, 720);
@@ -82,12 +82,12 @@ TForm2::TForm2(Context& ctx, QWidget* parent) : TFormEx("Form2", "Main", parent)
     }
 }
 
-QMdiSubWindow* TForm2::AddChild(TFormEx* form, Unplaced unplaced) {
-    QMdiSubWindow* sub = mdi_->addSubWindow(form);
-    sub->setWindowTitle(form->windowTitle());
+QMdiSubWindow* MainFrame::AddChild(PlacedWindow* window, Unplaced unplaced) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    sub->setWindowTitle(window->windowTitle());
     TLangStrings ini;
     ini.LoadFile(ConfigFileName());
-    if (form->ReadSettings(ini)) {
+    if (window->ReadSettings(ini)) {
         sub->show();
         return sub;
     }
@@ -109,7 +109,7 @@ QMdiSubWindow* TForm2::AddChild(TFormEx* form, Unplaced unplaced) {
     return sub;
 }
 
-void TForm2::BringForward(QMdiSubWindow* sub) {
+void MainFrame::BringForward(QMdiSubWindow* sub) {
     if (sub->isMinimized()) sub->showNormal();
     sub->raise();
     // The console's sub-window is raised when it takes the focus back, which
@@ -120,13 +120,13 @@ void TForm2::BringForward(QMdiSubWindow* sub) {
     });
 }
 
-void TForm2::SetConsole(TForm1* console) {
+void MainFrame::SetConsole(ConsoleWindow* console) {
     console_ = console;
-    for (QMenu* menu : console->Menus()) menuBar()->insertMenu(Window1->menuAction(), menu);
+    for (QMenu* menu : console->Menus()) menuBar()->insertMenu(windowMenu_->menuAction(), menu);
     AddChild(console);
 }
 
-void TForm2::TileWindows(bool horizontal) {
+void MainFrame::TileWindows(bool horizontal) {
     QList<QMdiSubWindow*> shown;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (!sub->isMinimized() && !sub->isHidden()) shown << sub;
@@ -137,7 +137,7 @@ void TForm2::TileWindows(bool horizontal) {
     }
 }
 
-void TForm2::ArrangeIcons() {
+void MainFrame::ArrangeIcons() {
     QList<QMdiSubWindow*> icons;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (sub->isMinimized()) icons << sub;
@@ -146,19 +146,19 @@ void TForm2::ArrangeIcons() {
     for (qsizetype i = 0; i < icons.size(); ++i) icons[i]->move(rects[i].topLeft());
 }
 
-void TForm2::UpdateWindowMenu() {
+void MainFrame::UpdateWindowMenu() {
     for (QAction* a : windowList_) {
-        Window1->removeAction(a);
+        windowMenu_->removeAction(a);
         a->deleteLater();
     }
     windowList_.clear();
     const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
     if (subs.isEmpty()) return;
-    windowList_ << Window1->addSeparator();
+    windowList_ << windowMenu_->addSeparator();
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
-        // Unnamed: the list is no component of the form, translation leaves it alone.
-        QAction* a = Window1->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        // Unnamed: the list is no component of the frame, translation leaves it alone.
+        QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] {
@@ -169,13 +169,13 @@ void TForm2::UpdateWindowMenu() {
     }
 }
 
-bool TForm2::SaveConfig() {
+bool MainFrame::SaveConfig() {
     const std::string path = ConfigFileName();
     // Sections of others (a model's settings) are kept.
     TLangStrings ini;
     ini.LoadFile(path);
     ini.SetString("Language", "Language", ctx_.language);
-    for (TFormEx* form : OpenForms()) form->WriteSettings(ini);
+    for (PlacedWindow* window : OpenWindows()) window->WriteSettings(ini);
     QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
     if (ini.SaveFile(path)) {
         // The loaded model writes its own sections into the same file.
@@ -187,28 +187,28 @@ bool TForm2::SaveConfig() {
     return false;
 }
 
-bool TForm2::LoadConfig() {
+bool MainFrame::LoadConfig() {
     TLangStrings ini;
     if (!ini.LoadFile(ConfigFileName())) {
         ctx_.params.Set(ToL1(SettingsPath()));
         ShowMessage(this, FromL1(ctx_.Message(kMsgCannotRead)).replace("\r\n", "\n"));
         return false;
     }
-    for (TFormEx* form : OpenForms()) form->ReadSettings(ini);
+    for (PlacedWindow* window : OpenWindows()) window->ReadSettings(ini);
     CallReadIni(ConfigFileName());
     return true;
 }
 
-bool TForm2::event(QEvent* e) {
+bool MainFrame::event(QEvent* e) {
     // The frame has no status bar of its own: hints show in the console's.
     if (e->type() == QEvent::StatusTip && console_) {
         console_->SetStatusText(0, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    return TFormEx::event(e);
+    return PlacedWindow::event(e);
 }
 
-void TForm2::closeEvent(QCloseEvent* e) {
+void MainFrame::closeEvent(QCloseEvent* e) {
     if (console_ && !console_->ApproveClose()) {
         e->ignore();
         return;
@@ -216,11 +216,11 @@ void TForm2::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void TForm2::dragEnterEvent(QDragEnterEvent* e) {
+void MainFrame::dragEnterEvent(QDragEnterEvent* e) {
     if (!DroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
-void TForm2::dropEvent(QDropEvent* e) {
+void MainFrame::dropEvent(QDropEvent* e) {
     const QString file = DroppedFile(e->mimeData());
     if (file.isEmpty() || !console_) return;
     e->acceptProposedAction();

@@ -1,9 +1,9 @@
-// main_frame.h: TForm2, the main frame: a multiple-document window holding the
-// console and the windows the functions open, with the Window menu and the
-// commands that save and restore the windows' placement.
+// main_frame.h: MainFrame, a multiple-document window holding the console and
+// the windows the functions open, with the Window menu and the commands that
+// save and restore the windows' placement.
 #pragma once
 
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QMdiArea;
@@ -13,24 +13,24 @@ class QMenu;
 namespace zarn {
 
 struct Context;
-class TForm1;
+class ConsoleWindow;
 
-class TForm2 : public TFormEx {
+class MainFrame : public PlacedWindow {
     Q_OBJECT
 public:
     // Reads the settings file: the language and the frame's placement.
-    explicit TForm2(Context& ctx, QWidget* parent = nullptr);
+    explicit MainFrame(Context& ctx, QWidget* parent = nullptr);
 
     // Where a child goes when the settings file does not place it.
     enum class Unplaced { FillFrame, BesideConsole };
     // Shows a window as a child of the frame, placed as the settings file says.
-    QMdiSubWindow* AddChild(TFormEx* form, Unplaced unplaced = Unplaced::FillFrame);
+    QMdiSubWindow* AddChild(PlacedWindow* window, Unplaced unplaced = Unplaced::FillFrame);
     // A window a function showed: on top, also once the console takes the
     // keyboard back at the end of the statement.
     void BringForward(QMdiSubWindow* sub);
     // The console: its menus join the frame's menu bar.
-    void SetConsole(TForm1* console);
-    TForm1* console() const { return console_; }
+    void SetConsole(ConsoleWindow* console);
+    ConsoleWindow* console() const { return console_; }
     QMdiArea* mdiArea() const { return mdi_; }
     Context& context() const { return ctx_; }
 
@@ -52,10 +52,10 @@ private:
 
     Context& ctx_;
     QMdiArea* mdi_ = nullptr;
-    TForm1* console_ = nullptr;
-    QMenu* Window1 = nullptr;
-    QAction *WindowCascade1 = nullptr, *WindowTileHorizontal1 = nullptr, *WindowTileVertical1 = nullptr,
-            *WindowArrange1 = nullptr, *AcLoadConf = nullptr, *AcSaveConf = nullptr;
+    ConsoleWindow* console_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QAction *cascadeAction_ = nullptr, *tileHorizontalAction_ = nullptr, *tileVerticalAction_ = nullptr,
+            *arrangeAction_ = nullptr, *loadConfigAction_ = nullptr, *saveConfigAction_ = nullptr;
     QList<QAction*> windowList_;
 };
 

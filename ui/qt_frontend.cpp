@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "text/text_encoding.h"
-#include "ui/console_form.h"
-#include "ui/form_image.h"
-#include "ui/form_plot.h"
+#include "ui/console_window.h"
+#include "ui/image_window.h"
+#include "ui/plot_window.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -80,11 +80,11 @@ bool QtFrontend::OpenDocument(const std::string& path) {
 }
 
 void QtFrontend::ApplyToAllForms(TLangStrings& catalogue) {
-    for (TFormEx* form : TFormEx::OpenForms()) form->Translate(catalogue);
+    for (PlacedWindow* window : PlacedWindow::OpenWindows()) window->Translate(catalogue);
 }
 
 void QtFrontend::ExtractAllForms(TLangStrings& catalogue) {
-    for (TFormEx* form : TFormEx::OpenForms()) form->Extract(catalogue);
+    for (PlacedWindow* window : PlacedWindow::OpenWindows()) window->Extract(catalogue);
 }
 
 void QtFrontend::FocusConsole() {

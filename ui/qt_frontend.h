@@ -9,14 +9,14 @@
 
 namespace zarn {
 
-class TForm1;
-class TForm2;
+class ConsoleWindow;
+class MainFrame;
 
 class QtFrontend : public Frontend {
 public:
     QtFrontend();
-    void SetConsole(TForm1* console) { console_ = console; }
-    void SetFrame(TForm2* frame) { frame_ = frame; }
+    void SetConsole(ConsoleWindow* console) { console_ = console; }
+    void SetFrame(MainFrame* frame) { frame_ = frame; }
 
     void PrintLine(const std::string& text, TextColour colour) override;
     void SetStatus(int panel, const std::string& text) override;
@@ -35,8 +35,8 @@ public:
     void ExtractAllForms(TLangStrings& catalogue) override;
 
 private:
-    TForm1* console_ = nullptr;
-    TForm2* frame_ = nullptr;
+    ConsoleWindow* console_ = nullptr;
+    MainFrame* frame_ = nullptr;
     // Events are processed at most every few milliseconds: callers breathe
     // once per step of their work, however small the step.
     QElapsedTimer sinceEvents_;

@@ -6,7 +6,7 @@
 
 #include "interp/context.h"
 #include "library/builtin_function.h"
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
 
@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        zarn::TForm2 frame(ctx);
-        auto* console = new zarn::TForm1(ctx, identity);
+        zarn::MainFrame frame(ctx);
+        auto* console = new zarn::ConsoleWindow(ctx, identity);
         ui.SetConsole(console);
         ui.SetFrame(&frame);
         frame.SetConsole(console);

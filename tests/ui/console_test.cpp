@@ -22,8 +22,8 @@
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "text/catalogue.h"
-#include "ui/console_form.h"
 #include "ui/console_text.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/mdi_layout.h"
@@ -132,7 +132,7 @@ private Q_SLOTS:
         bool refused = false;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
-            if (d.console->inputState() != 0 || answers.isEmpty()) return;
+            if (d.console->inputState() != InputState::Waiting || answers.isEmpty()) return;
             if (answers.size() == 3) refused = !d.console->ExecuteLine("w <- 1");
             QTest::keyClick(d.edit(), Qt::Key_X);  // any other key only beeps
             const auto a = answers.takeFirst();
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(!d.text().contains(">s2 <- 2 "));
         QVERIFY(!d.text().contains(">s3 <- 3 "));
         QCOMPARE(d.lastLine(), QString(">"));
-        QCOMPARE(d.console->inputState(), 1);
+        QCOMPARE(d.console->inputState(), InputState::Ready);
     }
 
     void consoleKeepsAtMost32000Characters() {

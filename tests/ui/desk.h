@@ -11,7 +11,7 @@
 #include "interp/context.h"
 #include "interp/variables.h"
 #include "tests/test_context.h"
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
@@ -21,12 +21,12 @@ namespace zarn::uitest {
 struct Desk {
     TestContext ctx;
     QtFrontend ui;
-    TForm2 frame{ctx};
-    TForm1* console = nullptr;
+    MainFrame frame{ctx};
+    ConsoleWindow* console = nullptr;
 
     Desk() {
         ctx.frontend = &ui;
-        console = new TForm1(ctx, {"2026-01-01 12:00:00", "9.9.9"});
+        console = new ConsoleWindow(ctx, {"2026-01-01 12:00:00", "9.9.9"});
         ui.SetConsole(console);
         ui.SetFrame(&frame);
         frame.SetConsole(console);

@@ -25,8 +25,8 @@
 #include "tests/test_context.h"
 #include "text/catalogue.h"
 #include "ui/dialogs.h"
-#include "ui/form_image.h"
 #include "ui/image_pattern.h"
+#include "ui/image_window.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
 #include "ui/ui_text.h"
@@ -46,7 +46,7 @@ struct PrintingFrontend : QtFrontend {
 struct ImageDesk {
     TestContext ctx;
     PrintingFrontend ui;
-    TForm2 frame{ctx};
+    MainFrame frame{ctx};
     TConsole console{ctx};
 
     ImageDesk() {
@@ -56,11 +56,11 @@ struct ImageDesk {
         frame.show();
     }
     ~ImageDesk() {
-        if (TFormImage* f = TFormImage::Current()) delete f->parentWidget();
+        if (ImageWindow* f = ImageWindow::Current()) delete f->parentWidget();
         ctx.frontend = nullptr;
     }
     void run(const char* line) { console.ExecuteLine(line); }
-    TFormImage* image() const { return TFormImage::Current(); }
+    ImageWindow* image() const { return ImageWindow::Current(); }
     template <class T>
     T* find(const char* name) const {
         return image()->findChild<T*>(name);
@@ -76,18 +76,18 @@ struct ImageDesk {
     QString printed() const { return ui.printed.join("\n"); }
 };
 
-QRgb PixelOfCell(const TFormImage& f, int row, int col) {
+QRgb PixelOfCell(const ImageWindow& f, int row, int col) {
     const PixelRect r = f.layout().CellRect(row, col);
     return f.picture().pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-QPoint CentreOf(const TFormImage& f, int row, int col) {
+QPoint CentreOf(const ImageWindow& f, int row, int col) {
     const PixelRect r = f.layout().CellRect(row, col);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 // Writes the window as it shows on screen when screenshots are asked for.
-void Shot(TFormImage* f, const char* name) {
+void Shot(ImageWindow* f, const char* name) {
     const QByteArray dir = qgetenv("ZARN_SCREENSHOTS");
     if (dir.isEmpty()) return;
     QCoreApplication::processEvents();
@@ -112,7 +112,7 @@ private Q_SLOTS:
         ImageDesk d;
         d.run("m <- matrix(seq(1, 100), 10, 10)");
         d.run("image(m)");
-        TFormImage* f = d.image();
+        ImageWindow* f = d.image();
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QString("Image"));
         QVERIFY(d.frame.mdiArea()->subWindowList().contains(qobject_cast<QMdiSubWindow*>(f->parentWidget())));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         ImageDesk d;
         d.run("m <- matrix(c(5, 2, 9, 2), 2, 2, byrow = TRUE)");
         d.run("image(m)");
-        TFormImage* f = d.image();
+        ImageWindow* f = d.image();
         d.place(600, 400);
         QCOMPARE(PixelOfCell(*f, 1, 2), qRgb(255, 255, 255));
         QCOMPARE(PixelOfCell(*f, 2, 1), qRgb(1, 1, 1));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         ImageDesk d;
         d.run("big <- matrix(runif(1000000), 1000, 1000)");
         d.run("image(big, \"terrain\")");
-        TFormImage* f = d.image();
+        ImageWindow* f = d.image();
         d.place(800, 600);
         const ImageLayout first = f->layout();
         QVERIFY(!first.tooLarge);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         ImageDesk d;
         d.run("z <- matrix(0, 20, 30)");
         d.run("pattern.edit(z)");
-        TFormImage* f = d.image();
+        ImageWindow* f = d.image();
         d.place(900, 640);
         QVERIFY(!f->patternPanel()->isHidden());
         QVERIFY(d.find<QAction>("AcViewPatternEdit")->isChecked());
@@ -285,7 +285,7 @@ private Q_SLOTS:
         ImageDesk d;
         d.run("m <- matrix(c(1, 2, 3, 4, 5, 6), 2, 3)");
         d.run("pattern.edit(m)");
-        TFormImage* f = d.image();
+        ImageWindow* f = d.image();
         d.place(700, 500);
         auto* pages = d.find<QTabWidget>("PageControlPattern");
         pages->setCurrentWidget(d.find<QWidget>("TabSheetInsertValue"));

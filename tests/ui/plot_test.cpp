@@ -23,7 +23,7 @@
 #include "interp/plot_request.h"
 #include "text/catalogue.h"
 #include "ui/dialogs.h"
-#include "ui/form_plot.h"
+#include "ui/plot_window.h"
 #include "ui_test.h"
 
 using namespace zarn;
@@ -33,9 +33,9 @@ namespace {
 // The desktop program, with what the plot window shows.
 struct PlotDesk : uitest::Desk {
     bool run(const QString& line) { return console->ExecuteLine(line); }
-    TFormPlot* plot() const {
+    PlotWindow* plot() const {
         for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<TFormPlot*>(sub->widget()); f && !f->closing()) return f;
+            if (auto* f = qobject_cast<PlotWindow*>(sub->widget()); f && !f->closing()) return f;
         return nullptr;
     }
     QList<QAbstractSeries*> series() const { return plot() ? plot()->chart()->series() : QList<QAbstractSeries*>{}; }
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void settingsAndLifecycle() {
         PlotDesk d;
         QVERIFY(d.run("plot.y(matrix(seq(1,20), 10, 2))"));
-        TFormPlot* first = d.plot();
+        PlotWindow* first = d.plot();
         QVERIFY(d.run("plot.y(matrix(seq(1,20), 5, 4))"));
         QCOMPARE(d.plot(), first);
         QCOMPARE(d.series().size(), 4);
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(ini.contains("Legend=1"));
 
         // Closing frees the window; the next call makes a new one with the settings.
-        QPointer<TFormPlot> closed = first;
+        QPointer<PlotWindow> closed = first;
         first->parentWidget()->close();
         QTRY_VERIFY(closed.isNull());
         QVERIFY(d.run("plot.y(matrix(seq(1,20), 5, 4))"));

@@ -1,6 +1,6 @@
-// console_form.h: TForm1, the console: the editor where statements are typed
-// and their output printed, its menus and actions, the status bar with the
-// model progress indicator, and the key handling around the prompt.
+// console_window.h: ConsoleWindow, the console: the editor where statements
+// are typed and their output printed, its menus and actions, the status bar
+// with the model progress indicator, and the key handling around the prompt.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,7 @@
 #include "interp/console.h"
 #include "interp/frontend.h"
 #include "interp/syntax_hints.h"
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QEventLoop;
@@ -27,7 +27,7 @@ class QKeyEvent;
 namespace zarn {
 
 struct Context;
-class TRichSintax;
+class SyntaxHintList;
 
 // What the program tells the console about itself for the banner.
 struct ConsoleIdentity {
@@ -35,11 +35,15 @@ struct ConsoleIdentity {
     QString version;
 };
 
-class TForm1 : public TFormEx {
+// The input line takes statements, or every key is the answer a source run
+// with ask waits for.
+enum class InputState { Ready, Waiting };
+
+class ConsoleWindow : public PlacedWindow {
     Q_OBJECT
 public:
-    TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent = nullptr);
-    ~TForm1() override;
+    ConsoleWindow(Context& ctx, const ConsoleIdentity& identity, QWidget* parent = nullptr);
+    ~ConsoleWindow() override;
 
     // The rest of the start-up, once the console sits in the frame: the first
     // prompt, hist.ini, a file given on the command line, the language.
@@ -71,13 +75,13 @@ public:
 
     // The menus the frame shows in its menu bar.
     QList<QMenu*> Menus() const;
-    QPlainTextEdit* editor() const { return RichEdit1; }
+    QPlainTextEdit* editor() const { return editor_; }
     TConsole& console() { return console_; }
     bool continuation() const { return continuation_; }
     bool running() const { return running_ > 0; }
-    int inputState() const { return inputState_; }
+    InputState inputState() const { return inputState_; }
     bool hintPanelVisible() const;
-    TRichSintax& sintax() const { return *sintax_; }
+    SyntaxHintList& syntaxHints() const { return *syntaxHints_; }
     // The hint panel's text (bold part between "<b>" and "</b>") and the
     // positions in the input line marked as brackets: matched, unmatched.
     QString HintPanelText() const;
@@ -123,26 +127,27 @@ private:
     Context& ctx_;
     TConsole console_;
 
-    QPlainTextEdit* RichEdit1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QTextEdit* Memo1 = nullptr;
-    QListView* LbSintax = nullptr;
-    TRichSintax* sintax_ = nullptr;
+    QPlainTextEdit* editor_ = nullptr;
+    QFrame* hintPanel_ = nullptr;
+    QToolButton* hintCloseButton_ = nullptr;
+    QTextEdit* hintText_ = nullptr;
+    QListView* nameList_ = nullptr;
+    SyntaxHintList* syntaxHints_ = nullptr;
     TCallHintTracker hintTracker_;
     std::array<QLabel*, 4> panels_{};
-    QProgressBar* ProgressBar1 = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *EditPaste1 = nullptr, *EditPaste2 = nullptr, *EditCopy1 = nullptr, *EditCut1 = nullptr,
-            *EditSelectAll1 = nullptr, *AcSourceCode = nullptr, *AcLoadWorkspace = nullptr,
-            *AcSaveWorkspace = nullptr, *AcSelectDirectory = nullptr, *AcHintSintax = nullptr,
-            *AcSaveAs = nullptr, *AcExit = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QAction *pasteAction_ = nullptr, *shiftInsertPasteAction_ = nullptr, *copyAction_ = nullptr,
+            *cutAction_ = nullptr, *selectAllAction_ = nullptr, *sourceCodeAction_ = nullptr,
+            *loadWorkspaceAction_ = nullptr, *saveWorkspaceAction_ = nullptr, *selectDirectoryAction_ = nullptr,
+            *syntaxHintsAction_ = nullptr, *saveAsAction_ = nullptr, *exitAction_ = nullptr;
 
     bool confirmExit_ = true;
     bool modelLoaded_ = false;
-    int inputState_ = 1;  // 1 ready, 0 waiting during an ask run, 2 skip, 3 stop
+    InputState inputState_ = InputState::Ready;
+    SourceKey sourceKey_ = SourceKey::Run;
     bool continuation_ = false;
     bool hintsOn_ = false;
     int inputStart_ = 0;

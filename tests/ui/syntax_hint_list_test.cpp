@@ -1,12 +1,13 @@
-// sintax_test.cpp: the console's syntax hints as the user meets them: the name
-// list following the tables, Tab completion, bracket marks and call hints.
+// syntax_hint_list_test.cpp: the console's syntax hints as the user meets
+// them: the name list following the tables, Tab completion, bracket marks and
+// call hints.
 #include <QAbstractItemModel>
 #include <QListView>
 #include <QTemporaryDir>
 
 #include "desk.h"
 #include "interp/function_table.h"
-#include "ui/rich_sintax.h"
+#include "ui/syntax_hint_list.h"
 #include "ui_test.h"
 
 using namespace zarn;
@@ -35,7 +36,7 @@ int Caret(Desk& d) { return d.edit()->textCursor().positionInBlock() - 1; }
 
 }  // namespace
 
-class SintaxTest : public QObject {
+class SyntaxHintListTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
@@ -123,6 +124,6 @@ private Q_SLOTS:
     }
 };
 
-ZARN_UI_TEST(SintaxTest)
+ZARN_UI_TEST(SyntaxHintListTest)
 
-#include "sintax_test.moc"
+#include "syntax_hint_list_test.moc"

@@ -1,6 +1,6 @@
-// form_plot.cpp: the plot window: its series list, chart, context menu,
+// plot_window.cpp: the plot window: its series list, chart, context menu,
 // pictures of the chart and the settings it keeps.
-#include "ui/form_plot.h"
+#include "ui/plot_window.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -34,7 +34,7 @@
 #include "interp/messages.h"
 #include "interp/plot_request.h"
 #include "text/catalogue.h"
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/ui_text.h"
@@ -140,7 +140,7 @@ PictureKind PictureKindOf(const QString& path) {
     return PictureKind::Svg;
 }
 
-TFormPlot::TFormPlot(Context& ctx, QWidget* parent) : TFormEx("FormPlot", "Plot", parent), ctx_(ctx) {
+PlotWindow::PlotWindow(Context& ctx, QWidget* parent) : PlacedWindow("FormPlot", "Plot", parent), ctx_(ctx) {
     setWindowTitle("Plot");
     setAttribute(Qt::WA_DeleteOnClose);
     CreateActions();
@@ -148,56 +148,56 @@ TFormPlot::TFormPlot(Context& ctx, QWidget* parent) : TFormEx("FormPlot", "Plot"
     if (ctx_.catalogue) Translate(*ctx_.catalogue);
 }
 
-void TFormPlot::CreateActions() {
-    AcUnZoom = MakeAction(this, "AcUnZoom", "Unzoom");
-    AcCopy = MakeAction(this, "AcCopy", "Copy");
-    AcSave = MakeAction(this, "AcSave", "Save...");
-    AcViewLegend = MakeAction(this, "AcViewLegend", "View Legend");
-    AcViewPanel = MakeAction(this, "AcViewPanel", "View Panel");
-    for (QAction* a : {AcViewLegend, AcViewPanel}) {
+void PlotWindow::CreateActions() {
+    unzoomAction_ = MakeAction(this, "AcUnZoom", "Unzoom");
+    copyAction_ = MakeAction(this, "AcCopy", "Copy");
+    saveAction_ = MakeAction(this, "AcSave", "Save...");
+    viewLegendAction_ = MakeAction(this, "AcViewLegend", "View Legend");
+    viewPanelAction_ = MakeAction(this, "AcViewPanel", "View Panel");
+    for (QAction* a : {viewLegendAction_, viewPanelAction_}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
-    connect(AcUnZoom, &QAction::triggered, this, &TFormPlot::UnZoom);
-    connect(AcCopy, &QAction::triggered, this, &TFormPlot::Copy);
-    connect(AcSave, &QAction::triggered, this, &TFormPlot::Save);
-    connect(AcViewLegend, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
-    connect(AcViewPanel, &QAction::toggled, this, [this](bool on) { Panel1->setVisible(on); });
+    connect(unzoomAction_, &QAction::triggered, this, &PlotWindow::UnZoom);
+    connect(copyAction_, &QAction::triggered, this, &PlotWindow::Copy);
+    connect(saveAction_, &QAction::triggered, this, &PlotWindow::Save);
+    connect(viewLegendAction_, &QAction::toggled, this, [this](bool on) { chart_->legend()->setVisible(on); });
+    connect(viewPanelAction_, &QAction::toggled, this, [this](bool on) { seriesPanel_->setVisible(on); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    PopupMenu1->addActions({AcUnZoom, AcCopy, AcSave, AcViewLegend, AcViewPanel});
-    PopupMenu1->setDefaultAction(AcUnZoom);
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("PopupMenu1");
+    contextMenu_->addActions({unzoomAction_, copyAction_, saveAction_, viewLegendAction_, viewPanelAction_});
+    contextMenu_->setDefaultAction(unzoomAction_);
 }
 
-void TFormPlot::CreateLayout() {
+void PlotWindow::CreateLayout() {
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFixedWidth(kPanelWidth);
-    auto* column = new QVBoxLayout(Panel1);
+    seriesPanel_ = new QFrame(central);
+    seriesPanel_->setObjectName("Panel1");
+    seriesPanel_->setFixedWidth(kPanelWidth);
+    auto* column = new QVBoxLayout(seriesPanel_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(2, 1, 2, 1);
     strip->addStretch();
     // Unnamed: the catalogue has no entry for it, its "x" never changes.
-    closeButton_ = new QToolButton(Panel1);
+    closeButton_ = new QToolButton(seriesPanel_);
     closeButton_->setText("x");
     closeButton_->setAutoRaise(true);
     closeButton_->setFixedSize(18, 18);
-    connect(closeButton_, &QToolButton::clicked, AcViewPanel, &QAction::trigger);
+    connect(closeButton_, &QToolButton::clicked, viewPanelAction_, &QAction::trigger);
     strip->addWidget(closeButton_);
     column->addLayout(strip);
-    CheckListBox1 = new QListWidget(Panel1);
-    CheckListBox1->setObjectName("CheckListBox1");
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &TFormPlot::ShowSeries);
-    column->addWidget(CheckListBox1);
-    row->addWidget(Panel1);
+    seriesList_ = new QListWidget(seriesPanel_);
+    seriesList_->setObjectName("CheckListBox1");
+    connect(seriesList_, &QListWidget::itemChanged, this, &PlotWindow::ShowSeries);
+    column->addWidget(seriesList_);
+    row->addWidget(seriesPanel_);
 
     chart_ = new QChart;
     chart_->setBackgroundBrush(Qt::white);
@@ -207,28 +207,28 @@ void TFormPlot::CreateLayout() {
     for (QValueAxis* axis : {axisX_, axisY_}) axis->setLabelFormat("%g");
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
-    Chart1 = new ChartView(chart_, central);
-    Chart1->setObjectName("Chart1");
-    Chart1->setRenderHint(QPainter::Antialiasing);
-    Chart1->setRubberBand(QChartView::RectangleRubberBand);
-    Chart1->setBackgroundBrush(Qt::white);
-    Chart1->onDoubleClick = [this] { UnZoom(); };
-    Chart1->onMenu = [this](const QPoint& at) { PopupMenu1->popup(at); };
+    chartView_ = new ChartView(chart_, central);
+    chartView_->setObjectName("Chart1");
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setRubberBand(QChartView::RectangleRubberBand);
+    chartView_->setBackgroundBrush(Qt::white);
+    chartView_->onDoubleClick = [this] { UnZoom(); };
+    chartView_->onMenu = [this](const QPoint& at) { contextMenu_->popup(at); };
     // The ticks follow the size: fitted again once the chart has its new layout.
-    Chart1->onResize = [this] {
+    chartView_->onResize = [this] {
         QTimer::singleShot(0, this, [this] {
             if (!chart_->isZoomed()) FitShownSeries();
         });
     };
-    row->addWidget(Chart1, 1);
+    row->addWidget(chartView_, 1);
     setCentralWidget(central);
     resize(640, 420);
 }
 
 // ---------------------------------------------------------------- series
 
-void TFormPlot::RemoveAllSeries() {
-    CheckListBox1->clear();
+void PlotWindow::RemoveAllSeries() {
+    seriesList_->clear();
     // Last first, as they were made.
     for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
         chart_->removeSeries(*it);
@@ -237,7 +237,7 @@ void TFormPlot::RemoveAllSeries() {
     series_.clear();
 }
 
-void TFormPlot::AddSeries(const PlotSeries& s, bool points, int number, const QList<QPointF>& data) {
+void PlotWindow::AddSeries(const PlotSeries& s, bool points, int number, const QList<QPointF>& data) {
     // Points too are a line series, drawn without the line: the chart's
     // scatter series makes an item per point and chokes on large data.
     auto* series = new QLineSeries(this);
@@ -265,11 +265,11 @@ void TFormPlot::AddSeries(const PlotSeries& s, bool points, int number, const QL
     auto* item = new QListWidgetItem(series->name());
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
-    const QSignalBlocker quiet(CheckListBox1);
-    CheckListBox1->addItem(item);
+    const QSignalBlocker quiet(seriesList_);
+    seriesList_->addItem(item);
 }
 
-void TFormPlot::ShowRequest(const PlotRequest& request) {
+void PlotWindow::ShowRequest(const PlotRequest& request) {
     chart_->zoomReset();
     RemoveAllSeries();
     std::vector<QList<QPointF>> data;
@@ -282,11 +282,11 @@ void TFormPlot::ShowRequest(const PlotRequest& request) {
     chart_->setAnimationOptions(total <= kMaxAnimatedPoints ? QChart::SeriesAnimations : QChart::NoAnimation);
     FitAxes(data);
     for (size_t i = 0; i < data.size(); ++i) AddSeries(request.series[i], request.points, int(i) + 1, data[i]);
-    if (series_.size() < 2 && AcViewLegend->isChecked()) AcViewLegend->setChecked(false);
+    if (series_.size() < 2 && viewLegendAction_->isChecked()) viewLegendAction_->setChecked(false);
 }
 
-void TFormPlot::ShowSeries(QListWidgetItem* item) {
-    const int row = CheckListBox1->row(item);
+void PlotWindow::ShowSeries(QListWidgetItem* item) {
+    const int row = seriesList_->row(item);
     if (row < 0 || size_t(row) >= series_.size()) return;
     // A hidden series leaves the drawing, the legend and the axes' extent but
     // keeps its place and colour for when it comes back.
@@ -294,14 +294,14 @@ void TFormPlot::ShowSeries(QListWidgetItem* item) {
     if (!chart_->isZoomed()) FitShownSeries();
 }
 
-void TFormPlot::FitShownSeries() {
+void PlotWindow::FitShownSeries() {
     std::vector<QList<QPointF>> shown;
     for (QXYSeries* s : series_)
         if (s->isVisible()) shown.push_back(s->points());
     FitAxes(shown);
 }
 
-void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
+void PlotWindow::FitAxes(const std::vector<QList<QPointF>>& shown) {
     const QRectF r = PointExtent(shown);
     if (r.isNull()) {
         axisX_->setRange(0, 1);
@@ -320,37 +320,37 @@ void TFormPlot::FitAxes(const std::vector<QList<QPointF>>& shown) {
     axisY_->applyNiceNumbers();
 }
 
-void TFormPlot::UnZoom() {
+void PlotWindow::UnZoom() {
     chart_->zoomReset();
     FitShownSeries();
 }
 
-QImage TFormPlot::ChartImage() const {
-    QImage image(Chart1->viewport()->size(), QImage::Format_RGB32);
+QImage PlotWindow::ChartImage() const {
+    QImage image(chartView_->viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    Chart1->render(&painter);
+    chartView_->render(&painter);
     return image;
 }
 
-QByteArray TFormPlot::ChartSvg() const {
+QByteArray PlotWindow::ChartSvg() const {
     QByteArray svg;
     QBuffer buffer(&svg);
     buffer.open(QIODevice::WriteOnly);
-    const QSize size = Chart1->viewport()->size();
+    const QSize size = chartView_->viewport()->size();
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(windowTitle());
     QPainter painter(&generator);
-    Chart1->render(&painter);
+    chartView_->render(&painter);
     painter.end();
     return svg;
 }
 
-bool TFormPlot::SaveChart(const QString& path) {
+bool PlotWindow::SaveChart(const QString& path) {
     switch (PictureKindOf(path)) {
     case PictureKind::Bitmap: return ChartImage().save(path, "BMP");
     case PictureKind::Png: return ChartImage().save(path, "PNG");
@@ -362,14 +362,14 @@ bool TFormPlot::SaveChart(const QString& path) {
            file.flush();
 }
 
-void TFormPlot::Copy() {
+void PlotWindow::Copy() {
     auto* data = new QMimeData;
     data->setImageData(ChartImage());
     data->setData("image/svg+xml", ChartSvg());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void TFormPlot::Save() {
+void PlotWindow::Save() {
     const QString f = AskSaveFile(this, kSaveFilter, "bmp");
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
@@ -380,45 +380,45 @@ void TFormPlot::Save() {
 
 // ---------------------------------------------------------------- settings
 
-bool TFormPlot::panelVisible() const { return !Panel1->isHidden(); }
+bool PlotWindow::panelVisible() const { return !seriesPanel_->isHidden(); }
 
-bool TFormPlot::ReadSettings(const TLangStrings& ini) {
-    const bool placed = TFormEx::ReadSettings(ini);
-    AcViewPanel->setChecked(ReadBool(ini, SectionName(), "Buttons", AcViewPanel->isChecked()));
-    AcViewLegend->setChecked(ReadBool(ini, SectionName(), "Legend", AcViewLegend->isChecked()));
+bool PlotWindow::ReadSettings(const TLangStrings& ini) {
+    const bool placed = PlacedWindow::ReadSettings(ini);
+    viewPanelAction_->setChecked(ReadBool(ini, SectionName(), "Buttons", viewPanelAction_->isChecked()));
+    viewLegendAction_->setChecked(ReadBool(ini, SectionName(), "Legend", viewLegendAction_->isChecked()));
     return placed;
 }
 
-void TFormPlot::WriteSettings(TLangStrings& ini) const {
-    TFormEx::WriteSettings(ini);
+void PlotWindow::WriteSettings(TLangStrings& ini) const {
+    PlacedWindow::WriteSettings(ini);
     const std::string section = ToL1(SectionName());
-    ini.SetString(section, "Buttons", AcViewPanel->isChecked() ? "1" : "0");
-    ini.SetString(section, "Legend", AcViewLegend->isChecked() ? "1" : "0");
+    ini.SetString(section, "Buttons", viewPanelAction_->isChecked() ? "1" : "0");
+    ini.SetString(section, "Legend", viewLegendAction_->isChecked() ? "1" : "0");
 }
 
-void TFormPlot::closeEvent(QCloseEvent* event) {
+void PlotWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    TFormEx::closeEvent(event);
+    PlacedWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- the one window
 
-bool ShowPlotWindow(TForm2& frame, const PlotRequest& request) {
+bool ShowPlotWindow(MainFrame& frame, const PlotRequest& request) {
     QMdiSubWindow* sub = nullptr;
-    TFormPlot* form = nullptr;
+    PlotWindow* window = nullptr;
     for (QMdiSubWindow* s : frame.mdiArea()->subWindowList()) {
-        auto* f = qobject_cast<TFormPlot*>(s->widget());
+        auto* f = qobject_cast<PlotWindow*>(s->widget());
         if (f && !f->closing()) {
             sub = s;
-            form = f;
+            window = f;
             break;
         }
     }
-    if (!form) {
-        form = new TFormPlot(frame.context());
-        sub = frame.AddChild(form, TForm2::Unplaced::BesideConsole);
+    if (!window) {
+        window = new PlotWindow(frame.context());
+        sub = frame.AddChild(window, MainFrame::Unplaced::BesideConsole);
     }
-    form->ShowRequest(request);
+    window->ShowRequest(request);
     frame.BringForward(sub);
     return true;
 }

@@ -1,5 +1,5 @@
-// rich_sintax.cpp: the name list of the syntax hints and its completion.
-#include "ui/rich_sintax.h"
+// syntax_hint_list.cpp: the name list of the syntax hints and its completion.
+#include "ui/syntax_hint_list.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -16,9 +16,9 @@
 namespace zarn {
 
 // The list as the view shows it: functions in red, variables in blue.
-class SintaxListModel : public QAbstractListModel {
+class NameListModel : public QAbstractListModel {
 public:
-    explicit SintaxListModel(const TSintaxNames& names) : names_(names) {}
+    explicit NameListModel(const TSintaxNames& names) : names_(names) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(names_.Entries().size());
@@ -50,14 +50,14 @@ private:
     const TSintaxNames& names_;
 };
 
-TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
+SyntaxHintList::SyntaxHintList(Context& ctx, QPlainTextEdit* editor, QListView* list,
                          std::function<int()> inputStart, QObject* parent)
     : QObject(parent),
       ctx_(ctx),
       editor_(editor),
       list_(list),
       inputStart_(std::move(inputStart)),
-      model_(std::make_unique<SintaxListModel>(names_)) {
+      model_(std::make_unique<NameListModel>(names_)) {
     model_->Reset([this] {
         for (const FunctionEntry* f : ctx_.functions->Entries())
             names_.AddName(f->name + "()", TSintaxNames::NameKind::Function);
@@ -67,7 +67,7 @@ TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
     list_->setModel(model_.get());
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(list_, &QListView::doubleClicked, this, &TRichSintax::Pick);
+    connect(list_, &QListView::doubleClicked, this, &SyntaxHintList::Pick);
 
     TTablaFunciones& functions = *ctx_.functions;
     functions.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::NameKind::Function); };
@@ -78,12 +78,12 @@ TRichSintax::TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list,
     globals.onCleared = [this] { RemoveVariables(); };
 }
 
-TRichSintax::~TRichSintax() {
+SyntaxHintList::~SyntaxHintList() {
     Detach();
     list_->setModel(nullptr);
 }
 
-void TRichSintax::Detach() {
+void SyntaxHintList::Detach() {
     ctx_.functions->onNameAdded = nullptr;
     ctx_.functions->onNameRemoved = nullptr;
     ctx_.globals->onNameAdded = nullptr;
@@ -91,24 +91,24 @@ void TRichSintax::Detach() {
     ctx_.globals->onCleared = nullptr;
 }
 
-void TRichSintax::AddName(const std::string& text, TSintaxNames::NameKind kind) {
+void SyntaxHintList::AddName(const std::string& text, TSintaxNames::NameKind kind) {
     const int row = names_.AddName(text, kind);
     if (row >= 0) model_->Inserted(row);
     ShowSelection();
 }
 
-void TRichSintax::RemoveName(const std::string& text) {
+void SyntaxHintList::RemoveName(const std::string& text) {
     const int row = names_.RemoveName(text);
     if (row >= 0) model_->Removed(row);
     ShowSelection();
 }
 
-void TRichSintax::RemoveVariables() {
+void SyntaxHintList::RemoveVariables() {
     model_->Reset([this] { names_.RemoveVariables(); });
     ShowSelection();
 }
 
-bool TRichSintax::CaretInInput(std::string& input, size_t& caret) const {
+bool SyntaxHintList::CaretInInput(std::string& input, size_t& caret) const {
     const int start = inputStart_();
     const int at = editor_->textCursor().position();
     const QTextBlock last = editor_->document()->lastBlock();
@@ -118,7 +118,7 @@ bool TRichSintax::CaretInInput(std::string& input, size_t& caret) const {
     return caret <= input.size();
 }
 
-bool TRichSintax::FollowCaret() {
+bool SyntaxHintList::FollowCaret() {
     std::string input;
     size_t caret = 0;
     if (!CaretInInput(input, caret)) {
@@ -131,7 +131,7 @@ bool TRichSintax::FollowCaret() {
     return found;
 }
 
-bool TRichSintax::Complete() {
+bool SyntaxHintList::Complete() {
     std::string input;
     size_t caret = 0;
     TextEdit edit;
@@ -140,7 +140,7 @@ bool TRichSintax::Complete() {
     return true;
 }
 
-void TRichSintax::Pick(const QModelIndex& index) {
+void SyntaxHintList::Pick(const QModelIndex& index) {
     std::string input;
     size_t caret = 0;
     if (!CaretInInput(input, caret)) {
@@ -156,14 +156,14 @@ void TRichSintax::Pick(const QModelIndex& index) {
     editor_->setFocus();
 }
 
-void TRichSintax::ResetCompletion() {
+void SyntaxHintList::ResetCompletion() {
     names_.ResetCompletion();
     ShowSelection();
 }
 
 // The edit is inserted in the input's colour; the caret then moves, which
 // makes the list follow it again.
-void TRichSintax::Apply(const TextEdit& edit) {
+void SyntaxHintList::Apply(const TextEdit& edit) {
     const int start = inputStart_();
     QTextCursor c = editor_->textCursor();
     const QTextCharFormat format = editor_->currentCharFormat();
@@ -175,7 +175,7 @@ void TRichSintax::Apply(const TextEdit& edit) {
     ShowSelection();
 }
 
-void TRichSintax::ShowSelection() {
+void SyntaxHintList::ShowSelection() {
     const int row = names_.Selected();
     if (row < 0) {
         list_->clearSelection();

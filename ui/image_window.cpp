@@ -1,6 +1,6 @@
-// form_image.cpp: the image window: toolbar, picture, status bar and the
+// image_window.cpp: the image window: toolbar, picture, status bar and the
 // pattern editor panel, wired to the display-free logic of library/image_view.h.
-#include "ui/form_image.h"
+#include "ui/image_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,9 +38,9 @@ namespace {
 
 constexpr int kStatusWidths[3] = {150, 200, 298};
 
-QPointer<TFormImage>& Instance() {
-    static QPointer<TFormImage> form;
-    return form;
+QPointer<ImageWindow>& Instance() {
+    static QPointer<ImageWindow> window;
+    return window;
 }
 
 // Shortest text that reads back as the same number, for the "%f" of a message.
@@ -84,10 +84,10 @@ QIcon ScaleIcon(int scale) {
     return QIcon(QPixmap::fromImage(strip));
 }
 
-// The picture: shows the form's bitmap and hands the mouse and its size to the form.
+// The picture: shows the viewer's bitmap and hands the mouse and its size to the viewer.
 class ImageCanvas : public QWidget {
 public:
-    explicit ImageCanvas(TFormImage* form) : QWidget(form), form_(form) {
+    explicit ImageCanvas(ImageWindow* viewer) : QWidget(viewer), viewer_(viewer) {
         setObjectName("ImageCanvas");
         setMouseTracking(true);
         setMinimumSize(50, 50);
@@ -98,23 +98,23 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.fillRect(e->rect(), Qt::white);
-        p.drawImage(e->rect(), form_->picture(), e->rect());
+        p.drawImage(e->rect(), viewer_->picture(), e->rect());
     }
-    void resizeEvent(QResizeEvent*) override { form_->PictureResized(size()); }
-    void mouseMoveEvent(QMouseEvent* e) override { form_->MouseMoved(e->position().toPoint()); }
+    void resizeEvent(QResizeEvent*) override { viewer_->PictureResized(size()); }
+    void mouseMoveEvent(QMouseEvent* e) override { viewer_->MouseMoved(e->position().toPoint()); }
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) form_->MousePressed(e->position().toPoint());
+        if (e->button() == Qt::LeftButton) viewer_->MousePressed(e->position().toPoint());
     }
-    void mouseReleaseEvent(QMouseEvent*) override { form_->MouseReleased(); }
+    void mouseReleaseEvent(QMouseEvent*) override { viewer_->MouseReleased(); }
 
 private:
-    TFormImage* form_;
+    ImageWindow* viewer_;
 };
 
 }  // namespace
 
-TFormImage::TFormImage(Context& ctx, QWidget* parent)
-    : TFormEx("FormImage", {}, parent), ctx_(ctx), stats_(ComputeStats(matrix_, 0, 0)) {
+ImageWindow::ImageWindow(Context& ctx, QWidget* parent)
+    : PlacedWindow("FormImage", {}, parent), ctx_(ctx), stats_(ComputeStats(matrix_, 0, 0)) {
     setWindowTitle("Image");
     setAttribute(Qt::WA_DeleteOnClose);
     Instance() = this;
@@ -127,102 +127,103 @@ TFormImage::TFormImage(Context& ctx, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     canvas_ = new ImageCanvas(this);
-    LabelAlertTooLarge = new QLabel("Figure margins too large", canvas_);
-    LabelAlertTooLarge->setObjectName("LabelAlertTooLarge");
-    LabelAlertTooLarge->setAlignment(Qt::AlignCenter);
-    LabelAlertTooLarge->setWordWrap(true);
-    LabelAlertTooLarge->setStyleSheet("background: white; color: red;");
-    LabelAlertTooLarge->hide();
-    panel_ = new TPatternPanel(ctx_, central);
-    panel_->hide();
+    tooLargeLabel_ = new QLabel("Figure margins too large", canvas_);
+    tooLargeLabel_->setObjectName("LabelAlertTooLarge");
+    tooLargeLabel_->setAlignment(Qt::AlignCenter);
+    tooLargeLabel_->setWordWrap(true);
+    tooLargeLabel_->setStyleSheet("background: white; color: red;");
+    tooLargeLabel_->hide();
+    patternPanel_ = new PatternPanel(ctx_, central);
+    patternPanel_->hide();
     row->addWidget(canvas_, 1);
-    row->addWidget(panel_);
+    row->addWidget(patternPanel_);
     setCentralWidget(central);
 
-    panel_->onGo = [this](const PatternOrder& order) { Apply(order); };
-    panel_->onRangeChanged = [this] { Repaint(); };
-    panel_->onPageChanged = [this] { UpdateCursor(false); };
-    panel_->onClose = [this] { ShowPatternPanel(false); };
-    connect(panel_->saveMatrix(), &QAction::triggered, this, &TFormImage::SaveMatrix);
-    connect(panel_->clearMatrix(), &QAction::triggered, this, &TFormImage::ClearMatrix);
+    patternPanel_->onGo = [this](const PatternOrder& order) { Apply(order); };
+    patternPanel_->onRangeChanged = [this] { Repaint(); };
+    patternPanel_->onPageChanged = [this] { UpdateCursor(false); };
+    patternPanel_->onClose = [this] { ShowPatternPanel(false); };
+    connect(patternPanel_->saveMatrix(), &QAction::triggered, this, &ImageWindow::SaveMatrix);
+    connect(patternPanel_->clearMatrix(), &QAction::triggered, this, &ImageWindow::ClearMatrix);
     palette_ = BuildPalette(scale_, reverse_);
     resize(760, 520);
 }
 
-TFormImage::~TFormImage() = default;
+ImageWindow::~ImageWindow() = default;
 
-TFormImage* TFormImage::Current() { return Instance(); }
+ImageWindow* ImageWindow::Current() { return Instance(); }
 
-void TFormImage::MakeActions() {
-    AcArribaTop = MakeAction(this, "AcArribaTop", "Top up");
-    AcArriba = MakeAction(this, "AcArriba", "Up");
-    AcAbajo = MakeAction(this, "AcAbajo", "Down");
-    AcAbajoTop = MakeAction(this, "AcAbajoTop", "Bottom");
-    AcIzquierdaTop = MakeAction(this, "AcIzquierdaTop", "Top Left");
-    AcIzquierda = MakeAction(this, "AcIzquierda", "Left");
-    AcDerecha = MakeAction(this, "AcDerecha", "Right");
-    AcDerechaTop = MakeAction(this, "AcDerechaTop", "Top right");
+void ImageWindow::MakeActions() {
+    scrollTopAction_ = MakeAction(this, "AcArribaTop", "Top up");
+    scrollUpAction_ = MakeAction(this, "AcArriba", "Up");
+    scrollDownAction_ = MakeAction(this, "AcAbajo", "Down");
+    scrollBottomAction_ = MakeAction(this, "AcAbajoTop", "Bottom");
+    scrollLeftmostAction_ = MakeAction(this, "AcIzquierdaTop", "Top Left");
+    scrollLeftAction_ = MakeAction(this, "AcIzquierda", "Left");
+    scrollRightAction_ = MakeAction(this, "AcDerecha", "Right");
+    scrollRightmostAction_ = MakeAction(this, "AcDerechaTop", "Top right");
     // In the order of ScrollAction.
-    QAction* const scroll[8] = {AcArribaTop, AcArriba, AcAbajo, AcAbajoTop,
-                                AcIzquierdaTop, AcIzquierda, AcDerecha, AcDerechaTop};
+    QAction* const scroll[8] = {scrollTopAction_, scrollUpAction_, scrollDownAction_,
+                                scrollBottomAction_, scrollLeftmostAction_, scrollLeftAction_,
+                                scrollRightAction_, scrollRightmostAction_};
     const char* const glyphs[8] = {"\u2912", "\u2191", "\u2193", "\u2913", "\u21e4", "\u2190", "\u2192", "\u21e5"};
     for (int i = 0; i < 8; ++i) {
         scrollActions_[i] = scroll[i];
         scroll[i]->setIcon(GlyphIcon(QString::fromUtf8(glyphs[i])));
-        connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(i); });
+        connect(scroll[i], &QAction::triggered, this, [this, i] { ScrollBy(ScrollAction(i)); });
     }
-    AcCopy = MakeAction(this, "AcCopy", "Copy");
-    AcCopy->setIcon(CopyIcon());
-    AcSave = MakeAction(this, "AcSave", "Save...");
-    AcSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    AcReverse = MakeAction(this, "AcReverse", "Reverse Color");
-    AcReverse->setCheckable(true);
-    AcReverse->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
-    AcZoomIn = MakeAction(this, "AcZoomIn", "Zoom In");
-    AcZoomIn->setIcon(GlyphIcon("+"));
-    AcZoomOut = MakeAction(this, "AcZoomOut", "Zoom Out");
-    AcZoomOut->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
-    AcViewPatternEdit = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
-    AcViewPatternEdit->setCheckable(true);
-    AcViewPatternEdit->setIcon(GlyphIcon(QString::fromUtf8("\u270e")));
-    connect(AcCopy, &QAction::triggered, this, &TFormImage::CopyPicture);
-    connect(AcSave, &QAction::triggered, this, &TFormImage::SavePictureAs);
-    connect(AcReverse, &QAction::toggled, this, [this](bool on) {
+    copyAction_ = MakeAction(this, "AcCopy", "Copy");
+    copyAction_->setIcon(CopyIcon());
+    saveAction_ = MakeAction(this, "AcSave", "Save...");
+    saveAction_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    reverseAction_ = MakeAction(this, "AcReverse", "Reverse Color");
+    reverseAction_->setCheckable(true);
+    reverseAction_->setIcon(GlyphIcon(QString::fromUtf8("\u21c5")));
+    zoomInAction_ = MakeAction(this, "AcZoomIn", "Zoom In");
+    zoomInAction_->setIcon(GlyphIcon("+"));
+    zoomOutAction_ = MakeAction(this, "AcZoomOut", "Zoom Out");
+    zoomOutAction_->setIcon(GlyphIcon(QString::fromUtf8("\u2212")));
+    patternEditorAction_ = MakeAction(this, "AcViewPatternEdit", "Pattern Editor");
+    patternEditorAction_->setCheckable(true);
+    patternEditorAction_->setIcon(GlyphIcon(QString::fromUtf8("\u270e")));
+    connect(copyAction_, &QAction::triggered, this, &ImageWindow::CopyPicture);
+    connect(saveAction_, &QAction::triggered, this, &ImageWindow::SavePictureAs);
+    connect(reverseAction_, &QAction::toggled, this, [this](bool on) {
         reverse_ = on;
         palette_ = BuildPalette(scale_, reverse_);
         Repaint();
     });
-    connect(AcZoomIn, &QAction::triggered, this, [this] { Zoom(true); });
-    connect(AcZoomOut, &QAction::triggered, this, [this] { Zoom(false); });
-    connect(AcViewPatternEdit, &QAction::toggled, this, &TFormImage::ShowPatternPanel);
+    connect(zoomInAction_, &QAction::triggered, this, [this] { Zoom(true); });
+    connect(zoomOutAction_, &QAction::triggered, this, [this] { Zoom(false); });
+    connect(patternEditorAction_, &QAction::toggled, this, &ImageWindow::ShowPatternPanel);
 }
 
-void TFormImage::MakeToolBar() {
+void ImageWindow::MakeToolBar() {
     QToolBar* bar = addToolBar("Image");
     bar->setObjectName("ToolBar1");
     bar->setMovable(false);
     bar->setIconSize(QSize(20, 20));
     for (int i = 0; i < 8; ++i) bar->addAction(scrollActions_[i]);
     bar->addSeparator();
-    bar->addAction(AcZoomIn);
-    bar->addAction(AcZoomOut);
+    bar->addAction(zoomInAction_);
+    bar->addAction(zoomOutAction_);
     bar->addSeparator();
-    bar->addAction(AcCopy);
-    bar->addAction(AcSave);
+    bar->addAction(copyAction_);
+    bar->addAction(saveAction_);
     bar->addSeparator();
-    ComboBoxGrad = new QComboBox(bar);
-    ComboBoxGrad->setObjectName("ComboBoxGrad");
-    ComboBoxGrad->setIconSize(QSize(64, 12));
-    for (int i = 0; i < kScaleCount; ++i) ComboBoxGrad->addItem(ScaleIcon(i), kImageScales[i]);
-    ComboBoxGrad->setCurrentIndex(scale_);
-    connect(ComboBoxGrad, &QComboBox::currentIndexChanged, this, &TFormImage::SetScale);
-    bar->addWidget(ComboBoxGrad);
-    bar->addAction(AcReverse);
+    scaleBox_ = new QComboBox(bar);
+    scaleBox_->setObjectName("ComboBoxGrad");
+    scaleBox_->setIconSize(QSize(64, 12));
+    for (int i = 0; i < kScaleCount; ++i) scaleBox_->addItem(ScaleIcon(i), kImageScales[i]);
+    scaleBox_->setCurrentIndex(scale_);
+    connect(scaleBox_, &QComboBox::currentIndexChanged, this, &ImageWindow::SetScale);
+    bar->addWidget(scaleBox_);
+    bar->addAction(reverseAction_);
     bar->addSeparator();
-    bar->addAction(AcViewPatternEdit);
+    bar->addAction(patternEditorAction_);
 }
 
-void TFormImage::MakeStatusBar() {
+void ImageWindow::MakeStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
@@ -237,23 +238,23 @@ void TFormImage::MakeStatusBar() {
     }
 }
 
-QString TFormImage::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
+QString ImageWindow::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
 
-QString TFormImage::StatusText(int panel) const { return status_[panel]->text(); }
+QString ImageWindow::StatusText(int panel) const { return status_[panel]->text(); }
 
-void TFormImage::Open(const ImageRequest& request) {
+void ImageWindow::Open(const ImageRequest& request) {
     matrix_ = *request.matrix;
     range_ = request.range;
     origin_ = request.min;
     scale_ = request.scale;
     reverse_ = request.reverse;
     painting_ = false;
-    panel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
+    patternPanel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
     Rebuild();
     {
-        const QSignalBlocker b1(ComboBoxGrad), b2(AcReverse);
-        ComboBoxGrad->setCurrentIndex(scale_);
-        AcReverse->setChecked(reverse_);
+        const QSignalBlocker b1(scaleBox_), b2(reverseAction_);
+        scaleBox_->setCurrentIndex(scale_);
+        reverseAction_->setChecked(reverse_);
     }
     if (request.patternEdit) ShowPatternPanel(true);
     const CellWindow wanted{std::clamp(request.firstRow, 1, matrix_.rows()), std::clamp(request.lastRow, 1, matrix_.rows()),
@@ -261,51 +262,51 @@ void TFormImage::Open(const ImageRequest& request) {
     LayOutAndPaint(wanted);
 }
 
-ImageScene TFormImage::Scene() const {
+ImageScene ImageWindow::Scene() const {
     ImageScene s;
     s.matrix = &matrix_;
     s.stats = &stats_;
     s.palette = &palette_;
     s.scale = scale_;
     s.layout = layout_;
-    s.showRange = !panel_->isHidden() && !panel_->AllMatrix();
-    s.range = panel_->Bounds();
+    s.showRange = !patternPanel_->isHidden() && !patternPanel_->AllMatrix();
+    s.range = patternPanel_->Bounds();
     return s;
 }
 
-void TFormImage::Rebuild() {
+void ImageWindow::Rebuild() {
     stats_ = ComputeStats(matrix_, range_, origin_);
     if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
     palette_ = BuildPalette(scale_, reverse_);
     status_[2]->setText(FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.min), NumberArg(stats_.max)})));
 }
 
-void TFormImage::LayOutAndPaint(const CellWindow& wanted) {
+void ImageWindow::LayOutAndPaint(const CellWindow& wanted) {
     layout_ = LayOut(picture_.width(), picture_.height(), zoom_.width, zoom_.height, wanted);
-    LabelAlertTooLarge->setGeometry(canvas_->rect());
-    LabelAlertTooLarge->setVisible(layout_.tooLarge);
+    tooLargeLabel_->setGeometry(canvas_->rect());
+    tooLargeLabel_->setVisible(layout_.tooLarge);
     UpdateActions();
     Repaint();
 }
 
-void TFormImage::Repaint() {
+void ImageWindow::Repaint() {
     if (picture_.isNull()) return;
     RenderPicture(picture_, Scene());
     canvas_->update();
 }
 
-void TFormImage::UpdateActions() {
+void ImageWindow::UpdateActions() {
     for (int i = 0; i < 8; ++i)
         scrollActions_[i]->setEnabled(CanScroll(layout_.window, ScrollAction(i), matrix_.rows(), matrix_.cols()));
-    AcZoomIn->setEnabled(!layout_.tooLarge);
-    AcZoomOut->setEnabled(zoom_.CanZoomOut());
+    zoomInAction_->setEnabled(!layout_.tooLarge);
+    zoomOutAction_->setEnabled(zoom_.CanZoomOut());
 }
 
-void TFormImage::ScrollBy(int action) {
-    LayOutAndPaint(Scroll(layout_.window, ScrollAction(action), matrix_.rows(), matrix_.cols()));
+void ImageWindow::ScrollBy(ScrollAction action) {
+    LayOutAndPaint(Scroll(layout_.window, action, matrix_.rows(), matrix_.cols()));
 }
 
-void TFormImage::Zoom(bool in) {
+void ImageWindow::Zoom(bool in) {
     if (in) {
         zoom_.In();
         LayOutAndPaint(layout_.window);
@@ -315,17 +316,17 @@ void TFormImage::Zoom(bool in) {
     LayOutAndPaint(WholeMatrix(matrix_));
 }
 
-void TFormImage::PictureResized(QSize size) {
+void ImageWindow::PictureResized(QSize size) {
     if (size == picture_.size()) return;
     // Only a resized window shows the whole matrix again: not the first size it
     // gets, nor the room the pattern panel takes or gives back.
-    const bool resized = !picture_.isNull() && this->size() != formSize_;
-    formSize_ = this->size();
+    const bool resized = !picture_.isNull() && this->size() != windowSize_;
+    windowSize_ = this->size();
     picture_ = QImage(size, QImage::Format_RGB32);
     LayOutAndPaint(resized ? WholeMatrix(matrix_) : layout_.window);
 }
 
-void TFormImage::SetScale(int scale) {
+void ImageWindow::SetScale(int scale) {
     if (scale < 0 || scale >= kScaleCount) return;
     scale_ = scale;
     if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
@@ -333,26 +334,26 @@ void TFormImage::SetScale(int scale) {
     Repaint();
 }
 
-void TFormImage::ShowPatternPanel(bool show) {
+void ImageWindow::ShowPatternPanel(bool show) {
     {
-        const QSignalBlocker block(AcViewPatternEdit);
-        AcViewPatternEdit->setChecked(show);
+        const QSignalBlocker block(patternEditorAction_);
+        patternEditorAction_->setChecked(show);
     }
-    if (panel_->isHidden() == !show) return;
-    panel_->setVisible(show);
+    if (patternPanel_->isHidden() == !show) return;
+    patternPanel_->setVisible(show);
     UpdateCursor(false);
     Repaint();
 }
 
-void TFormImage::UpdateCursor(bool overCell) {
-    if (!panel_->InsertMode()) {
+void ImageWindow::UpdateCursor(bool overCell) {
+    if (!patternPanel_->InsertMode()) {
         canvas_->unsetCursor();
         return;
     }
     canvas_->setCursor(overCell ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
-void TFormImage::MouseMoved(QPoint at) {
+void ImageWindow::MouseMoved(QPoint at) {
     status_[0]->setText(FromL1(FormatText(ctx_.messages.info[kInfoMouse],
                                           {std::to_string(at.x()), std::to_string(at.y())})));
     int row = 0, col = 0;
@@ -364,18 +365,18 @@ void TFormImage::MouseMoved(QPoint at) {
     if (painting_) PaintCellAt(row, col);
 }
 
-void TFormImage::MousePressed(QPoint at) {
-    if (!panel_->InsertMode()) return;
+void ImageWindow::MousePressed(QPoint at) {
+    if (!patternPanel_->InsertMode()) return;
     painting_ = true;
     int row = 0, col = 0;
     if (layout_.CellAt(at.x(), at.y(), row, col)) PaintCellAt(row, col);
 }
 
-void TFormImage::MouseReleased() { painting_ = false; }
+void ImageWindow::MouseReleased() { painting_ = false; }
 
-void TFormImage::PaintCellAt(int row, int col) {
+void ImageWindow::PaintCellAt(int row, int col) {
     double value = 0;
-    if (!panel_->ReadInsertValue(value)) {
+    if (!patternPanel_->ReadInsertValue(value)) {
         painting_ = false;
         return;
     }
@@ -390,10 +391,10 @@ void TFormImage::PaintCellAt(int row, int col) {
     Repaint();
 }
 
-void TFormImage::Apply(const PatternOrder& order) {
+void ImageWindow::Apply(const PatternOrder& order) {
     PatternJob job;
     job.target = &matrix_;
-    const CellWindow range = panel_->AllMatrix() ? WholeMatrix(matrix_) : panel_->Bounds();
+    const CellWindow range = patternPanel_->AllMatrix() ? WholeMatrix(matrix_) : patternPanel_->Bounds();
     job.sel = {range.firstRow, range.lastRow, range.firstCol, range.lastCol};
     job.number = order.value;
     job.over = order.over;
@@ -406,7 +407,7 @@ void TFormImage::Apply(const PatternOrder& order) {
     Repaint();
 }
 
-void TFormImage::SaveMatrix() {
+void ImageWindow::SaveMatrix() {
     const QString name = AskText(this, Info(kInfoSaveMatrix), Info(kInfoVariableName));
     if (name.isEmpty()) return;
     std::string badChar;
@@ -420,15 +421,15 @@ void TFormImage::SaveMatrix() {
     ctx_.globals->Store(ToL1(name), std::make_unique<TMatrix>(matrix_));
 }
 
-void TFormImage::ClearMatrix() {
+void ImageWindow::ClearMatrix() {
     std::fill(matrix_.data(), matrix_.data() + matrix_.count(), 0.0);
     Rebuild();
     Repaint();
 }
 
-QByteArray TFormImage::PictureSvg() const { return zarn::PictureSvg(Scene(), picture_.size()); }
+QByteArray ImageWindow::PictureSvg() const { return zarn::PictureSvg(Scene(), picture_.size()); }
 
-bool TFormImage::SavePicture(const QString& path) const {
+bool ImageWindow::SavePicture(const QString& path) const {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "bmp") return picture_.save(path, "BMP");
     if (suffix == "png") return picture_.save(path, "PNG");
@@ -436,14 +437,14 @@ bool TFormImage::SavePicture(const QString& path) const {
     return file.open(QIODevice::WriteOnly) && file.write(PictureSvg()) >= 0 && file.flush();
 }
 
-void TFormImage::CopyPicture() {
+void ImageWindow::CopyPicture() {
     auto* data = new QMimeData;
     data->setImageData(picture_);
     data->setData("image/svg+xml", PictureSvg());
     QApplication::clipboard()->setMimeData(data);
 }
 
-void TFormImage::SavePictureAs() {
+void ImageWindow::SavePictureAs() {
     const QString path =
         AskSaveFile(this, "SVG picture (*.svg);;PNG picture (*.png);;Bitmap (*.bmp);;All files (*)", "svg");
     if (path.isEmpty()) return;
@@ -453,16 +454,16 @@ void TFormImage::SavePictureAs() {
     ShowMessage(this, FromL1(ctx_.Message(kMsgCannotCreate)).replace("\r\n", "\n"));
 }
 
-bool ShowImageWindow(TForm2& frame, const ImageRequest& request) {
+bool ShowImageWindow(MainFrame& frame, const ImageRequest& request) {
     if (!request.matrix) return false;
-    TFormImage* form = TFormImage::Current();
-    if (!form) {
-        form = new TFormImage(frame.context());
-        form->Translate(*frame.context().catalogue);
-        frame.AddChild(form, TForm2::Unplaced::BesideConsole);
+    ImageWindow* window = ImageWindow::Current();
+    if (!window) {
+        window = new ImageWindow(frame.context());
+        window->Translate(*frame.context().catalogue);
+        frame.AddChild(window, MainFrame::Unplaced::BesideConsole);
     }
-    form->Open(request);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) frame.BringForward(sub);
+    window->Open(request);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame.BringForward(sub);
     return true;
 }
 

@@ -1,5 +1,6 @@
-// form_ex.cpp: placement saving, catalogue translation and the window registry.
-#include "ui/form_ex.h"
+// placed_window.cpp: placement saving, catalogue translation and the window
+// registry.
+#include "ui/placed_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,9 +22,9 @@ namespace zarn {
 
 namespace {
 
-std::vector<TFormEx*>& Registry() {
-    static std::vector<TFormEx*> forms;
-    return forms;
+std::vector<PlacedWindow*>& Registry() {
+    static std::vector<PlacedWindow*> windows;
+    return windows;
 }
 
 bool ReadInt(const TLangStrings& ini, const std::string& section, const char* key, int& value) {
@@ -32,6 +33,23 @@ bool ReadInt(const TLangStrings& ini, const std::string& section, const char* ke
     const char* first = text.data();
     while (first != end && *first == ' ') ++first;
     return !text.empty() && std::from_chars(first, end, value).ec == std::errc();
+}
+
+// The settings file numbers the states: 0 normal, 1 minimised, 2 maximised;
+// any other number reads as normal.
+int StateNumber(WindowState state) {
+    switch (state) {
+    case WindowState::Minimised: return 1;
+    case WindowState::Maximised: return 2;
+    case WindowState::Normal: break;
+    }
+    return 0;
+}
+
+WindowState StateOfNumber(int number) {
+    if (number == 1) return WindowState::Minimised;
+    if (number == 2) return WindowState::Maximised;
+    return WindowState::Normal;
 }
 
 // A page of a tab widget, whose caption and hint are its tab's; null for any other object.
@@ -111,13 +129,13 @@ void WriteComponent(QObject* o, const QString& caption, const QString& hint) {
     }
 }
 
-// Depth first through the form's components; a window nested in this one
-// (an MDI child of the frame) is a form of its own and is not entered, nor is
-// a tab bar, whose named scroll buttons are Qt's own.
+// Depth first through the window's components; a window nested in this one
+// (an MDI child of the frame) translates its own and is not entered, nor is a
+// tab bar, whose named scroll buttons are Qt's own.
 template <class F>
 void ForEachComponent(const QObject* root, F&& f) {
     for (QObject* child : root->children()) {
-        if (qobject_cast<TFormEx*>(child) || qobject_cast<QTabBar*>(child)) continue;
+        if (qobject_cast<PlacedWindow*>(child) || qobject_cast<QTabBar*>(child)) continue;
         if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_")) {
             QString caption, hint;
             if (ReadComponent(child, caption, hint) && caption != "-") f(child, caption, hint);
@@ -128,33 +146,35 @@ void ForEachComponent(const QObject* root, F&& f) {
 
 }  // namespace
 
-TFormEx::TFormEx(const QString& formName, const QString& section, QWidget* parent)
+PlacedWindow::PlacedWindow(const QString& componentName, const QString& section, QWidget* parent)
     : QMainWindow(parent), section_(section) {
-    setObjectName(formName);
+    setObjectName(componentName);
     Registry().push_back(this);
 }
 
-TFormEx::~TFormEx() {
-    auto& forms = Registry();
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+PlacedWindow::~PlacedWindow() {
+    auto& windows = Registry();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
 }
 
-const std::vector<TFormEx*>& TFormEx::OpenForms() { return Registry(); }
+const std::vector<PlacedWindow*>& PlacedWindow::OpenWindows() { return Registry(); }
 
-QWidget* TFormEx::PlacementWidget() const {
+QWidget* PlacedWindow::PlacementWidget() const {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-    return const_cast<TFormEx*>(this);
+    return const_cast<PlacedWindow*>(this);
 }
 
-Placement TFormEx::CurrentPlacement() const {
+Placement PlacedWindow::CurrentPlacement() const {
     const QWidget* w = PlacementWidget();
     Placement p;
     const Qt::WindowStates s = w->windowState();
-    p.state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    p.state = (s & Qt::WindowMinimized)   ? WindowState::Minimised
+              : (s & Qt::WindowMaximized) ? WindowState::Maximised
+                                          : WindowState::Normal;
     // A minimised or maximised window keeps the bounds it returns to.
-    QRect r = w->isWindow() && p.state != 0 && w->normalGeometry().isValid() ? w->normalGeometry()
-                                                                           : w->geometry();
-    if (w->isWindow() && p.state == 0) r.moveTopLeft(w->pos());
+    const bool normal = p.state == WindowState::Normal;
+    QRect r = w->isWindow() && !normal && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    if (w->isWindow() && normal) r.moveTopLeft(w->pos());
     p.left = r.x();
     p.top = r.y();
     p.width = r.width();
@@ -162,13 +182,13 @@ Placement TFormEx::CurrentPlacement() const {
     return p;
 }
 
-void TFormEx::ApplyPlacement(const Placement& p) {
+void PlacedWindow::ApplyPlacement(const Placement& p) {
     QWidget* w = PlacementWidget();
     w->setWindowState(Qt::WindowNoState);
     w->move(p.left, p.top);
     w->resize(p.width, p.height);
-    if (p.state == 1) w->setWindowState(Qt::WindowMinimized);
-    if (p.state == 2) w->setWindowState(Qt::WindowMaximized);
+    if (p.state == WindowState::Minimised) w->setWindowState(Qt::WindowMinimized);
+    if (p.state == WindowState::Maximised) w->setWindowState(Qt::WindowMaximized);
 }
 
 bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p) {
@@ -178,7 +198,8 @@ bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p
         !ReadInt(ini, s, "Width", read.width) || !ReadInt(ini, s, "Height", read.height))
         return false;
     if (read.width <= 0 || read.height <= 0) return false;
-    if (!ReadInt(ini, s, "State", read.state) || read.state < 0 || read.state > 2) read.state = 0;
+    int state = 0;
+    if (ReadInt(ini, s, "State", state)) read.state = StateOfNumber(state);
     p = read;
     return true;
 }
@@ -189,19 +210,19 @@ void WritePlacement(TLangStrings& ini, const QString& section, const Placement& 
     ini.SetString(s, "Top", std::to_string(p.top));
     ini.SetString(s, "Width", std::to_string(p.width));
     ini.SetString(s, "Height", std::to_string(p.height));
-    ini.SetString(s, "State", std::to_string(p.state));
+    ini.SetString(s, "State", std::to_string(StateNumber(p.state)));
 }
 
-bool TFormEx::ReadSettings(const TLangStrings& ini) {
+bool PlacedWindow::ReadSettings(const TLangStrings& ini) {
     Placement p;
     if (!ReadPlacement(ini, SectionName(), p)) return false;
     ApplyPlacement(p);
     return true;
 }
 
-void TFormEx::WriteSettings(TLangStrings& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
+void PlacedWindow::WriteSettings(TLangStrings& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
 
-void TFormEx::Translate(const TLangStrings& catalogue) {
+void PlacedWindow::Translate(const TLangStrings& catalogue) {
     const std::string section = ToL1(objectName());
     if (!catalogue.HasSection(section)) return;
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
@@ -212,7 +233,7 @@ void TFormEx::Translate(const TLangStrings& catalogue) {
     });
 }
 
-void TFormEx::Extract(TLangStrings& catalogue) const {
+void PlacedWindow::Extract(TLangStrings& catalogue) const {
     const std::string section = ToL1(objectName());
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
         const std::string name = ToL1(o->objectName());

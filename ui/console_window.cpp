@@ -1,6 +1,6 @@
-// console_form.cpp: the console's widgets, output, status bar, settings and
+// console_window.cpp: the console's widgets, output, status bar, settings and
 // closing. Key handling and the menu commands are in console_input.cpp.
-#include "ui/console_form.h"
+#include "ui/console_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@
 #include "text/catalogue.h"
 #include "ui/console_text.h"
 #include "ui/dialogs.h"
-#include "ui/rich_sintax.h"
+#include "ui/syntax_hint_list.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -66,7 +66,7 @@ constexpr std::array<int, 4> kPanelWidths = {175, 150, 200, 50};
 // what runs.
 class ConsoleEdit : public QPlainTextEdit {
 public:
-    explicit ConsoleEdit(TForm1* console) : QPlainTextEdit(console), console_(console) {}
+    explicit ConsoleEdit(ConsoleWindow* console) : QPlainTextEdit(console), console_(console) {}
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override {
@@ -81,15 +81,15 @@ protected:
         if (source->hasText()) console_->Paste(source->text());
     }
     void contextMenuEvent(QContextMenuEvent* e) override {
-        console_->PopupMenu1->exec(e->globalPos());
+        console_->contextMenu_->exec(e->globalPos());
     }
 
 private:
-    TForm1* console_;
+    ConsoleWindow* console_;
 };
 
-TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
-    : TFormEx("Form1", "Zarn", parent), ctx_(ctx), console_(ctx) {
+ConsoleWindow::ConsoleWindow(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
+    : PlacedWindow("Form1", "Zarn", parent), ctx_(ctx), console_(ctx) {
     setWindowTitle("Zarn");
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -98,129 +98,129 @@ TForm1::TForm1(Context& ctx, const ConsoleIdentity& identity, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    RichEdit1 = new ConsoleEdit(this);
-    RichEdit1->setObjectName("RichEdit1");
+    editor_ = new ConsoleEdit(this);
+    editor_->setObjectName("RichEdit1");
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(16);
     font.setStyleHint(QFont::TypeWriter);
-    RichEdit1->setFont(font);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    RichEdit1->setUndoRedoEnabled(false);
-    RichEdit1->installEventFilter(this);
-    layout->addWidget(RichEdit1, 1);
+    editor_->setFont(font);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    editor_->setUndoRedoEnabled(false);
+    editor_->installEventFilter(this);
+    layout->addWidget(editor_, 1);
 
     // The hint panel: filled by the syntax hints; hidden until asked for.
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(68);
-    auto* panelLayout = new QHBoxLayout(Panel1);
+    hintPanel_ = new QFrame(central);
+    hintPanel_->setObjectName("Panel1");
+    hintPanel_->setFrameShape(QFrame::StyledPanel);
+    hintPanel_->setFixedHeight(68);
+    auto* panelLayout = new QHBoxLayout(hintPanel_);
     panelLayout->setContentsMargins(2, 2, 2, 2);
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText("x");
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Memo1 = new QTextEdit(Panel1);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    LbSintax = new QListView(Panel1);
-    LbSintax->setObjectName("LbSintax");
-    LbSintax->setFixedWidth(203);
-    LbSintax->setFocusPolicy(Qt::NoFocus);
-    panelLayout->addWidget(SpeedButton1, 0, Qt::AlignTop);
-    panelLayout->addWidget(Memo1, 1);
-    panelLayout->addWidget(LbSintax);
-    Panel1->hide();
-    layout->addWidget(Panel1);
-    sintax_ = new TRichSintax(ctx_, RichEdit1, LbSintax, [this] { return inputStart_; }, this);
-    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::CaretMoved);
+    hintCloseButton_ = new QToolButton(hintPanel_);
+    hintCloseButton_->setObjectName("SpeedButton1");
+    hintCloseButton_->setText("x");
+    hintCloseButton_->setAutoRaise(true);
+    hintCloseButton_->setFocusPolicy(Qt::NoFocus);
+    hintText_ = new QTextEdit(hintPanel_);
+    hintText_->setObjectName("Memo1");
+    hintText_->setReadOnly(true);
+    hintText_->setFocusPolicy(Qt::NoFocus);
+    nameList_ = new QListView(hintPanel_);
+    nameList_->setObjectName("LbSintax");
+    nameList_->setFixedWidth(203);
+    nameList_->setFocusPolicy(Qt::NoFocus);
+    panelLayout->addWidget(hintCloseButton_, 0, Qt::AlignTop);
+    panelLayout->addWidget(hintText_, 1);
+    panelLayout->addWidget(nameList_);
+    hintPanel_->hide();
+    layout->addWidget(hintPanel_);
+    syntaxHints_ = new SyntaxHintList(ctx_, editor_, nameList_, [this] { return inputStart_; }, this);
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &ConsoleWindow::CaretMoved);
     setCentralWidget(central);
 
     CreateActions();
     CreateMenus();
     CreateStatusBar();
-    connect(SpeedButton1, &QToolButton::clicked, AcHintSintax, &QAction::trigger);
+    connect(hintCloseButton_, &QToolButton::clicked, syntaxHintsAction_, &QAction::trigger);
 
     ctx_.randSeed = ClockSeed();
     PrintBanner(identity);
 }
 
-TForm1::~TForm1() {
+ConsoleWindow::~ConsoleWindow() {
     if (waitLoop_) waitLoop_->quit();
     // Before the editor and the list go: it lets go of the tables' hooks and the list.
-    delete sintax_;
-    sintax_ = nullptr;
+    delete syntaxHints_;
+    syntaxHints_ = nullptr;
 }
 
-void TForm1::CreateActions() {
+void ConsoleWindow::CreateActions() {
     auto make = [this](QAction*& a, const char* name, const QString& text,
                        const QKeySequence& key = {}) {
         a = MakeAction(this, name, text, key);
         addAction(a);
     };
-    make(EditPaste1, "EditPaste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    make(EditPaste2, "EditPaste2", "&Paste", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    make(EditCopy1, "EditCopy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    make(EditCut1, "EditCut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
-    make(EditSelectAll1, "EditSelectAll1", "Select &All");
-    make(AcSourceCode, "AcSourceCode", "Source Code...");
-    make(AcLoadWorkspace, "AcLoadWorkspace", "Load Workspace...");
-    make(AcSaveWorkspace, "AcSaveWorkspace", "Save Workspace...");
-    make(AcSelectDirectory, "AcSelectDirectory", "Select Directory....");
-    make(AcHintSintax, "AcHintSintax", "Online help");
-    make(AcSaveAs, "AcSaveAs", "Save as...");
-    make(AcExit, "AcExit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X));
-    AcHintSintax->setCheckable(true);
+    make(pasteAction_, "EditPaste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    make(shiftInsertPasteAction_, "EditPaste2", "&Paste", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    make(copyAction_, "EditCopy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    make(cutAction_, "EditCut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
+    make(selectAllAction_, "EditSelectAll1", "Select &All");
+    make(sourceCodeAction_, "AcSourceCode", "Source Code...");
+    make(loadWorkspaceAction_, "AcLoadWorkspace", "Load Workspace...");
+    make(saveWorkspaceAction_, "AcSaveWorkspace", "Save Workspace...");
+    make(selectDirectoryAction_, "AcSelectDirectory", "Select Directory....");
+    make(syntaxHintsAction_, "AcHintSintax", "Online help");
+    make(saveAsAction_, "AcSaveAs", "Save as...");
+    make(exitAction_, "AcExit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X));
+    syntaxHintsAction_->setCheckable(true);
 
-    auto paste = [this] { RichEdit1->paste(); };
-    connect(EditPaste1, &QAction::triggered, this, paste);
-    connect(EditPaste2, &QAction::triggered, this, paste);
-    connect(EditCopy1, &QAction::triggered, RichEdit1, &QPlainTextEdit::copy);
-    connect(EditCut1, &QAction::triggered, RichEdit1, &QPlainTextEdit::cut);
-    connect(EditSelectAll1, &QAction::triggered, RichEdit1, &QPlainTextEdit::selectAll);
-    connect(AcSourceCode, &QAction::triggered, this, &TForm1::SourceCode);
-    connect(AcLoadWorkspace, &QAction::triggered, this, &TForm1::LoadWorkspace);
-    connect(AcSaveWorkspace, &QAction::triggered, this, &TForm1::SaveWorkspace);
-    connect(AcSelectDirectory, &QAction::triggered, this, &TForm1::SelectDirectory);
-    connect(AcHintSintax, &QAction::toggled, this, &TForm1::ToggleHints);
-    connect(AcSaveAs, &QAction::triggered, this, &TForm1::SaveAs);
-    connect(AcExit, &QAction::triggered, this, &TForm1::Exit);
+    auto paste = [this] { editor_->paste(); };
+    connect(pasteAction_, &QAction::triggered, this, paste);
+    connect(shiftInsertPasteAction_, &QAction::triggered, this, paste);
+    connect(copyAction_, &QAction::triggered, editor_, &QPlainTextEdit::copy);
+    connect(cutAction_, &QAction::triggered, editor_, &QPlainTextEdit::cut);
+    connect(selectAllAction_, &QAction::triggered, editor_, &QPlainTextEdit::selectAll);
+    connect(sourceCodeAction_, &QAction::triggered, this, &ConsoleWindow::SourceCode);
+    connect(loadWorkspaceAction_, &QAction::triggered, this, &ConsoleWindow::LoadWorkspace);
+    connect(saveWorkspaceAction_, &QAction::triggered, this, &ConsoleWindow::SaveWorkspace);
+    connect(selectDirectoryAction_, &QAction::triggered, this, &ConsoleWindow::SelectDirectory);
+    connect(syntaxHintsAction_, &QAction::toggled, this, &ConsoleWindow::ToggleHints);
+    connect(saveAsAction_, &QAction::triggered, this, &ConsoleWindow::SaveAs);
+    connect(exitAction_, &QAction::triggered, this, &ConsoleWindow::Exit);
 }
 
-void TForm1::CreateMenus() {
-    File1 = new QMenu("&File", this);
-    File1->setObjectName("File1");
-    File1->addAction(AcSaveAs);
-    File1->addAction(AcSourceCode);
-    File1->addAction(AcSelectDirectory);
-    File1->addSeparator();
-    File1->addAction(AcLoadWorkspace);
-    File1->addAction(AcSaveWorkspace);
-    File1->addSeparator();
-    File1->addAction(AcExit);
+void ConsoleWindow::CreateMenus() {
+    fileMenu_ = new QMenu("&File", this);
+    fileMenu_->setObjectName("File1");
+    fileMenu_->addAction(saveAsAction_);
+    fileMenu_->addAction(sourceCodeAction_);
+    fileMenu_->addAction(selectDirectoryAction_);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(loadWorkspaceAction_);
+    fileMenu_->addAction(saveWorkspaceAction_);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(exitAction_);
 
-    Edit1 = new QMenu("&Edit", this);
-    Edit1->setObjectName("Edit1");
-    Edit1->addAction(EditCut1);
-    Edit1->addAction(EditCopy1);
-    Edit1->addAction(EditPaste1);
-    Edit1->addAction(EditSelectAll1);
-    Edit1->addSeparator();
-    Edit1->addAction(AcHintSintax);
+    editMenu_ = new QMenu("&Edit", this);
+    editMenu_->setObjectName("Edit1");
+    editMenu_->addAction(cutAction_);
+    editMenu_->addAction(copyAction_);
+    editMenu_->addAction(pasteAction_);
+    editMenu_->addAction(selectAllAction_);
+    editMenu_->addSeparator();
+    editMenu_->addAction(syntaxHintsAction_);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    PopupMenu1->addAction(EditCut1);
-    PopupMenu1->addAction(EditCopy1);
-    PopupMenu1->addAction(EditPaste1);
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("PopupMenu1");
+    contextMenu_->addAction(cutAction_);
+    contextMenu_->addAction(copyAction_);
+    contextMenu_->addAction(pasteAction_);
 }
 
-void TForm1::CreateStatusBar() {
+void ConsoleWindow::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
@@ -235,25 +235,25 @@ void TForm1::CreateStatusBar() {
         panels_[i] = panel;
     }
     // The model progress indicator sits over panel 1.
-    ProgressBar1 = new QProgressBar(panels_[1]);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(1, 1);
-    ProgressBar1->reset();
+    progressBar_ = new QProgressBar(panels_[1]);
+    progressBar_->setObjectName("ProgressBar1");
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(1, 1);
+    progressBar_->reset();
     auto* inPanel = new QHBoxLayout(panels_[1]);
     inPanel->setContentsMargins(2, 2, 2, 2);
-    inPanel->addWidget(ProgressBar1);
+    inPanel->addWidget(progressBar_);
 }
 
-QList<QMenu*> TForm1::Menus() const { return {File1, Edit1}; }
+QList<QMenu*> ConsoleWindow::Menus() const { return {fileMenu_, editMenu_}; }
 
-void TForm1::PrintBanner(const ConsoleIdentity& identity) {
-    RichEdit1->clear();
+void ConsoleWindow::PrintBanner(const ConsoleIdentity& identity) {
+    editor_->clear();
     for (const QString& line : BannerLines(identity.buildTime, identity.version))
         AppendLine(line, TextColour::Blue);
 }
 
-void TForm1::Start(const QString& firstArgument) {
+void ConsoleWindow::Start(const QString& firstArgument) {
     NewPrompt();
     if (QFileInfo::exists("hist.ini")) ctx_.history.LoadFromFile("hist.ini");
     if (!firstArgument.isEmpty()) OpenFile(firstArgument);
@@ -262,12 +262,12 @@ void TForm1::Start(const QString& firstArgument) {
 
 // ---------------------------------------------------------------- output
 
-void TForm1::AppendLine(const QString& raw, TextColour colour) {
+void ConsoleWindow::AppendLine(const QString& raw, TextColour colour) {
     QString text = raw;
     text.replace("\r\n", "\n");
     text.remove('\r');
     if (text.size() > kConsoleMaxChars) text = text.right(kConsoleMaxChars);
-    QTextDocument* doc = RichEdit1->document();
+    QTextDocument* doc = editor_->document();
     const bool empty = doc->isEmpty();
     const int current = doc->characterCount() - 1;
     if (int cut = SurplusChars(current, int(text.size()) + (empty ? 0 : 1)); cut > 0) {
@@ -287,57 +287,57 @@ void TForm1::AppendLine(const QString& raw, TextColour colour) {
 
 // Scrolling lays the text out; during a long run of output it is done once
 // the window breathes, not for every line.
-void TForm1::ScrollToEnd() {
+void ConsoleWindow::ScrollToEnd() {
     if (scrollPending_) return;
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] {
         scrollPending_ = false;
-        QTextCursor end = RichEdit1->textCursor();
+        QTextCursor end = editor_->textCursor();
         if (!end.hasSelection()) end.movePosition(QTextCursor::End);
-        RichEdit1->setTextCursor(end);
-        RichEdit1->ensureCursorVisible();
+        editor_->setTextCursor(end);
+        editor_->ensureCursorVisible();
     });
 }
 
-void TForm1::NewPrompt() {
+void ConsoleWindow::NewPrompt() {
     AppendLine(QString::fromStdString(console_.Prompt()), TextColour::Red);
-    QTextCursor c = RichEdit1->textCursor();
+    QTextCursor c = editor_->textCursor();
     c.movePosition(QTextCursor::End);
-    RichEdit1->setTextCursor(c);
-    RichEdit1->setCurrentCharFormat(FormatOf(TextColour::Red));
-    RichEdit1->horizontalScrollBar()->setValue(0);
-    RichEdit1->ensureCursorVisible();
+    editor_->setTextCursor(c);
+    editor_->setCurrentCharFormat(FormatOf(TextColour::Red));
+    editor_->horizontalScrollBar()->setValue(0);
+    editor_->ensureCursorVisible();
     inputStart_ = c.position();
     hintsOn_ = true;
     CaretMoved();
 }
 
-void TForm1::RemoveLastLine() {
-    QTextCursor c(RichEdit1->document());
+void ConsoleWindow::RemoveLastLine() {
+    QTextCursor c(editor_->document());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     c.deletePreviousChar();
-    RichEdit1->setTextCursor(c);
+    editor_->setTextCursor(c);
 }
 
-void TForm1::ReplaceLastLine(const QString& text) {
-    QTextCursor c(RichEdit1->document());
+void ConsoleWindow::ReplaceLastLine(const QString& text) {
+    QTextCursor c(editor_->document());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     c.insertText(text, FormatOf(TextColour::Red));
-    RichEdit1->setTextCursor(c);
-    RichEdit1->setCurrentCharFormat(FormatOf(TextColour::Red));
-    RichEdit1->ensureCursorVisible();
+    editor_->setTextCursor(c);
+    editor_->setCurrentCharFormat(FormatOf(TextColour::Red));
+    editor_->ensureCursorVisible();
 }
 
-QString TForm1::InputText() const { return RichEdit1->document()->lastBlock().text().mid(1); }
+QString ConsoleWindow::InputText() const { return editor_->document()->lastBlock().text().mid(1); }
 
 // ---------------------------------------------------------------- running
 
-bool TForm1::ExecuteLine(const QString& line) {
+bool ConsoleWindow::ExecuteLine(const QString& line) {
     stopRequested_ = false;
-    ProgressBar1->reset();
+    progressBar_->reset();
     ++running_;
     const bool ok = console_.ExecuteLine(ToL1(line));
     --running_;
@@ -349,29 +349,28 @@ bool TForm1::ExecuteLine(const QString& line) {
         // Closed once the key that ran the line is handled.
         QTimer::singleShot(0, this, [this] { window()->close(); });
     }
-    RichEdit1->setFocus();
+    editor_->setFocus();
     return ok;
 }
 
-SourceKey TForm1::WaitSourceKey() {
-    inputState_ = 0;
-    QTextCursor c = RichEdit1->textCursor();
+SourceKey ConsoleWindow::WaitSourceKey() {
+    inputState_ = InputState::Waiting;
+    // Also the answer when the loop ends with the program, not with a key.
+    sourceKey_ = SourceKey::Stop;
+    QTextCursor c = editor_->textCursor();
     c.movePosition(QTextCursor::End);
-    RichEdit1->setTextCursor(c);
-    RichEdit1->ensureCursorVisible();
+    editor_->setTextCursor(c);
+    editor_->ensureCursorVisible();
     FocusConsole();
     QEventLoop loop;
     waitLoop_ = &loop;
     loop.exec();
     waitLoop_ = nullptr;
-    const int decision = inputState_;
-    inputState_ = 1;
-    if (decision == 1) return SourceKey::Run;
-    if (decision == 2) return SourceKey::Skip;
-    return SourceKey::Stop;  // Ctrl+C, or the program is ending
+    inputState_ = InputState::Ready;
+    return sourceKey_;
 }
 
-bool TForm1::TakeStopRequest() {
+bool ConsoleWindow::TakeStopRequest() {
     const bool stop = stopRequested_;
     stopRequested_ = false;
     return stop;
@@ -379,75 +378,75 @@ bool TForm1::TakeStopRequest() {
 
 // ---------------------------------------------------------------- status bar
 
-void TForm1::SetStatusText(int panel, const QString& text) {
+void ConsoleWindow::SetStatusText(int panel, const QString& text) {
     if (panel < 0 || panel >= int(panels_.size())) return;
     panels_[size_t(panel)]->setText(text);
 }
 
-QString TForm1::statusText(int panel) const {
+QString ConsoleWindow::statusText(int panel) const {
     if (panel < 0 || panel >= int(panels_.size())) return {};
     return panels_[size_t(panel)]->text();
 }
 
-void TForm1::Progress(int year, int maximum, int position) {
-    ProgressBar1->setRange(1, std::max(1, maximum));
+void ConsoleWindow::Progress(int year, int maximum, int position) {
+    progressBar_->setRange(1, std::max(1, maximum));
     if (position < 1)
-        ProgressBar1->reset();
+        progressBar_->reset();
     else
-        ProgressBar1->setValue(std::min(position, ProgressBar1->maximum()));
+        progressBar_->setValue(std::min(position, progressBar_->maximum()));
     // (0, 1, 0) only resets the bar before a statement.
     if (year != 0 || position != 0) SetStatusText(2, Info(1) + QString::number(year));
     statusBar()->repaint();
 }
 
-void TForm1::SetModelLoaded(const QString& name) {
+void ConsoleWindow::SetModelLoaded(const QString& name) {
     modelLoaded_ = !name.isEmpty();
     SetStatusText(3, modelLoaded_ ? FromL1(FormatText(ctx_.messages.info[13], {ToL1(name)}))
                                   : QString());
 }
 
-void TForm1::FocusConsole() {
+void ConsoleWindow::FocusConsole() {
     if (QWidget* w = PlacementWidget(); w != this) w->activateWindow();
-    RichEdit1->setFocus();
+    editor_->setFocus();
 }
 
-QString TForm1::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
+QString ConsoleWindow::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
 
-bool TForm1::event(QEvent* e) {
+bool ConsoleWindow::event(QEvent* e) {
     // Hints of the menus and buttons show in the first panel.
     if (e->type() == QEvent::StatusTip) {
         SetStatusText(0, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    return TFormEx::event(e);
+    return PlacedWindow::event(e);
 }
 
 // ---------------------------------------------------------------- settings
 
-bool TForm1::ReadSettings(const TLangStrings& ini) {
-    const bool placed = TFormEx::ReadSettings(ini);
+bool ConsoleWindow::ReadSettings(const TLangStrings& ini) {
+    const bool placed = PlacedWindow::ReadSettings(ini);
     const std::string help = ini.GetString(ToL1(SectionName()), "HelpOnLine", "");
     if (!help.empty()) {
         const QString h = QString::fromLatin1(help.c_str()).trimmed().toLower();
-        AcHintSintax->setChecked(h == "1" || h == "true");
+        syntaxHintsAction_->setChecked(h == "1" || h == "true");
     }
     return placed;
 }
 
-void TForm1::WriteSettings(TLangStrings& ini) const {
-    TFormEx::WriteSettings(ini);
+void ConsoleWindow::WriteSettings(TLangStrings& ini) const {
+    PlacedWindow::WriteSettings(ini);
     ini.SetString(ToL1(SectionName()), "HelpOnLine",
-                  AcHintSintax->isChecked() ? "1" : "0");
+                  syntaxHintsAction_->isChecked() ? "1" : "0");
 }
 
-void TForm1::ToggleHints(bool on) { Panel1->setVisible(on); }
+void ConsoleWindow::ToggleHints(bool on) { hintPanel_->setVisible(on); }
 
-bool TForm1::hintPanelVisible() const { return !Panel1->isHidden(); }
+bool ConsoleWindow::hintPanelVisible() const { return !hintPanel_->isHidden(); }
 
 // ---------------------------------------------------------------- closing
 
-bool TForm1::CloseQuery() {
-    if (running_ > 0 || inputState_ == 0) {
+bool ConsoleWindow::CloseQuery() {
+    if (running_ > 0 || inputState_ == InputState::Waiting) {
         // The statement under way holds the interpreter; it must end first.
         ctx_.params.Clear();
         AppendLine(FromL1(ctx_.Message(kMsgBusy)), TextColour::Black);
@@ -464,12 +463,12 @@ bool TForm1::CloseQuery() {
     return true;
 }
 
-bool TForm1::ApproveClose() {
+bool ConsoleWindow::ApproveClose() {
     if (!closeApproved_) closeApproved_ = CloseQuery();
     return closeApproved_;
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void ConsoleWindow::closeEvent(QCloseEvent* e) {
     if (closeApproved_) {
         e->accept();
         return;

@@ -1,6 +1,6 @@
-// rich_sintax.h: TRichSintax, the console's syntax hints: the sorted list of
-// function and variable names beside the hint panel, kept current by the
-// interpreter's tables, and the Tab completion of the word being typed.
+// syntax_hint_list.h: SyntaxHintList, the console's syntax hints: the sorted
+// list of function and variable names beside the hint panel, kept current by
+// the interpreter's tables, and the Tab completion of the word being typed.
 #pragma once
 
 #include <QObject>
@@ -17,16 +17,16 @@ class QPlainTextEdit;
 namespace zarn {
 
 struct Context;
-class SintaxListModel;
+class NameListModel;
 
-class TRichSintax : public QObject {
+class SyntaxHintList : public QObject {
     Q_OBJECT
 public:
     // Fills the list from the tables as they stand and follows them from then
     // on; `inputStart` gives where the console's input line begins.
-    TRichSintax(Context& ctx, QPlainTextEdit* editor, QListView* list, std::function<int()> inputStart,
+    SyntaxHintList(Context& ctx, QPlainTextEdit* editor, QListView* list, std::function<int()> inputStart,
                 QObject* parent = nullptr);
-    ~TRichSintax() override;
+    ~SyntaxHintList() override;
 
     void AddName(const std::string& text, TSintaxNames::NameKind kind);
     void RemoveName(const std::string& text);
@@ -55,7 +55,7 @@ private:
     QListView* list_;
     std::function<int()> inputStart_;
     TSintaxNames names_;
-    std::unique_ptr<SintaxListModel> model_;
+    std::unique_ptr<NameListModel> model_;
 };
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
-// form_ex.h: TFormEx, the base of every Zarn window: it saves and restores its
-// placement in the settings file, takes its captions and hints from the
-// language catalogue by component name, and keeps the registry of open windows.
+// placed_window.h: PlacedWindow, the base of every Zarn window: it saves and
+// restores its placement in the settings file, takes its captions and hints
+// from the language catalogue by component name, and keeps the registry of
+// open windows.
 #pragma once
 
 #include <QMainWindow>
@@ -11,19 +12,21 @@ namespace zarn {
 
 class TLangStrings;
 
+enum class WindowState { Normal, Minimised, Maximised };
+
 // Placement of a window as stored in the settings file.
 struct Placement {
     int left = 0, top = 0, width = 0, height = 0;
-    int state = 0;  // 0 normal, 1 minimised, 2 maximised
+    WindowState state = WindowState::Normal;
 };
 
-class TFormEx : public QMainWindow {
+class PlacedWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `formName` is the component name (the catalogue section, e.g. "Form1");
-    // `section` the settings section (empty: the component name).
-    TFormEx(const QString& formName, const QString& section, QWidget* parent = nullptr);
-    ~TFormEx() override;
+    // `componentName` is the catalogue section (e.g. "Form1"); `section` the
+    // settings section (empty: the component name).
+    PlacedWindow(const QString& componentName, const QString& section, QWidget* parent = nullptr);
+    ~PlacedWindow() override;
 
     QString SectionName() const { return section_.isEmpty() ? objectName() : section_; }
 
@@ -34,17 +37,17 @@ public:
     Placement CurrentPlacement() const;
     void ApplyPlacement(const Placement& p);
 
-    // Captions and hints of the components from the form's catalogue section,
+    // Captions and hints of the components from the window's catalogue section,
     // and back; nothing happens when the catalogue has no such section.
     void Translate(const TLangStrings& catalogue);
     void Extract(TLangStrings& catalogue) const;
 
     // The open windows, oldest first.
-    static const std::vector<TFormEx*>& OpenForms();
+    static const std::vector<PlacedWindow*>& OpenWindows();
 
 protected:
     // The widget whose geometry is the placement: the MDI sub-window that
-    // holds this form, or the form itself.
+    // holds this window, or the window itself.
     QWidget* PlacementWidget() const;
 
 private:

@@ -1,11 +1,11 @@
-// form_image.h: TFormImage, the matrix image viewer with its pattern editor.
+// image_window.h: ImageWindow, the matrix image viewer with its pattern editor.
 #pragma once
 
 #include <QImage>
 #include <QPointer>
 
 #include "library/image_view.h"
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QComboBox;
@@ -17,26 +17,26 @@ struct Context;
 struct ImageRequest;
 struct ImageScene;
 struct PatternOrder;
-class TForm2;
-class TPatternPanel;
+class MainFrame;
+class PatternPanel;
 
-class TFormImage : public TFormEx {
+class ImageWindow : public PlacedWindow {
     Q_OBJECT
 public:
-    explicit TFormImage(Context& ctx, QWidget* parent = nullptr);
-    ~TFormImage() override;
+    explicit ImageWindow(Context& ctx, QWidget* parent = nullptr);
+    ~ImageWindow() override;
 
     // Shows the request's matrix (a copy of it) from its selection on.
     void Open(const ImageRequest& request);
     // The open image window, if any.
-    static TFormImage* Current();
+    static ImageWindow* Current();
 
     const TMatrix& matrix() const { return matrix_; }
     const ImageLayout& layout() const { return layout_; }
     const ImageStats& stats() const { return stats_; }
     const QImage& picture() const { return picture_; }
     QString StatusText(int panel) const;
-    TPatternPanel* patternPanel() const { return panel_; }
+    PatternPanel* patternPanel() const { return patternPanel_; }
     // The picture as SVG, as the clipboard and a file with another suffix get it.
     QByteArray PictureSvg() const;
     // Writes the picture: ".bmp" a bitmap, ".png" PNG, any other name SVG.
@@ -58,7 +58,7 @@ private:
     void LayOutAndPaint(const CellWindow& wanted);
     void Repaint();
     void UpdateActions();
-    void ScrollBy(int action);
+    void ScrollBy(ScrollAction action);
     void Zoom(bool in);
     void SetScale(int scale);
     void PaintCellAt(int row, int col);
@@ -81,22 +81,23 @@ private:
     CellZoom zoom_;
     ImageLayout layout_;
     QImage picture_;
-    QSize formSize_;
+    QSize windowSize_;
     bool painting_ = false;
 
     QWidget* canvas_ = nullptr;
-    TPatternPanel* panel_ = nullptr;
-    QLabel* LabelAlertTooLarge = nullptr;
+    PatternPanel* patternPanel_ = nullptr;
+    QLabel* tooLargeLabel_ = nullptr;
     QLabel* status_[3] = {};
-    QComboBox* ComboBoxGrad = nullptr;
-    QAction *AcArribaTop = nullptr, *AcArriba = nullptr, *AcIzquierdaTop = nullptr, *AcIzquierda = nullptr,
-            *AcDerecha = nullptr, *AcDerechaTop = nullptr, *AcAbajo = nullptr, *AcAbajoTop = nullptr,
-            *AcCopy = nullptr, *AcSave = nullptr, *AcReverse = nullptr, *AcZoomIn = nullptr,
-            *AcZoomOut = nullptr, *AcViewPatternEdit = nullptr;
+    QComboBox* scaleBox_ = nullptr;
+    QAction *scrollTopAction_ = nullptr, *scrollUpAction_ = nullptr, *scrollLeftmostAction_ = nullptr,
+            *scrollLeftAction_ = nullptr, *scrollRightAction_ = nullptr, *scrollRightmostAction_ = nullptr,
+            *scrollDownAction_ = nullptr, *scrollBottomAction_ = nullptr, *copyAction_ = nullptr,
+            *saveAction_ = nullptr, *reverseAction_ = nullptr, *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr,
+            *patternEditorAction_ = nullptr;
     QAction* scrollActions_[8] = {};
 };
 
 // Opens the image window in the frame, or refreshes the open one.
-bool ShowImageWindow(TForm2& frame, const ImageRequest& request);
+bool ShowImageWindow(MainFrame& frame, const ImageRequest& request);
 
 }  // namespace zarn

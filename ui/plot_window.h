@@ -1,4 +1,4 @@
-// form_plot.h: TFormPlot, the chart window of plot and plot.y: a panel that
+// plot_window.h: PlotWindow, the chart window of plot and plot.y: a panel that
 // lists the series with check boxes beside a chart with rubber-band zoom.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "ui/form_ex.h"
+#include "ui/placed_window.h"
 
 class QAction;
 class QChart;
@@ -25,11 +25,11 @@ namespace zarn {
 struct Context;
 struct PlotRequest;
 struct PlotSeries;
-class TForm2;
+class MainFrame;
 class ChartView;
 
 // Opens the plot window in the frame (or reuses the open one) and replaces its series.
-bool ShowPlotWindow(TForm2& frame, const PlotRequest& request);
+bool ShowPlotWindow(MainFrame& frame, const PlotRequest& request);
 
 // The points of a series as the chart takes them: x from the series or the
 // position 0, 1, 2, ...; points that are not finite are left out.
@@ -43,10 +43,10 @@ enum class PictureKind { Bitmap, Png, Svg };
 // ".bmp" and ".png" (any case) are bitmaps; every other name is a vector picture.
 PictureKind PictureKindOf(const QString& path);
 
-class TFormPlot : public TFormEx {
+class PlotWindow : public PlacedWindow {
     Q_OBJECT
 public:
-    explicit TFormPlot(Context& ctx, QWidget* parent = nullptr);
+    explicit PlotWindow(Context& ctx, QWidget* parent = nullptr);
 
     // Removes every series, adds those of the request, fits the axes and
     // hides the legend when fewer than two series exist.
@@ -64,7 +64,7 @@ public:
     QByteArray ChartSvg() const;
 
     QChart* chart() const { return chart_; }
-    QListWidget* seriesList() const { return CheckListBox1; }
+    QListWidget* seriesList() const { return seriesList_; }
     QToolButton* closeButton() const { return closeButton_; }
     bool panelVisible() const;
     bool closing() const { return closing_; }
@@ -85,16 +85,16 @@ private:
     void Save();
 
     Context& ctx_;
-    QFrame* Panel1 = nullptr;
+    QFrame* seriesPanel_ = nullptr;
     QToolButton* closeButton_ = nullptr;
-    QListWidget* CheckListBox1 = nullptr;
-    ChartView* Chart1 = nullptr;
+    QListWidget* seriesList_ = nullptr;
+    ChartView* chartView_ = nullptr;
     QChart* chart_ = nullptr;
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *AcUnZoom = nullptr, *AcCopy = nullptr, *AcSave = nullptr, *AcViewLegend = nullptr,
-            *AcViewPanel = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QAction *unzoomAction_ = nullptr, *copyAction_ = nullptr, *saveAction_ = nullptr,
+            *viewLegendAction_ = nullptr, *viewPanelAction_ = nullptr;
     // The series in the order of the check list; unchecked ones are hidden.
     std::vector<QXYSeries*> series_;
     bool closing_ = false;
