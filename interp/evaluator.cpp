@@ -18,7 +18,10 @@ namespace zarn {
 namespace {
 
 // A user function parameter accepts every value and takes numbers and texts as 1 x 1 matrices.
-constexpr uint16_t kUserParamMask = 3547;
+constexpr uint16_t kUserParamMask = Accepts(Kind::Integer) | Accepts(Kind::Real) | Accepts(Kind::String) |
+                                    Accepts(Kind::Boolean) | Accepts(Kind::Matrix) |
+                                    Accepts(Kind::MatrixString) | Accepts(Kind::List) | kMaskMixed |
+                                    kMaskScalarAsMatrix;
 
 bool StartsExpression(Token t) {
     return t == Token::OpenParen || t == Token::Number || t == Token::Identifier || t == Token::String || t == Token::Minus || t == Token::Not ||
@@ -643,16 +646,16 @@ void TASDR::Arithmetic(Operand& left, Operand& right, Token opToken) {
     default: op = ArithOp::Power; break;
     }
     std::unique_ptr<TMatrix> result;
-    int code = zarn::Arithmetic(op, operand(left), operand(right), result);
-    if (code == kArithShape) {
+    const ArithResult done = zarn::Arithmetic(op, operand(left), operand(right), result);
+    if (done == ArithResult::Shape) {
         Fail(kMsgIncompatibleMatrices);
         return;
     }
-    if (code == kArithOverflow) {
+    if (done == ArithResult::Overflow) {
         Fail(kMsgOverflow);
         return;
     }
-    if (code == kArithDivZero) {
+    if (done == ArithResult::DivisionByZero) {
         Fail(kMsgDivisionByZero);
         return;
     }
@@ -922,8 +925,8 @@ void TASDR::Call(Operand& op, const std::string& name) {
         arg.kind = Kind::Name;
         arg.origin = OriginTemp;
         arg.text = name;
-        if (int code = calls_.BindArgument(std::move(arg), "", 1)) {
-            BindError(code, "", 1);
+        if (const BindResult bound = calls_.BindArgument(std::move(arg), "", 1); bound != BindResult::Bound) {
+            BindError(bound, "", 1);
             return;
         }
         Next();
@@ -964,9 +967,10 @@ void TASDR::Arguments() {
             arg.Select({1, 1, 1, 1});
         }
         const std::string argText = arg.text;
-        if (int code = calls_.BindArgument(std::move(arg), paramName, position)) {
-            BindError(code, paramName, position);
-            if (code == kBindNameKind) FailNamed(kMsgUnknownVariable, argText);
+        if (const BindResult bound = calls_.BindArgument(std::move(arg), paramName, position);
+            bound != BindResult::Bound) {
+            BindError(bound, paramName, position);
+            if (bound == BindResult::NameKind) FailNamed(kMsgUnknownVariable, argText);
             return;
         }
         if (token_ != Token::Comma) break;
@@ -979,17 +983,18 @@ void TASDR::Arguments() {
     }
 }
 
-void TASDR::BindError(int code, const std::string& paramName, int position) {
+void TASDR::BindError(BindResult bound, const std::string& paramName, int position) {
     const std::string& fn = calls_.Top().name;
     // "[name]" for a named argument, the position with the ordinal sign otherwise.
     std::string which = paramName.empty() ? std::to_string(position) + "\xBA" : "[" + paramName + "]";
-    switch (code) {
-    case kBindDuplicated: ctx_.params.Set(which, fn); Fail(kMsgParamDuplicated); break;
-    case kBindWrongKind: ctx_.params.Set(which, fn); Fail(kMsgParamType); break;
-    case kBindUnknownName: ctx_.params.Set(which, fn); Fail(kMsgParamUnknown); break;
-    case kBindTooMany: ctx_.params.Set(fn); Fail(kMsgParamCount); break;
-    case kBindMixedKinds: Fail(kMsgSameKind); break;
-    default: break;  // kBindNameKind: the caller names the variable
+    switch (bound) {
+    case BindResult::Duplicated: ctx_.params.Set(which, fn); Fail(kMsgParamDuplicated); break;
+    case BindResult::WrongKind: ctx_.params.Set(which, fn); Fail(kMsgParamType); break;
+    case BindResult::UnknownName: ctx_.params.Set(which, fn); Fail(kMsgParamUnknown); break;
+    case BindResult::TooMany: ctx_.params.Set(fn); Fail(kMsgParamCount); break;
+    case BindResult::MixedKinds: Fail(kMsgSameKind); break;
+    case BindResult::Bound:
+    case BindResult::NameKind: break;  // the caller names the variable
     }
 }
 

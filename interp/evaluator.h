@@ -84,7 +84,7 @@ private:
     void Arguments();
     int CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, Kind& kind);
     void Invoke(Operand& op, Kind resultKind);
-    void BindError(int code, const std::string& paramName, int position);
+    void BindError(BindResult bound, const std::string& paramName, int position);
     int ParseIndex(int32_t bounds[2][2]);
     bool ParseBound(int32_t& value);
     void Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,

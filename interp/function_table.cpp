@@ -207,7 +207,7 @@ bool TTablaComandos::PushCall(std::string_view name, Kind& resultKind) {
     return true;
 }
 
-int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int position) {
+BindResult TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int position) {
     CallFrame& f = frames_.back();
     const auto& params = f.entry->params;
 
@@ -229,7 +229,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
         for (int steps = position - 1; i < int(params.size()); ++i, --steps) {
             if (params[i].repeating || steps == 0) break;
         }
-        if (i >= int(params.size())) return kBindTooMany;
+        if (i >= int(params.size())) return BindResult::TooMany;
         p = i;
     } else {
         for (int i = 0; i < int(params.size()); ++i) {
@@ -238,7 +238,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
                 break;
             }
         }
-        if (p < 0) return kBindUnknownName;
+        if (p < 0) return BindResult::UnknownName;
     }
     const ParamEntry& param = params[p];
 
@@ -248,7 +248,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
                           ((MaskHas(param.mask, Kind::Matrix) && (k == Kind::Integer || k == Kind::Real)) ||
                            (MaskHas(param.mask, Kind::MatrixString) && k == Kind::String));
     if (MaskHas(param.mask, Kind::Real) && k == Kind::Integer) k = Kind::Real;
-    if (!MaskHas(param.mask, k) && !asMatrix) return k == Kind::Name ? kBindNameKind : kBindWrongKind;
+    if (!MaskHas(param.mask, k) && !asMatrix) return k == Kind::Name ? BindResult::NameKind : BindResult::WrongKind;
 
     if (asMatrix) {
         if (!op.object) {
@@ -270,14 +270,14 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
     if (!param.repeating) {
         // Fixed parameters come before any repeating one, so p is also the slot index.
         slot = &f.args[p];
-        if (slot->kind != Kind::Nothing) return kBindDuplicated;
+        if (slot->kind != Kind::Nothing) return BindResult::Duplicated;
     } else {
         if (!(param.mask & kMaskMixed)) {
             const Kind common = k == Kind::Integer ? Kind::Real : k;
             if (f.commonKind == Kind::Nothing)
                 f.commonKind = common;
             else if (f.commonKind != common)
-                return kBindMixedKinds;
+                return BindResult::MixedKinds;
         }
         f.args.emplace_back();
         slot = &f.args.back();
@@ -302,7 +302,7 @@ int TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int p
         slot->owned = std::move(op.owned);
         slot->object = keep;
     }
-    return kBindOk;
+    return BindResult::Bound;
 }
 
 bool TTablaComandos::FillDefaults() {

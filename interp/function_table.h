@@ -91,15 +91,15 @@ private:
     FunctionEntry* cacheEntry_ = nullptr;
 };
 
-// Codes of BindArgument, turned into messages by the evaluator.
-enum BindCode : int {
-    kBindOk = 0,
-    kBindDuplicated = 1,   // 39
-    kBindWrongKind = 2,    // 38
-    kBindUnknownName = 3,  // 40
-    kBindTooMany = 4,      // 21
-    kBindMixedKinds = 5,   // 45
-    kBindNameKind = 6,     // 31
+// What binding an argument came to; the evaluator words each failure.
+enum class BindResult {
+    Bound,
+    Duplicated,   // the parameter has a value already (message 39)
+    WrongKind,    // a kind the parameter does not accept (38)
+    UnknownName,  // no parameter of that name (40)
+    TooMany,      // more positional arguments than parameters (21)
+    MixedKinds,   // repeated values of different kinds (45)
+    NameKind,     // a plain name where a value was wanted: an unknown variable (31)
 };
 
 struct CallFrame {
@@ -116,7 +116,7 @@ public:
     // False if the function is not registered.
     bool PushCall(std::string_view name, Kind& resultKind);
     // Binds an argument (position 1-based; paramName empty when positional).
-    int BindArgument(Operand&& operand, std::string_view paramName, int position);
+    BindResult BindArgument(Operand&& operand, std::string_view paramName, int position);
     bool FillDefaults();
     bool IsUserFunction() const;
     CallFrame& Top() { return frames_.back(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 
 #include "values/fault.h"
 
@@ -104,22 +105,21 @@ static void NameColumns(TMatrix& r, const Block& a, const Block& b) {
     }
 }
 
-// Maps the fault flags raised by the loop to a result code; kRaise for the
-// faults left to the evaluator.
-constexpr int kRaise = -1;
-
-static int FaultCode(ArithOp op, int flags) {
-    if (flags & FE_OVERFLOW) return kArithOverflow;
-    if (op == ArithOp::Divide && (flags & FE_DIVBYZERO)) return kArithDivZero;
-    if (op == ArithOp::Power && (flags & FE_INVALID)) return kArithOverflow;
-    return flags ? kRaise : kArithOk;
+// Maps the fault flags raised by the loop to a result; nullopt for the faults
+// left to the evaluator.
+static std::optional<ArithResult> FaultResult(ArithOp op, int flags) {
+    if (flags & FE_OVERFLOW) return ArithResult::Overflow;
+    if (op == ArithOp::Divide && (flags & FE_DIVBYZERO)) return ArithResult::DivisionByZero;
+    if (op == ArithOp::Power && (flags & FE_INVALID)) return ArithResult::Overflow;
+    if (flags) return std::nullopt;
+    return ArithResult::Done;
 }
 
-int Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, std::unique_ptr<TMatrix>& result) {
+ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, std::unique_ptr<TMatrix>& result) {
     Block a, b;
     if (!Resolve(left, a) || !Resolve(right, b)) {
         result.reset();
-        return kArithShape;
+        return ArithResult::Shape;
     }
     int32_t h, w;
     if ((a.h == b.h && a.w == b.w) || b.single()) {
@@ -130,7 +130,7 @@ int Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, 
         w = b.w;
     } else {
         result.reset();
-        return kArithShape;
+        return ArithResult::Shape;
     }
     // A result matrix the caller supplied is filled in place when it has the shape.
     std::unique_ptr<TMatrix> fresh;
@@ -151,14 +151,14 @@ int Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, 
     int flags = std::fetestexcept(kFloatFaults);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 
-    if (int code = FaultCode(op, flags); code != kArithOk) {
+    if (const std::optional<ArithResult> fault = FaultResult(op, flags); fault != ArithResult::Done) {
         result.reset();
-        if (code == kRaise) throw TFault(FloatFaultText(flags));
-        return code;
+        if (!fault) throw TFault(FloatFaultText(flags));
+        return *fault;
     }
     NameColumns(*out, a, b);
     if (fresh) result = std::move(fresh);
-    return kArithOk;
+    return ArithResult::Done;
 }
 
 // --- block assignment -----------------------------------------------------

@@ -17,14 +17,14 @@ struct ArithOperand {
 
 enum class ArithOp { Add, Subtract, Multiply, Divide, Power };
 
-// Result codes of element-wise arithmetic.
-enum : int { kArithOk = 0, kArithShape = 1, kArithOverflow = 2, kArithDivZero = 3 };
+// What element-wise arithmetic came to.
+enum class ArithResult { Done, Shape, Overflow, DivisionByZero };
 
 // Computes left op right into a new matrix. Shapes must be equal, or one side a
-// single cell (broadcast). Power raises left to right. Overflow gives 2; division
-// by zero in Divide 3; an invalid power 2. Other floating-point faults (0/0)
-// raise a TFault. On a non-zero code result is left empty.
-int Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right,
+// single cell (broadcast), else Shape. Power raises left to right. An invalid
+// power is an Overflow too. Other floating-point faults (0/0) raise a TFault.
+// Unless Done, result is left empty.
+ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right,
                std::unique_ptr<TMatrix>& result);
 
 // Copies source block s into target block t (bounds resolved, >= 1). Compatible:

@@ -564,28 +564,29 @@ TEST(Arithmetic, Shapes) {
     struct Case {
         const char* what;
         ArithOperand left, right;
-        int code, rows, cols;
+        ArithResult result;
+        int rows, cols;
     };
     const Case cases[] = {
-        {"column + row", Op(m3x1.get()), Op(m1x3.get()), 1, 0, 0},
-        {"2x3 + 3x2", Op(m2x3.get()), Op(m3x2.get()), 1, 0, 0},
-        {"cell + block", Op(m1x1.get()), Op(m3x4.get()), 0, 3, 4},
-        {"block + cell", Op(m3x4.get()), Op(m1x1.get()), 0, 3, 4},
-        {"number + block", Num(2), Op(m3x4.get()), 0, 3, 4},
-        {"block + number", Op(m3x4.get()), Num(2), 0, 3, 4},
-        {"number + number", Num(2), Num(3), 0, 1, 1},
-        {"selected block + equal block", Op(m4x4.get(), {2, 3, 2, 4}), Op(m2x3.get()), 0, 2, 3},
-        {"selected cell + block", Op(m4x4.get(), {2, 2, 3, 3}), Op(m3x4.get()), 0, 3, 4},
-        {"lower bound 0 selects the whole extent", Op(m4x4.get(), {0, 1, 1, 1}), Op(m4x4.get(), {1, 4, 2, 2}), 0, 4, 1},
-        {"row beyond the matrix", Op(m4x4.get(), {5, 5, 1, 1}), Num(1), 1, 0, 0},
-        {"column beyond the matrix", Num(1), Op(m4x4.get(), {1, 1, 5, 5}), 1, 0, 0},
-        {"negative bound", Op(m4x4.get(), {-1, 2, 1, 1}), Num(1), 1, 0, 0},
-        {"upper bound beyond the matrix", Op(m4x4.get(), {1, 5, 1, 1}), Num(1), 1, 0, 0},
+        {"column + row", Op(m3x1.get()), Op(m1x3.get()), ArithResult::Shape, 0, 0},
+        {"2x3 + 3x2", Op(m2x3.get()), Op(m3x2.get()), ArithResult::Shape, 0, 0},
+        {"cell + block", Op(m1x1.get()), Op(m3x4.get()), ArithResult::Done, 3, 4},
+        {"block + cell", Op(m3x4.get()), Op(m1x1.get()), ArithResult::Done, 3, 4},
+        {"number + block", Num(2), Op(m3x4.get()), ArithResult::Done, 3, 4},
+        {"block + number", Op(m3x4.get()), Num(2), ArithResult::Done, 3, 4},
+        {"number + number", Num(2), Num(3), ArithResult::Done, 1, 1},
+        {"selected block + equal block", Op(m4x4.get(), {2, 3, 2, 4}), Op(m2x3.get()), ArithResult::Done, 2, 3},
+        {"selected cell + block", Op(m4x4.get(), {2, 2, 3, 3}), Op(m3x4.get()), ArithResult::Done, 3, 4},
+        {"lower bound 0 selects the whole extent", Op(m4x4.get(), {0, 1, 1, 1}), Op(m4x4.get(), {1, 4, 2, 2}), ArithResult::Done, 4, 1},
+        {"row beyond the matrix", Op(m4x4.get(), {5, 5, 1, 1}), Num(1), ArithResult::Shape, 0, 0},
+        {"column beyond the matrix", Num(1), Op(m4x4.get(), {1, 1, 5, 5}), ArithResult::Shape, 0, 0},
+        {"negative bound", Op(m4x4.get(), {-1, 2, 1, 1}), Num(1), ArithResult::Shape, 0, 0},
+        {"upper bound beyond the matrix", Op(m4x4.get(), {1, 5, 1, 1}), Num(1), ArithResult::Shape, 0, 0},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TMatrix> r;
-        EXPECT_EQ(Arithmetic(ArithOp::Add, c.left, c.right, r), c.code) << c.what;
-        if (c.code != 0) {
+        EXPECT_EQ(Arithmetic(ArithOp::Add, c.left, c.right, r), c.result) << c.what;
+        if (c.result != ArithResult::Done) {
             EXPECT_EQ(r, nullptr) << c.what;
             continue;
         }
@@ -608,7 +609,7 @@ TEST(Arithmetic, OperatorsAndOperandOrder) {
     for (const auto& c : cases) {
         auto a = Mat(1, 2, {c.a, c.a});
         std::unique_ptr<TMatrix> r;
-        ASSERT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), 0);
+        ASSERT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), ArithResult::Done);
         EXPECT_EQ(std::bit_cast<uint64_t>(r->at(1, 2)), std::bit_cast<uint64_t>(c.result)) << c.a << " " << c.b;
     }
 }
@@ -633,7 +634,7 @@ TEST(Arithmetic, SelectionsFollowTheCursors) {
     };
     for (const auto& [sa, sb] : cases) {
         std::unique_ptr<TMatrix> r;
-        ASSERT_EQ(Arithmetic(ArithOp::Subtract, Op(a.get(), sa), Op(b.get(), sb), r), 0);
+        ASSERT_EQ(Arithmetic(ArithOp::Subtract, Op(a.get(), sa), Op(b.get(), sb), r), ArithResult::Done);
         auto first = [](int32_t from) { return from == 0 ? 1 : from; };
         int32_t ar = first(sa.rowFrom), ac = first(sa.colFrom), br = first(sb.rowFrom), bc = first(sb.colFrom);
         bool aCell = sa.rowFrom != 0 && sa.rowFrom == sa.rowTo && sa.colFrom == sa.colTo;
@@ -652,20 +653,20 @@ TEST(Arithmetic, FaultCodes) {
         const char* what;
         ArithOp op;
         double a, b;
-        int code;
+        ArithResult result;
     };
     const Case cases[] = {
-        {"1/0", ArithOp::Divide, 1, 0, 3},
-        {"10^400", ArithOp::Power, 10, 400, 2},
-        {"(-8)^0.5", ArithOp::Power, -8, 0.5, 2},
-        {"product overflow", ArithOp::Multiply, 1e308, 10, 2},
-        {"sum overflow", ArithOp::Add, 1e308, 1e308, 2},
-        {"quotient overflow", ArithOp::Divide, 1e308, 1e-10, 2},
+        {"1/0", ArithOp::Divide, 1, 0, ArithResult::DivisionByZero},
+        {"10^400", ArithOp::Power, 10, 400, ArithResult::Overflow},
+        {"(-8)^0.5", ArithOp::Power, -8, 0.5, ArithResult::Overflow},
+        {"product overflow", ArithOp::Multiply, 1e308, 10, ArithResult::Overflow},
+        {"sum overflow", ArithOp::Add, 1e308, 1e308, ArithResult::Overflow},
+        {"quotient overflow", ArithOp::Divide, 1e308, 1e-10, ArithResult::Overflow},
     };
     for (const auto& c : cases) {
         auto a = Mat(2, 2, {1, 2, c.a, 4});
         std::unique_ptr<TMatrix> r = Mat(2, 2, {});  // a supplied result is discarded too
-        EXPECT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), c.code) << c.what;
+        EXPECT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), c.result) << c.what;
         EXPECT_EQ(r, nullptr) << c.what;
     }
 }
@@ -699,11 +700,11 @@ TEST(Arithmetic, LeavesTheCallersFloatFlagsAsTheyWere) {
     auto a = Mat(1, 1, {1});
     std::unique_ptr<TMatrix> r;
     std::feclearexcept(FE_ALL_EXCEPT);
-    ASSERT_EQ(Arithmetic(ArithOp::Divide, Op(a.get()), Num(0), r), 3);
+    ASSERT_EQ(Arithmetic(ArithOp::Divide, Op(a.get()), Num(0), r), ArithResult::DivisionByZero);
     EXPECT_EQ(std::fetestexcept(kFloatFaults), 0);
 
     std::feraiseexcept(FE_INVALID);
-    ASSERT_EQ(Arithmetic(ArithOp::Add, Op(a.get()), Num(1), r), 0);
+    ASSERT_EQ(Arithmetic(ArithOp::Add, Op(a.get()), Num(1), r), ArithResult::Done);
     EXPECT_EQ(std::fetestexcept(kFloatFaults), FE_INVALID);
     std::feclearexcept(FE_ALL_EXCEPT);
 }
@@ -724,7 +725,7 @@ TEST(Arithmetic, ColumnNamesComeFromTheLeftThenTheRight) {
     };
     for (const auto& c : cases) {
         std::unique_ptr<TMatrix> r;
-        ASSERT_EQ(Arithmetic(ArithOp::Multiply, c.left, c.right, r), 0);
+        ASSERT_EQ(Arithmetic(ArithOp::Multiply, c.left, c.right, r), ArithResult::Done);
         std::vector<std::string> names;
         for (int32_t j = 1; j <= r->cols(); ++j) names.push_back(r->GetColName(j));
         EXPECT_EQ(names, c.names);
@@ -734,12 +735,12 @@ TEST(Arithmetic, ColumnNamesComeFromTheLeftThenTheRight) {
 TEST(Arithmetic, SuppliedResultOfTheShapeIsFilledInPlace) {
     std::unique_ptr<TMatrix> x = Mat(2, 2, {1, 2, 3, 4});
     TMatrix* before = x.get();
-    ASSERT_EQ(Arithmetic(ArithOp::Multiply, Op(x.get()), Op(x.get(), {2, 2, 1, 1}), x), 0);
+    ASSERT_EQ(Arithmetic(ArithOp::Multiply, Op(x.get()), Op(x.get(), {2, 2, 1, 1}), x), ArithResult::Done);
     EXPECT_EQ(x.get(), before);
     EXPECT_EQ(Cells(*x), (std::vector<double>{3, 6, 9, 12}));
 
     auto small = Mat(1, 1, {5});
-    ASSERT_EQ(Arithmetic(ArithOp::Add, Op(small.get()), Num(1), x), 0);  // wrong shape: replaced
+    ASSERT_EQ(Arithmetic(ArithOp::Add, Op(small.get()), Num(1), x), ArithResult::Done);  // wrong shape: replaced
     EXPECT_EQ(x->count(), 1);
     EXPECT_EQ(x->at(1, 1), 6);
 }
