@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "interp/context.h"
@@ -88,10 +89,10 @@ Block BlockOf(const Operand& slot) {
     return b;
 }
 
-std::vector<Block> BlocksOf(const Slots& slots) {
+std::vector<Block> BlocksOf(std::span<const Operand> args) {
     std::vector<Block> blocks;
-    blocks.reserve(slots.size());
-    for (const Operand& s : slots) blocks.push_back(BlockOf(s));
+    blocks.reserve(args.size());
+    for (const Operand& s : args) blocks.push_back(BlockOf(s));
     return blocks;
 }
 
@@ -115,16 +116,9 @@ bool SelectedFields(const Operand& slot, const TLista& list, int32_t& from, int3
     return from <= to && to <= list.FieldCount();
 }
 
-void SetResult(std::unique_ptr<TObject>& result, Kind& kind, std::unique_ptr<TObject> value,
-               Kind valueKind) {
-    result = std::move(value);
-    kind = valueKind;
-}
-
-void SetMatrixResult(std::unique_ptr<TObject>& result, Kind& kind,
-                     std::unique_ptr<TMatrixAbstract> m) {
+void ReturnMatrix(BuiltinCall& call, std::unique_ptr<TMatrixAbstract> m) {
     const Kind k = IsMatrix(m.get()) ? Kind::Matrix : Kind::MatrixString;
-    SetResult(result, kind, std::move(m), k);
+    call.Return(std::move(m), k);
 }
 
 // Calls f with the block's matrix and a new matrix of the same kind, both of the concrete class.
@@ -142,14 +136,15 @@ std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t
 
 // ---------------------------------------------------------------- c, t, rep, seq
 
-int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    if (slots.empty()) return kMsgParamCount;
-    const std::vector<Block> blocks = BlocksOf(slots);
-    if (!SameKind(blocks)) return kMsgIncompatibleTypes;
+void Concat(BuiltinCall& call) {
+    const std::span<const Operand> args = call.Repeated();
+    if (args.empty()) Refuse(kMsgParamCount);
+    const std::vector<Block> blocks = BlocksOf(args);
+    if (!SameKind(blocks)) Refuse(kMsgIncompatibleTypes);
     int64_t n = 0;
     for (const Block& b : blocks) n += b.count();
     // Numeric blocks are read column by column, string blocks row by row.
-    SetMatrixResult(result, kind, BuildLike(blocks[0], 1, n, [&](const auto&, auto& out) {
+    ReturnMatrix(call, BuildLike(blocks[0], 1, n, [&](const auto&, auto& out) {
         auto* d = out.data();
         for (const Block& b : blocks) {
             if constexpr (std::is_same_v<std::decay_t<decltype(out)>, TMatrix>) {
@@ -161,29 +156,28 @@ int Concat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind)
             }
         }
     }));
-    return 0;
 }
 
-int Transpose(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    if (slots.empty()) return kMsgParamCount;
-    const Block b = BlockOf(slots[0]);
-    if (!b.m) return kMsgParamType;
-    SetMatrixResult(result, kind, BuildLike(b, b.cols(), b.rows(), [&](const auto& src, auto& out) {
+void Transpose(BuiltinCall& call) {
+    const std::span<const Operand> args = call.Repeated();
+    if (args.empty()) Refuse(kMsgParamCount);
+    const Block b = BlockOf(args[0]);
+    if (!b.m) Refuse(kMsgParamType);
+    ReturnMatrix(call, BuildLike(b, b.cols(), b.rows(), [&](const auto& src, auto& out) {
         for (int32_t i = 0; i < b.rows(); ++i)
             for (int32_t j = 0; j < b.cols(); ++j) out.at(j + 1, i + 1) = src.at(b.s.rowFrom + i, b.s.colFrom + j);
     }));
-    return 0;
 }
 
-int Repeat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Block x = BlockOf(slots[0]);
-    const Operand& times = slots[1];
+void Repeat(BuiltinCall& call) {
+    const Block x = BlockOf(call.Arg("x"));
+    const Operand& times = call.Arg("times");
     const bool perElement = times.kind == Kind::Matrix && AsMatrix(times.object);
     const Block t = perElement ? BlockOf(times) : Block();
-    if (!x.m) return kMsgParamType;
-    if (!x.vector() || (perElement && !t.vector())) return kMsgNotVectors;
+    if (!x.m) Refuse(kMsgParamType);
+    if (!x.vector() || (perElement && !t.vector())) Refuse(kMsgNotVectors);
     const int64_t length = x.count();
-    if (perElement && t.count() != length) return kMsgSameDimension;
+    if (perElement && t.count() != length) Refuse(kMsgSameDimension);
 
     // Counts are rounded half up; a count below 1 writes nothing.
     const auto rounded = [](double v) { return std::max(TruncToInt32(v + 0.5), 0); };
@@ -195,7 +189,7 @@ int Repeat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind)
     } else {
         total = length * rounded(times.number);
     }
-    SetMatrixResult(result, kind, BuildLike(x, 1, total, [&](const auto& src, auto& out) {
+    ReturnMatrix(call, BuildLike(x, 1, total, [&](const auto& src, auto& out) {
         auto* d = out.data();
         if (perElement) {
             for (int64_t i = 0; i < length; ++i) d = std::fill_n(d, counts[size_t(i)], x.cell(src, i));
@@ -203,39 +197,37 @@ int Repeat(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind)
             for (int64_t k = 0; k < total; ++k) *d++ = x.cell(src, k % length);
         }
     }));
-    return 0;
 }
 
-int Seq(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const double from = slots[0].number, to = slots[1].number, by = slots[2].number;
-    if (by == 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "by <> 0");
-    if (from > to && by > 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "(from > to) -> (by < 0)");
-    if (from < to && by < 0) return Refuse(ctx, kMsgValueRefused, NumberText(by), "(from < to) -> (by > 0)");
+void Sequence(BuiltinCall& call) {
+    const double from = call.Number("from"), to = call.Number("to"), by = call.Number("by");
+    if (by == 0) Refuse(kMsgValueRefused, NumberText(by), "by <> 0");
+    if (from > to && by > 0) Refuse(kMsgValueRefused, NumberText(by), "(from > to) -> (by < 0)");
+    if (from < to && by < 0) Refuse(kMsgValueRefused, NumberText(by), "(from < to) -> (by > 0)");
     const int32_t n = TruncToInt32(std::fabs(from - to) / std::fabs(by));
     auto out = NewMatrix(1, int64_t(n) + 1);
     double* d = out->data();
     // Running addition, as the sequence is defined; no step past the last value.
     d[0] = from;
     for (int32_t i = 1; i <= n; ++i) d[i] = d[i - 1] + by;
-    SetResult(result, kind, std::move(out), Kind::Matrix);
-    return 0;
+    call.Return(std::move(out), Kind::Matrix);
 }
 
 // ---------------------------------------------------------------- matrix, matrix.col, matrix.row
 
-int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Operand& v = slots[0];
+void MatrixFromVector(BuiltinCall& call) {
+    const Operand& v = call.Arg("v");
     const bool fromMatrix = v.kind == Kind::Matrix || v.kind == Kind::MatrixString;
     Block b = BlockOf(v);
-    if (!b.m) return kMsgParamType;
-    if (fromMatrix && b.s.rowTo != 1) return kMsgOneRow;
-    const int32_t nr = TruncToInt32(slots[1].number), nc = TruncToInt32(slots[2].number);
-    const bool byRow = IsTrue(slots[3]);
+    if (!b.m) Refuse(kMsgParamType);
+    if (fromMatrix && b.s.rowTo != 1) Refuse(kMsgOneRow);
+    const int32_t nr = TruncToInt32(call.Number("nr")), nc = TruncToInt32(call.Number("nc"));
+    const bool byRow = call.IsTrue("byrow");
     // Values come from row 1, column 1 up to the last selected column, recycled;
     // a single value fills every cell.
     const int32_t period = fromMatrix ? b.s.colTo : 1;
     const int32_t firstCol = fromMatrix ? 1 : b.s.colFrom;
-    SetMatrixResult(result, kind, BuildLike(b, nr, nc, [&](const auto& src, auto& out) {
+    ReturnMatrix(call, BuildLike(b, nr, nc, [&](const auto& src, auto& out) {
         if (nr < 1 || nc < 1) return;
         auto* d = out.data();
         int32_t k = 0;
@@ -251,19 +243,19 @@ int MatrixFn(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kin
                 for (int32_t r = 0; r < nr; ++r) d[size_t(r) * nc + c] = next();
         }
     }));
-    return 0;
 }
 
 // matrix.col (one column per argument, named after it) and matrix.row (one row per argument).
-int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind, bool asColumns) {
-    if (slots.empty()) return kMsgParamCount;
-    const std::vector<Block> blocks = BlocksOf(slots);
-    if (!SameKind(blocks)) return kMsgIncompatibleTypes;
+void BindVectors(BuiltinCall& call, bool asColumns) {
+    const std::span<const Operand> args = call.Repeated();
+    if (args.empty()) Refuse(kMsgParamCount);
+    const std::vector<Block> blocks = BlocksOf(args);
+    if (!SameKind(blocks)) Refuse(kMsgIncompatibleTypes);
     for (const Block& b : blocks)
-        if (!b.vector()) return kMsgNotVectors;
+        if (!b.vector()) Refuse(kMsgNotVectors);
     const int64_t length = blocks[0].count();
     for (const Block& b : blocks)
-        if (b.count() != length) return kMsgSameDimension;
+        if (b.count() != length) Refuse(kMsgSameDimension);
     const int64_t n = int64_t(blocks.size());
     auto out = BuildLike(blocks[0], asColumns ? length : n, asColumns ? n : length,
                          [&](const auto& first, auto& out) {
@@ -277,30 +269,26 @@ int BindVectors(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& 
                              }
                          });
     if (asColumns)
-        for (int32_t j = 0; j < int32_t(n); ++j) out->SetColName(j + 1, slots[size_t(j)].text);
-    SetMatrixResult(result, kind, std::move(out));
-    return 0;
+        for (int32_t j = 0; j < int32_t(n); ++j) out->SetColName(j + 1, args[size_t(j)].text);
+    ReturnMatrix(call, std::move(out));
 }
 
-int MatrixCol(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    return BindVectors(ctx, slots, result, kind, true);
-}
+void MatrixCol(BuiltinCall& call) { BindVectors(call, true); }
 
-int MatrixRow(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    return BindVectors(ctx, slots, result, kind, false);
-}
+void MatrixRow(BuiltinCall& call) { BindVectors(call, false); }
 
 // ---------------------------------------------------------------- size, names, setnames
 
-int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    if (slots.empty()) return kMsgParamCount;
-    const Operand& s = slots[0];
+void Size(BuiltinCall& call) {
+    const std::span<const Operand> args = call.Repeated();
+    if (args.empty()) Refuse(kMsgParamCount);
+    const Operand& s = args[0];
     if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         auto out = NewMatrix(1, 1);
         out->at(1, 1) = l->FieldCount();
         out->SetColName(1, "nfields");
-        SetResult(result, kind, std::move(out), Kind::Matrix);
-        return 0;
+        call.Return(std::move(out), Kind::Matrix);
+        return;
     }
     // The whole matrix, whatever its selection; a plain number counts as 1 x 1.
     const TMatrixAbstract* m = s.IsNumber() ? nullptr : AsAnyMatrix(s.object);
@@ -309,62 +297,61 @@ int Size(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
     out->at(1, 2) = m ? m->cols() : 1;
     out->SetColName(1, "nrows");
     out->SetColName(2, "ncols");
-    SetResult(result, kind, std::move(out), Kind::Matrix);
-    return 0;
+    call.Return(std::move(out), Kind::Matrix);
 }
 
-int Names(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    if (slots.empty()) return kMsgParamCount;
-    const Operand& s = slots[0];
+void Names(BuiltinCall& call) {
+    const std::span<const Operand> args = call.Repeated();
+    if (args.empty()) Refuse(kMsgParamCount);
+    const Operand& s = args[0];
     if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         int32_t from = 0, to = 0;
         SelectedFields(s, *l, from, to);
         to = std::min(to, l->FieldCount());
         auto out = NewStringMatrix(1, std::max(to - from + 1, 1));
         for (int32_t f = from; f <= to; ++f) out->at(1, f - from + 1).assign(l->GetFieldName(f));
-        SetResult(result, kind, std::move(out), Kind::MatrixString);
-        return 0;
+        call.Return(std::move(out), Kind::MatrixString);
+        return;
     }
     const Block b = BlockOf(s);
-    if (!b.m) return kMsgParamType;
+    if (!b.m) Refuse(kMsgParamType);
     auto out = NewStringMatrix(1, b.cols());
     for (int32_t c = 0; c < b.cols(); ++c) out->at(1, c + 1) = b.m->colName(b.s.colFrom + c);
-    SetResult(result, kind, std::move(out), Kind::MatrixString);
-    return 0;
+    call.Return(std::move(out), Kind::MatrixString);
 }
 
-int SetNames(Context&, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    Operand& target = slots[0];
-    const Block names = BlockOf(slots[1]);
-    if (!names.m || names.numeric()) return kMsgNamesSize;
+void SetNames(BuiltinCall& call) {
+    Operand& target = call.Arg("p1");
+    const Block names = BlockOf(call.Arg("names"));
+    if (!names.m || names.numeric()) Refuse(kMsgNamesSize);
     const int32_t n = names.cols();
     const auto name = [&](int32_t j) { return names.str().at(names.s.rowFrom, names.s.colFrom + j).view(); };
-    kind = Kind::Nothing;
+    call.SetResultKind(Kind::Nothing);
 
     if (TLista* l = target.kind == Kind::List ? AsLista(target.object) : nullptr) {
         int32_t from = 0, to = 0;
-        if (!SelectedFields(target, *l, from, to) || to - from + 1 != n) return kMsgNamesSize;
+        if (!SelectedFields(target, *l, from, to) || to - from + 1 != n) Refuse(kMsgNamesSize);
         for (int32_t j = 0; j < n; ++j) l->SetFieldName(from + j, name(j));
-        return 0;
+        return;
     }
     TMatrixAbstract* m = AsAnyMatrix(target.object);
-    if (!m) return kMsgNamesSize;
+    if (!m) Refuse(kMsgNamesSize);
     const Selection s = target.ResolvedSelection();
     const bool inside = s.rowFrom >= 1 && s.rowFrom <= s.rowTo && s.rowTo <= m->rows() &&
                         s.colFrom >= 1 && s.colFrom <= s.colTo && s.colTo <= m->cols();
-    if (!inside || s.colTo - s.colFrom + 1 != n) return kMsgNamesSize;
+    if (!inside || s.colTo - s.colFrom + 1 != n) Refuse(kMsgNamesSize);
     for (int32_t j = 0; j < n; ++j) m->SetColName(s.colFrom + j, name(j));
-    return 0;
 }
 
 // ---------------------------------------------------------------- replace, subset
 
-int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Block m = BlockOf(slots[0]), in = BlockOf(slots[1]), out = BlockOf(slots[2]);
-    if (!m.numeric() || !in.numeric() || !out.numeric()) return kMsgParamType;
-    if (in.rows() != out.rows() || in.cols() != out.cols()) return kMsgInOutSize;
-    const bool hasElse = slots[3].IsNumber();
-    const double elseValue = slots[3].number;
+void Replace(BuiltinCall& call) {
+    const Block m = BlockOf(call.Arg("m")), in = BlockOf(call.Arg("in")), out = BlockOf(call.Arg("out"));
+    if (!m.numeric() || !in.numeric() || !out.numeric()) Refuse(kMsgParamType);
+    if (in.rows() != out.rows() || in.cols() != out.cols()) Refuse(kMsgInOutSize);
+    const Operand& otherwise = call.Arg("else");
+    const bool hasElse = otherwise.IsNumber();
+    const double elseValue = otherwise.number;
 
     // The first match in row-by-row order wins: a stable sort by value keeps it first
     // among equal values. NaN equals nothing and is left out.
@@ -395,36 +382,33 @@ int Replace(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind
             else if (hasElse)
                 cell = elseValue;
         }
-    SetResult(result, kind, std::move(copy), Kind::Matrix);
-    return 0;
+    call.Return(std::move(copy), Kind::Matrix);
 }
 
-// Reads an index vector (row by row, truncated) whose values must lie in 0..limit.
-// Returns 0 or message 120 with its parameters set.
-int IndexVector(Context& ctx, const Operand& slot, int32_t limit, const char* rule,
-                std::vector<int32_t>& indices) {
-    indices.clear();
-    const Block b = BlockOf(slot);
+// Reads an index vector (row by row, truncated) whose values must lie in 0..limit;
+// an absent one selects all.
+std::vector<int32_t> IndexVector(const Operand& arg, int32_t limit, const char* rule) {
+    std::vector<int32_t> indices;
+    const Block b = BlockOf(arg);
     if (!b.m) {
         for (int32_t i = 1; i <= limit; ++i) indices.push_back(i);
-        return 0;
+        return indices;
     }
-    if (!b.numeric()) return kMsgParamType;
+    if (!b.numeric()) Refuse(kMsgParamType);
     indices.reserve(size_t(b.count()));
     for (int64_t i = 0; i < b.count(); ++i) {
         const double v = b.cell(b.num(), i);
-        if (!(v >= 0 && v <= limit)) return Refuse(ctx, kMsgValueRefused, NumberText(v), Formatted(rule, limit));
+        if (!(v >= 0 && v <= limit)) Refuse(kMsgValueRefused, NumberText(v), Formatted(rule, limit));
         indices.push_back(int32_t(v));
     }
-    return 0;
+    return indices;
 }
 
-int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Block m = BlockOf(slots[0]);
-    if (!m.numeric()) return kMsgParamType;
-    std::vector<int32_t> rows, cols;
-    if (int e = IndexVector(ctx, slots[1], m.rows(), " 0 <= rows <= %d", rows)) return e;
-    if (int e = IndexVector(ctx, slots[2], m.cols(), " 0 <= cols <= %d", cols)) return e;
+void Subset(BuiltinCall& call) {
+    const Block m = BlockOf(call.Arg("m"));
+    if (!m.numeric()) Refuse(kMsgParamType);
+    const std::vector<int32_t> rows = IndexVector(call.Arg("rows"), m.rows(), " 0 <= rows <= %d");
+    const std::vector<int32_t> cols = IndexVector(call.Arg("cols"), m.cols(), " 0 <= cols <= %d");
 
     auto out = NewMatrix(int64_t(rows.size()), int64_t(cols.size()));
     double* d = out->data();
@@ -434,16 +418,15 @@ int Subset(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& k
             d[i * width + j] = rows[i] && cols[j] ? m.num().at(m.s.rowFrom + rows[i] - 1, m.s.colFrom + cols[j] - 1) : 0;
     for (size_t j = 0; j < cols.size(); ++j)
         if (cols[j]) out->SetColName(int32_t(j) + 1, m.m->colName(m.s.colFrom + cols[j] - 1).view());
-    SetResult(result, kind, std::move(out), Kind::Matrix);
-    return 0;
+    call.Return(std::move(out), Kind::Matrix);
 }
 
 // ---------------------------------------------------------------- mat2xyz, xyz2mat
 
-int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Block m = BlockOf(slots[0]);
-    if (!m.numeric()) return kMsgParamType;
-    const double defval = slots[1].number;
+void Mat2Xyz(BuiltinCall& call) {
+    const Block m = BlockOf(call.Arg("m"));
+    if (!m.numeric()) Refuse(kMsgParamType);
+    const double defval = call.Number("defval");
     const TMatrix& src = m.num();
     int64_t n = 0;
     for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r)
@@ -463,20 +446,19 @@ int Mat2Xyz(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind
     out->SetColName(1, "row");
     out->SetColName(2, "column");
     out->SetColName(3, "value");
-    SetResult(result, kind, std::move(out), Kind::Matrix);
-    return 0;
+    call.Return(std::move(out), Kind::Matrix);
 }
 
-int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Block rcv = BlockOf(slots[0]);
-    if (!rcv.numeric()) return kMsgParamType;
+void Xyz2Mat(BuiltinCall& call) {
+    const Block rcv = BlockOf(call.Arg("rcv"));
+    if (!rcv.numeric()) Refuse(kMsgParamType);
     if (rcv.cols() != 3) {
         char limits[64];
         std::snprintf(limits, sizeof limits, "[%d:%d ,%d:%d]", 0, 0, 3, 3);
-        return Refuse(ctx, kMsgMatrixSize, "rcv", limits);
+        Refuse(kMsgMatrixSize, "rcv", limits);
     }
-    const bool over = IsTrue(slots[1]);
-    const double defval = slots[2].number;
+    const bool over = call.IsTrue("over");
+    const double defval = call.Number("defval");
     const TMatrix& src = rcv.num();
     const int32_t r0 = rcv.s.rowFrom, c0 = rcv.s.colFrom;
 
@@ -493,8 +475,7 @@ int Xyz2Mat(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& 
         double& cell = out->at(row, col);
         if (over || cell == defval) cell = src.at(r, c0 + 2);
     }
-    SetResult(result, kind, std::move(out), Kind::Matrix);
-    return 0;
+    call.Return(std::move(out), Kind::Matrix);
 }
 
 // ---------------------------------------------------------------- list, rm.field, str
@@ -506,9 +487,9 @@ bool BooleanValue(const Operand& slot) {
     return slot.number != 0;
 }
 
-int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
+void List(BuiltinCall& call) {
     auto list = std::make_unique<TLista>();
-    for (const Operand& s : slots) {
+    for (const Operand& s : call.Repeated()) {
         std::unique_ptr<TMatrixAbstract> value;
         if (s.kind == Kind::Boolean) {
             auto text = std::make_unique<TMatrixString>(1, 1);
@@ -516,32 +497,30 @@ int List(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
             value = std::move(text);
         } else {
             const Block b = BlockOf(s);
-            if (!b.m) return kMsgParamType;
+            if (!b.m) Refuse(kMsgParamType);
             value = b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo);
         }
         list->AddField(s.text, std::move(value));
     }
-    SetResult(result, kind, std::move(list), Kind::List);
-    return 0;
+    call.Return(std::move(list), Kind::List);
 }
 
-int RmField(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    TLista* list = AsLista(slots[0].object);
-    if (!list) return kMsgParamType;
-    const std::string* warning = ctx.messages.Find(kMsgFieldNotRemoved);
+void RemoveFields(BuiltinCall& call) {
+    TLista* list = AsLista(call.Arg("list").object);
+    if (!list) Refuse(kMsgParamType);
+    const std::string* warning = call.ctx.messages.Find(kMsgFieldNotRemoved);
     std::vector<std::string> lines;
-    for (size_t i = 1; i < slots.size(); ++i)
-        if (!list->RemoveField(slots[i].text)) lines.push_back(FormatText(warning ? *warning : "", {slots[i].text}));
+    for (const Operand& field : call.Repeated())
+        if (!list->RemoveField(field.text)) lines.push_back(FormatText(warning ? *warning : "", {field.text}));
     if (lines.empty()) {
-        kind = Kind::Nothing;
-        return 0;
+        call.SetResultKind(Kind::Nothing);
+        return;
     }
-    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), Kind::Lines);
-    return 0;
+    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
 }
 
-int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Operand& s = slots[0];
+void Str(BuiltinCall& call) {
+    const Operand& s = call.Arg("l");
     std::vector<std::string> lines;
     if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
         int32_t from = 0, to = 0;
@@ -557,13 +536,12 @@ int Str(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
         }
     } else {
         const Block b = BlockOf(s);
-        if (!b.m) return kMsgParamType;
+        if (!b.m) Refuse(kMsgParamType);
         const bool whole = b.rows() == b.m->rows() && b.cols() == b.m->cols();
         lines.push_back(whole ? b.m->Summary()
                               : b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo)->Summary());
     }
-    SetResult(result, kind, std::make_unique<TLines>(std::move(lines)), Kind::Lines);
-    return 0;
+    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
 }
 
 }  // namespace
@@ -573,60 +551,60 @@ BuiltinTable CoreFunctions() {
         {"setnames", Kind::Nothing, "Set column names of a matrix.",
          {Req("p1", kNumber | kString | kAnyMatrix | kList | kScalar),
           Req("names", kString | kStringMatrix | kScalar)},
-         Legacy(SetNames)},
+         SetNames},
         {"c", Kind::Matrix, "It gives back a vector with the introduced values.",
          {Rep("m", kNumber | kString | kAnyMatrix | kScalar)},
-         Legacy(Concat)},
+         Concat},
         {"t", Kind::Matrix, "Transposed of the matrix.",
          {Rep("matrix", kAnyMatrix)},
-         Legacy(Transpose)},
+         Transpose},
         {"rep", Kind::Matrix, "Repeat the object x  n times",
          {Req("x", kNumber | kString | kAnyMatrix), Req("times", kNumber | kNumMatrix)},
-         Legacy(Repeat)},
+         Repeat},
         {"seq", Kind::Matrix, "Generate regular sequences",
          {Req("from", kNumber), Req("to", kNumber), Def("by", kNumber, 1)},
-         Legacy(Seq)},
+         Sequence},
         {"names", Kind::MatrixString, "Shows the names of a variable.",
          {Rep("m", kAnyMatrix | kList)},
-         Legacy(Names)},
+         Names},
         {"size", Kind::Matrix, "Size of the matrix.",
          {Rep("m", kNumber | kAnyMatrix | kList)},
-         Legacy(Size)},
+         Size},
         {"rm.field", Kind::Lines, "Remove list's fields.",
          {Req("list", kList), Rep("field", kName)},
-         Legacy(RmField)},
+         RemoveFields},
         {"list", Kind::List, "Crete a list (zarn object)",
          {Rep("DEFINE", kNumber | kString | kBoolean | kAnyMatrix | kMixed)},
-         Legacy(List)},
+         List},
         {"matrix.col", Kind::Matrix, "Generates a matrix from a vector.",
          {Rep("DEFINE", kAnyMatrix)},
-         Legacy(MatrixCol)},
+         MatrixCol},
         {"matrix.row", Kind::Matrix, "Create a matrix by rows.",
          {Rep("DEFINE", kAnyMatrix)},
-         Legacy(MatrixRow)},
+         MatrixRow},
         {"matrix", Kind::Matrix, "Generates a matrix from a vector",
          {Req("v", kNumber | kString | kAnyMatrix), Req("nr", kNumber), Req("nc", kNumber),
           Def("byrow", kBoolean, "FALSE")},
-         Legacy(MatrixFn)},
+         MatrixFromVector},
         {"mat2xyz", Kind::Matrix,
          "Lists the cells of a matrix that differ from a default value as (row, column, "
          "value) rows.",
          {Req("m", kNumMatrix), Def("defval", kNumber, 0)},
-         Legacy(Mat2Xyz)},
+         Mat2Xyz},
         {"xyz2mat", Kind::Matrix, "Builds a matrix from (row, column, value) rows.",
          {Req("rcv", kNumMatrix), Def("over", kBoolean, "FALSE"), Def("defval", kNumber, 0)},
-         Legacy(Xyz2Mat)},
+         Xyz2Mat},
         {"str", Kind::Lines, "Show one lists with reduced format.",
          {Req("l", kNumMatrix | kList)},
-         Legacy(Str)},
+         Str},
         {"replace", Kind::Matrix, "Replace values of a matrix.",
          {Req("m", kNumber | kNumMatrix | kScalar), Req("in", kNumber | kNumMatrix | kScalar),
           Req("out", kNumber | kNumMatrix | kScalar), Null("else", kNumber)},
-         Legacy(Replace)},
+         Replace},
         {"subset", Kind::Matrix, "Selects rows and columns of a matrix by index.",
          {Req("m", kNumMatrix), Null("rows", kNumMatrix | kScalar),
           Null("cols", kNumMatrix | kScalar)},
-         Legacy(Subset)},
+         Subset},
     };
 }
 
