@@ -21,14 +21,15 @@ std::string WordOf(const Operand& slot) {
     return slot.text;
 }
 
-int ShowImage(Context& ctx, Slots& s, Kind& kind, bool patternEdit, const char* function) {
-    kind = Kind::Nothing;
-    const std::string scaleName = WordOf(s[1]);
+void ShowImage(BuiltinCall& call, bool patternEdit, const char* function) {
+    call.SetResultKind(Kind::Nothing);
+    const std::string scaleName = WordOf(call.Arg("color"));
     const int scale = FindImageScale(scaleName);
-    if (scale < 0) return Refuse(ctx, kMsgUnknownScale, scaleName, "color");
-    const TMatrix* m = AsMatrix(s[0].object);
-    if (!m) return Refuse(ctx, kMsgParamType, "m", function);
-    const Selection sel = s[0].ResolvedSelection();
+    if (scale < 0) Refuse(kMsgUnknownScale, scaleName, "color");
+    const Operand& arg = call.Arg("m");
+    const TMatrix* m = AsMatrix(arg.object);
+    if (!m) Refuse(kMsgParamType, "m", function);
+    const Selection sel = arg.ResolvedSelection();
     ImageRequest request;
     request.matrix = m;
     request.firstRow = sel.rowFrom;
@@ -36,21 +37,16 @@ int ShowImage(Context& ctx, Slots& s, Kind& kind, bool patternEdit, const char* 
     request.firstCol = sel.colFrom;
     request.lastCol = sel.colTo;
     request.scale = scale;
-    request.reverse = IsTrue(s[2]);
-    request.range = s[3].number;
-    request.min = s[4].number;
+    request.reverse = call.IsTrue("reverse");
+    request.range = call.Number("range");
+    request.min = call.Number("min");
     request.patternEdit = patternEdit;
-    if (!ctx.ui().ShowImage(request)) return RefuseWithoutDisplay(ctx);
-    return 0;
+    if (!call.ctx.ui().ShowImage(request)) RefuseNoDisplay(call.ctx);
 }
 
-int ImageHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
-    return ShowImage(ctx, s, kind, false, "image");
-}
+void Image(BuiltinCall& call) { ShowImage(call, false, "image"); }
 
-int PatternEditHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
-    return ShowImage(ctx, s, kind, true, "pattern.edit");
-}
+void PatternEdit(BuiltinCall& call) { ShowImage(call, true, "pattern.edit"); }
 
 }  // namespace
 
@@ -61,10 +57,10 @@ BuiltinTable ImageFunctions() {
     return {
         {"image", Kind::Nothing, "Create a coloured grid to visualise matrices",
          image,
-         Legacy(ImageHandler)},
+         Image},
         {"pattern.edit", Kind::Nothing, "Shows a matrix as a coloured grid with the pattern editor.",
          image,
-         Legacy(PatternEditHandler)},
+         PatternEdit},
     };
 }
 

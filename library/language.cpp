@@ -8,48 +8,40 @@ namespace zarn {
 
 namespace {
 
-// language, language.load
-int Language(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
-    resultKind = Kind::Nothing;
-    const std::string& code = slots[0].text;
-    switch (LoadLanguage(ctx, code)) {
-    case 0:
-        return 0;
-    case 2:
-        ctx.params.Set(code);
-        return kMsgCannotRead;
-    default:
-        return kMsgTranslationError;
+// language, language.load: a built-in language's code, or a catalogue file.
+void SelectLanguage(BuiltinCall& call, const std::string& code) {
+    call.SetResultKind(Kind::Nothing);
+    switch (LoadLanguage(call.ctx, code)) {
+    case 0: return;
+    case 2: Refuse(kMsgCannotRead, code);
+    default: Refuse(kMsgTranslationError);  // the loader has set the parameters
     }
 }
 
-int LanguageGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
-    resultKind = Kind::Nothing;
-    const std::string& path = slots[0].text;
-    if (SaveLanguage(ctx, path)) return 0;
-    ctx.params.Set(path);
-    return kMsgCannotCreate;
+void Language(BuiltinCall& call) { SelectLanguage(call, call.Text("lang")); }
+
+void LanguageLoad(BuiltinCall& call) { SelectLanguage(call, call.Text("fileread")); }
+
+void LanguageGet(BuiltinCall& call) {
+    call.SetResultKind(Kind::Nothing);
+    const std::string& path = call.Text("fileget");
+    if (!SaveLanguage(call.ctx, path)) Refuse(kMsgCannotCreate, path);
 }
 
-int LangModel(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
-    resultKind = Kind::Nothing;
-    switch (LoadModelLanguage(ctx, slots[0].text)) {
-    case 0:
-        return 0;
-    case 2:
-        return kMsgTranslationError;  // the model has set the parameters
-    default:
-        return kMsgNoModel;
+void LangModel(BuiltinCall& call) {
+    call.SetResultKind(Kind::Nothing);
+    switch (LoadModelLanguage(call.ctx, call.Text("lang"))) {
+    case 0: return;
+    case 2: Refuse(kMsgTranslationError);  // the model has set the parameters
+    default: Refuse(kMsgNoModel);
     }
 }
 
-int LangModelGet(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& resultKind) {
-    resultKind = Kind::Nothing;
-    if (!ctx.model.saveLanguage) return kMsgNoModel;
-    const std::string& path = slots[0].text;
-    if (ctx.model.saveLanguage(path)) return 0;
-    ctx.params.Set(path);
-    return kMsgCannotCreate;
+void LangModelGet(BuiltinCall& call) {
+    call.SetResultKind(Kind::Nothing);
+    if (!call.ctx.model.saveLanguage) Refuse(kMsgNoModel);
+    const std::string& path = call.Text("fileget");
+    if (!call.ctx.model.saveLanguage(path)) Refuse(kMsgCannotCreate, path);
 }
 
 }  // namespace
@@ -58,20 +50,20 @@ BuiltinTable LanguageFunctions() {
     return {
         {"language", Kind::Nothing, "Select language (\"en\"-english, \"es\"-spanish).",
          {Req("lang", kString)},
-         Legacy(Language)},
+         Language},
         {"language.load", Kind::Nothing, "Load a language from a file.",
          {Req("fileread", kString)},
-         Legacy(Language)},
+         LanguageLoad},
         {"language.get", Kind::Nothing, "Save the chains from characters of the present language in a file.",
          {Req("fileget", kString)},
-         Legacy(LanguageGet)},
+         LanguageGet},
         {"langmodel", Kind::Nothing, "Select the language (\"es\"-spanish, \"en\"-english)",
          {Req("lang", kString)},
-         Legacy(LangModel)},
+         LangModel},
         {"langmodel.get", Kind::Nothing,
          "Save the chains from characters of the present language of the model in a file.",
          {Req("fileget", kString)},
-         Legacy(LangModelGet)},
+         LangModelGet},
     };
 }
 

@@ -7,14 +7,12 @@ namespace zarn {
 namespace {
 
 // library(name) loads a model, library() releases the loaded one; the report
-// lines are the result.
-int Library(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
+// lines are the result. The loader words its own refusals.
+void Library(BuiltinCall& call) {
     auto report = std::make_unique<TLines>();
-    const std::string name = slots.empty() ? std::string() : slots[0].text;
-    const int code = LoadModelLibrary(ctx, name, report->lines);
-    if (!name.empty()) resultKind = Kind::Lines;
-    result = std::move(report);
-    return code;
+    const std::string name = call.Text("name");
+    if (const int code = LoadModelLibrary(call.ctx, name, report->lines)) Refuse(code);
+    call.Return(std::move(report), name.empty() ? call.resultKind() : Kind::Lines);
 }
 
 }  // namespace
@@ -23,7 +21,7 @@ BuiltinTable LibraryFunctions() {
     return {
         {"library", Kind::Name, "Load a model",
          {Def("name", kName, "")},
-         Legacy(Library)},
+         Library},
     };
 }
 

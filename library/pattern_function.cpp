@@ -25,36 +25,31 @@ int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job) {
 
 namespace {
 
-int PatternHandler(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& resultKind) {
-    int method = 0;
-    if (!CheckWordArgument(ctx, slots, 2, "method", method, kPatternMethods, 5)) return kMsgValueNotAllowed;
-    const std::string& over = slots[4].text;
-    if (over != "FALSE" && over != "TRUE") {
-        ctx.params.Set("over", "FALSE, TRUE");
-        return kMsgValueNotAllowed;
-    }
-    const TMatrixAbstract* m = AsAnyMatrix(slots[0].object);
-    if (!m) {
-        ctx.params.Set("m", "pattern");
-        return kMsgParamType;
-    }
-    const bool textValue = slots[1].kind == Kind::String;
-    if (textValue == IsMatrix(m)) return kMsgKindOfValue;
+void Pattern(BuiltinCall& call) {
+    const int method = WordArgument(call.Arg("method"), "method", kPatternMethods, 5);
+    const std::string& over = call.Text("over");
+    if (over != "FALSE" && over != "TRUE") Refuse(kMsgValueNotAllowed, "over", "FALSE, TRUE");
+    const Operand& target = call.Arg("m");
+    const TMatrixAbstract* m = AsAnyMatrix(target.object);
+    if (!m) Refuse(kMsgParamType, "m", "pattern");
+    const Operand& val = call.Arg("val");
+    const bool textValue = val.kind == Kind::String;
+    if (textValue == IsMatrix(m)) Refuse(kMsgKindOfValue);
 
     std::unique_ptr<TObject> copy = m->clone();
+    const Operand& par = call.Arg("par");
     PatternJob job;
     job.target = AsAnyMatrix(copy.get());
-    job.sel = slots[0].ResolvedSelection();
-    job.number = slots[1].number;
-    job.text = slots[1].text;
+    job.sel = target.ResolvedSelection();
+    job.number = val.number;
+    job.text = val.text;
     job.over = over == "TRUE";
-    job.par = AsMatrix(slots[3].object);
-    job.parSel = slots[3].ResolvedSelection();
-    job.parNumber = slots[3].number;
-    if (int code = RunPattern(ctx, PatternMethod(method), job)) return code;
-    resultKind = IsMatrix(m) ? Kind::Matrix : Kind::MatrixString;
-    result = std::move(copy);
-    return 0;
+    job.par = AsMatrix(par.object);
+    job.parSel = par.ResolvedSelection();
+    job.parNumber = par.number;
+    // RunPattern has set the message parameters of its refusals that take any.
+    if (const int code = RunPattern(call.ctx, PatternMethod(method), job)) Refuse(code);
+    call.Return(std::move(copy), IsMatrix(m) ? Kind::Matrix : Kind::MatrixString);
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ BuiltinTable PatternFunctions() {
         {"pattern", Kind::Matrix, "Fill and produce patterns in a given matrix",
          {Req("m", kAnyMatrix), Req("val", kNumber | kString), Def("method", kString, "rand"),
           Def("par", kNumber | kNumMatrix | kScalar, 1), Def("over", kBoolean, "TRUE")},
-         Legacy(PatternHandler)},
+         Pattern},
     };
 }
 

@@ -84,29 +84,26 @@ MatrixBlock BlockOf(const Operand& slot) {
     return {AsMatrix(slot.object), slot.ResolvedSelection()};
 }
 
-int PlotHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
-    kind = Kind::Nothing;
+void Plot(BuiltinCall& call) {
+    call.SetResultKind(Kind::Nothing);
     static const char* const kTypes[] = {"p", "l"};
-    int type = 0;
-    if (!CheckWordArgument(ctx, s, 2, "type", type, kTypes, 1)) return kMsgValueNotAllowed;
-    const MatrixBlock x = BlockOf(s[0]);
-    if (!x.m) return Refuse(ctx, kMsgParamType, "x", "plot");
-    const MatrixBlock y = BlockOf(s[1]);
+    const int type = WordArgument(call.Arg("type"), "type", kTypes, 1);
+    const MatrixBlock x = BlockOf(call.Arg("x"));
+    if (!x.m) Refuse(kMsgParamType, "x", "plot");
+    const MatrixBlock y = BlockOf(call.Arg("y"));
     PlotRequest request;
     request.points = type == 0;
-    if (!SeriesOfPlot(x, y, request.series)) return kMsgSameDimension;
-    if (!ctx.ui().ShowPlot(request)) return RefuseWithoutDisplay(ctx);
-    return 0;
+    if (!SeriesOfPlot(x, y, request.series)) Refuse(kMsgSameDimension);
+    if (!call.ctx.ui().ShowPlot(request)) RefuseNoDisplay(call.ctx);
 }
 
-int PlotYHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
-    kind = Kind::Nothing;
-    const TMatrix* m = AsMatrix(s[0].object);
-    if (!m) return Refuse(ctx, kMsgParamType, "m", "plot.y");
+void PlotY(BuiltinCall& call) {
+    call.SetResultKind(Kind::Nothing);
+    const TMatrix* m = AsMatrix(call.Arg("m").object);
+    if (!m) Refuse(kMsgParamType, "m", "plot.y");
     PlotRequest request;
     request.series = SeriesOfPlotY(*m);
-    if (!ctx.ui().ShowPlot(request)) return RefuseWithoutDisplay(ctx);
-    return 0;
+    if (!call.ctx.ui().ShowPlot(request)) RefuseNoDisplay(call.ctx);
 }
 
 }  // namespace
@@ -115,10 +112,10 @@ BuiltinTable PlotFunctions() {
     return {
         {"plot.y", Kind::Nothing, "Plots each column of a matrix against its row position.",
          {Req("m", kNumMatrix)},
-         Legacy(PlotYHandler)},
+         PlotY},
         {"plot", Kind::Nothing, "Plots the series of y against x.",
          {Req("x", kNumMatrix), Null("y", kNumMatrix), Def("type", kString, "l")},
-         Legacy(PlotHandler)},
+         Plot},
     };
 }
 

@@ -33,16 +33,11 @@ std::string MessageLine(const Context& ctx, int number, std::string_view param =
     return text ? FormatText(*text, {param}) : std::string();
 }
 
-int ReturnLines(std::unique_ptr<TObject>& result, Kind& kind, std::vector<std::string> lines) {
-    result = std::make_unique<TLines>(std::move(lines));
-    kind = Kind::Lines;
-    return 0;
+void ReturnLines(BuiltinCall& call, std::vector<std::string> lines) {
+    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
 }
 
-int ReturnNothing(Kind& kind) {
-    kind = Kind::Nothing;
-    return 0;
-}
+void ReturnNothing(BuiltinCall& call) { call.SetResultKind(Kind::Nothing); }
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -59,17 +54,15 @@ std::string SystemName(std::string_view latin1) { return Latin1ToUtf8(latin1); }
 
 // ---------------------------------------------------------------- workspace
 
-int Ls(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
-    const auto vars = ctx.globals->Listing();
-    if (vars.empty()) return ReturnLines(result, kind, {MessageLine(ctx, kMsgNoVariables)});
+void Ls(BuiltinCall& call) {
+    const auto vars = call.ctx.globals->Listing();
+    if (vars.empty()) return ReturnLines(call, {MessageLine(call.ctx, kMsgNoVariables)});
     auto m = NewStringMatrix(int64_t(vars.size()), 2);
     for (size_t i = 0; i < vars.size(); ++i) {
         m->at(int32_t(i + 1), 1).assign(vars[i].name);
         m->at(int32_t(i + 1), 2).assign(vars[i].value ? vars[i].value->className() : "");
     }
-    result = std::move(m);
-    kind = Kind::MatrixString;
-    return 0;
+    call.Return(std::move(m), Kind::MatrixString);
 }
 
 // The variable an argument names: a variable's own name (a one-cell string
@@ -82,175 +75,170 @@ std::string NamedVariable(const Context& ctx, const Operand& slot) {
     return slot.text;
 }
 
-int Rm(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
+void Rm(BuiltinCall& call) {
     std::vector<std::string> warnings;
-    for (const Operand& slot : slots) {
-        const std::string name = NamedVariable(ctx, slot);
-        if (!ctx.globals->Remove(name)) warnings.push_back(MessageLine(ctx, kMsgRmWarning, name));
+    for (const Operand& slot : call.Repeated()) {
+        const std::string name = NamedVariable(call.ctx, slot);
+        if (!call.ctx.globals->Remove(name)) warnings.push_back(MessageLine(call.ctx, kMsgRmWarning, name));
     }
-    if (warnings.empty()) return ReturnNothing(kind);
-    return ReturnLines(result, kind, std::move(warnings));
+    if (warnings.empty()) return ReturnNothing(call);
+    ReturnLines(call, std::move(warnings));
 }
 
-int RmAll(Context& ctx, Slots&, std::unique_ptr<TObject>&, Kind& kind) {
-    ctx.globals->Clear();
-    return ReturnNothing(kind);
+void RmAll(BuiltinCall& call) {
+    call.ctx.globals->Clear();
+    ReturnNothing(call);
 }
 
-int LoadWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const std::string& file = slots[0].text;
-    if (!ctx.globals->LoadWorkspace(SystemName(file))) return Refuse(ctx, kMsgFileNotOpened, file);
-    return ReturnNothing(kind);
+void LoadWorkspace(BuiltinCall& call) {
+    const std::string& file = call.Text("file");
+    if (!call.ctx.globals->LoadWorkspace(SystemName(file))) Refuse(kMsgFileNotOpened, file);
+    ReturnNothing(call);
 }
 
-int SaveWorkspace(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const std::string& file = slots[0].text;
-    switch (ctx.globals->SaveWorkspace(SystemName(file))) {
-    case 0: return ReturnNothing(kind);
-    case 1: return Refuse(ctx, kMsgNoVariables, {});
-    default: return Refuse(ctx, kMsgCannotCreate, file);
+void SaveWorkspace(BuiltinCall& call) {
+    const std::string& file = call.Text("file");
+    switch (call.ctx.globals->SaveWorkspace(SystemName(file))) {
+    case 0: return ReturnNothing(call);
+    case 1: Refuse(kMsgNoVariables, {});
+    default: Refuse(kMsgCannotCreate, file);
     }
 }
 
 // ---------------------------------------------------------------- console
 
-int Lf(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
-    return ReturnLines(result, kind, SplitLines(ctx.functions->ListNames()));
-}
+void Lf(BuiltinCall& call) { ReturnLines(call, SplitLines(call.ctx.functions->ListNames())); }
 
-int Help(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const std::string& name = slots[0].text;
-    if (!ctx.functions->Lookup(name))
-        return ReturnLines(result, kind, {MessageLine(ctx, kMsgHelpUnknown, name)});
-    const std::string text = ctx.functions->HelpText(name);
+void Help(BuiltinCall& call) {
+    const std::string& name = call.Text("Func");
+    if (!call.ctx.functions->Lookup(name))
+        return ReturnLines(call, {MessageLine(call.ctx, kMsgHelpUnknown, name)});
+    const std::string text = call.ctx.functions->HelpText(name);
     const size_t split = text.rfind("\r\nfunction (");
-    return ReturnLines(result, kind, {text.substr(0, split), text.substr(split + 2) + "."});
+    ReturnLines(call, {text.substr(0, split), text.substr(split + 2) + "."});
 }
 
 // The history goes to a new file in the temporary folder, which the front end
 // opens; a front end that cannot show documents (zarn-cli) gets the file's
 // path printed instead.
-int History(Context& ctx, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
+void History(BuiltinCall& call) {
     std::error_code ec;
     std::string dir = std::filesystem::temp_directory_path(ec).string();
     if (ec || dir.empty()) dir = "/tmp";
     std::string path = dir + "/~XXXXXX.txt";
     const int fd = mkstemps(path.data(), 4);
-    if (fd < 0) return Refuse(ctx, kMsgCannotCreate, ToLatin1(path));
+    if (fd < 0) Refuse(kMsgCannotCreate, ToLatin1(path));
     close(fd);
-    if (!ctx.history.SaveToFile(path)) {
+    if (!call.ctx.history.SaveToFile(path)) {
         std::remove(path.c_str());
-        return Refuse(ctx, kMsgCannotCreate, ToLatin1(path));
+        Refuse(kMsgCannotCreate, ToLatin1(path));
     }
-    if (ctx.ui().OpenDocument(path)) return ReturnNothing(kind);
-    return ReturnLines(result, kind, {ToLatin1(path)});
+    if (call.ctx.ui().OpenDocument(path)) return ReturnNothing(call);
+    ReturnLines(call, {ToLatin1(path)});
 }
 
-int Quit(Context&, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    kind = Kind::Nothing;
-    return IsTrue(slots[0]) ? -1 : -2;
+void Quit(BuiltinCall& call) {
+    throw QuitRequest{call.IsTrue("confirm") ? QuitMode::Confirm : QuitMode::Immediately};
 }
 
-int Source(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const std::string& file = slots[0].text;
-    const int32_t times = TruncToInt32(slots[1].number);
-    if (times < 1) return Refuse(ctx, kMsgValueRefused, std::to_string(times), "ntimes >= 1");
+void Source(BuiltinCall& call) {
+    const std::string& file = call.Text("file");
+    const int32_t times = TruncToInt32(call.Number("ntimes"));
+    if (times < 1) Refuse(kMsgValueRefused, std::to_string(times), "ntimes >= 1");
     SourceRequest request;
     request.file = SystemName(file);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(request.file, ec)) return Refuse(ctx, kMsgFileNotOpened, file);
+    if (!std::filesystem::is_regular_file(request.file, ec)) Refuse(kMsgFileNotOpened, file);
     request.repetitions = times;
-    request.echo = IsTrue(slots[2]);
-    request.ask = IsTrue(slots[3]);
-    request.stop = IsTrue(slots[4]);
-    ctx.sourceRequest = std::move(request);
-    return ReturnNothing(kind);
+    request.echo = call.IsTrue("echo");
+    request.ask = call.IsTrue("ask");
+    request.stop = call.IsTrue("stop");
+    call.ctx.sourceRequest = std::move(request);
+    ReturnNothing(call);
 }
 
 // ---------------------------------------------------------------- operating system
 
-int Getwd(Context&, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
+void Getwd(BuiltinCall& call) {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::current_path(ec);
     if (ec) throw TFault("The current directory is not available: " + ec.message());
     auto m = NewStringMatrix(1, 1);
     m->at(1, 1).assign(ToLatin1(dir.string()));
-    result = std::move(m);
-    kind = Kind::MatrixString;
-    return 0;
+    call.Return(std::move(m), Kind::MatrixString);
 }
 
-int Setwd(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const std::string& dir = slots[0].text;
-    if (dir.empty() || chdir(SystemName(dir).c_str()) != 0) return Refuse(ctx, kMsgDirectoryInvalid, dir);
-    return ReturnNothing(kind);
+void Setwd(BuiltinCall& call) {
+    const std::string& dir = call.Text("dir");
+    if (dir.empty() || chdir(SystemName(dir).c_str()) != 0) Refuse(kMsgDirectoryInvalid, dir);
+    ReturnNothing(call);
 }
 
-int Exec(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const std::string prog = SystemName(slots[0].text);
-    const std::string params = SystemName(slots[1].text);
-    const std::string failure = IsTrue(slots[2]) ? RunAndWait(prog + " " + params, ctx.ui())
-                                                 : OpenOrStart(prog, params, ctx.ui());
-    if (!failure.empty()) return Refuse(ctx, kMsgFreeText, ToLatin1(failure));
-    return ReturnNothing(kind);
+void Exec(BuiltinCall& call) {
+    const std::string prog = SystemName(call.Text("prog"));
+    const std::string params = SystemName(call.Text("params"));
+    const std::string failure = call.IsTrue("wait") ? RunAndWait(prog + " " + params, call.ctx.ui())
+                                                    : OpenOrStart(prog, params, call.ctx.ui());
+    if (!failure.empty()) Refuse(kMsgFreeText, ToLatin1(failure));
+    ReturnNothing(call);
 }
 
-int Beep(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
+void Beep(BuiltinCall& call) {
     // 1 information, 2 warning, 3 error, 4 question; anything else the default sound.
-    const double n = std::trunc(slots[0].number);
-    ctx.ui().Beep(n >= 1 && n <= 4 ? int(n) : 0);
-    return ReturnNothing(kind);
+    const double n = std::trunc(call.Number("n"));
+    call.ctx.ui().Beep(n >= 1 && n <= 4 ? int(n) : 0);
+    ReturnNothing(call);
 }
 
-int Tick(Context&, Slots&, std::unique_ptr<TObject>& result, Kind& kind) {
+void Tick(BuiltinCall& call) {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     // A 32-bit count of milliseconds: it wraps after about 49.7 days.
     const uint32_t ms = uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
     auto m = NewMatrix(1, 1);
     m->at(1, 1) = ms;
-    result = std::move(m);
-    kind = Kind::Matrix;
-    return 0;
+    call.Return(std::move(m), Kind::Matrix);
 }
 
 // ---------------------------------------------------------------- delimited text files
 
-int Read(Context& ctx, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    const std::string& file = slots[0].text;
+void Read(BuiltinCall& call) {
+    const std::string& file = call.Text("file");
     ReadOptions o;
-    o.header = IsTrue(slots[1]);
-    o.sep = slots[2].text;
-    o.dec = slots[3].text.empty() ? '.' : slots[3].text[0];
-    o.thousand = slots[4].text.empty() ? 0 : slots[4].text[0];
-    o.skip = std::max(0, TruncToInt32(slots[5].number));
-    o.comment = slots[6].text;
-    o.skipBlank = IsTrue(slots[7]);
+    o.header = call.IsTrue("header");
+    o.sep = call.Text("sep");
+    const std::string& dec = call.Text("dec");
+    o.dec = dec.empty() ? '.' : dec[0];
+    const std::string& thousand = call.Text("thousand");
+    o.thousand = thousand.empty() ? 0 : thousand[0];
+    o.skip = std::max(0, TruncToInt32(call.Number("skip")));
+    o.comment = call.Text("comment");
+    o.skipBlank = call.IsTrue("skipblank");
     ReadOutcome r = ReadDelimitedFile(SystemName(file), o);
-    if (r.message) return Refuse(ctx, r.message, r.message == kMsgReadLine ? r.detail : file);
-    kind = IsMatrix(r.matrix.get()) ? Kind::Matrix : Kind::MatrixString;
-    result = std::move(r.matrix);
-    return 0;
+    if (r.message) Refuse(r.message, r.message == kMsgReadLine ? r.detail : file);
+    const Kind kind = IsMatrix(r.matrix.get()) ? Kind::Matrix : Kind::MatrixString;
+    call.Return(std::move(r.matrix), kind);
 }
 
-int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
-    const TMatrixAbstract* m = AsAnyMatrix(slots[0].object);
-    if (!m) return Refuse(ctx, kMsgParamType, "[matrix]", "write");
-    Selection s = slots[0].ResolvedSelection();
+void Write(BuiltinCall& call) {
+    const Operand& matrix = call.Arg("matrix");
+    const TMatrixAbstract* m = AsAnyMatrix(matrix.object);
+    if (!m) Refuse(kMsgParamType, "[matrix]", "write");
+    Selection s = matrix.ResolvedSelection();
     s.rowFrom = std::clamp(s.rowFrom, 1, m->rows());
     s.rowTo = std::clamp(s.rowTo, s.rowFrom, m->rows());
     s.colFrom = std::clamp(s.colFrom, 1, m->cols());
     s.colTo = std::clamp(s.colTo, s.colFrom, m->cols());
-    const std::string& file = slots[1].text;
+    const std::string& file = call.Text("file");
     WriteOptions o;
-    o.sep = slots[2].text;
-    o.decimals = TruncToInt32(slots[3].number);
+    o.sep = call.Text("sep");
+    o.decimals = TruncToInt32(call.Number("dec"));
     if (o.decimals < 0 || o.decimals > kMaxDecimals)
-        return Refuse(ctx, kMsgValueRefused, std::to_string(o.decimals),
-                      std::string("0 <= dec <= ") + std::to_string(kMaxDecimals));
-    o.header = IsTrue(slots[4]);
-    if (!WriteDelimitedFile(SystemName(file), *m, s, o)) return Refuse(ctx, kMsgCannotCreate, file);
-    return ReturnNothing(kind);
+        Refuse(kMsgValueRefused, std::to_string(o.decimals),
+               std::string("0 <= dec <= ") + std::to_string(kMaxDecimals));
+    o.header = call.IsTrue("header");
+    if (!WriteDelimitedFile(SystemName(file), *m, s, o)) Refuse(kMsgCannotCreate, file);
+    ReturnNothing(call);
 }
 
 }  // namespace
@@ -258,57 +246,57 @@ int Write(Context& ctx, Slots& slots, std::unique_ptr<TObject>&, Kind& kind) {
 BuiltinTable SystemFunctions() {
     return {
         {"ls", Kind::MatrixString, "List the variables.", {},
-         Legacy(Ls)},
+         Ls},
         {"lf", Kind::Lines, "Show the names of all available functions.", {},
-         Legacy(Lf)},
+         Lf},
         {"history", Kind::Nothing, "Show last input command.", {},
-         Legacy(History)},
+         History},
         {"quit", Kind::Nothing, "Sale de ZARN.",
          {Def("confirm", kBoolean, "TRUE")},
-         Legacy(Quit)},
+         Quit},
         {"load.workspace", Kind::Nothing, "Load a pre-saved workspace",
          {Req("file", kString)},
-         Legacy(LoadWorkspace)},
+         LoadWorkspace},
         {"save.workspace", Kind::Nothing, "Save variables to a file",
          {Req("file", kString)},
-         Legacy(SaveWorkspace)},
+         SaveWorkspace},
         {"help", Kind::Lines, "Shows help for a function.",
          {Def("Func", kName | kLines, "help")},
-         Legacy(Help)},
+         Help},
         // Text lines too: a variable holding a user function's body is removed with it.
         {"rm", Kind::Lines, "Remove a variable",
          {Rep("p1", kNumber | kName | kString | kLines | kAnyMatrix | kList | kMixed)},
-         Legacy(Rm)},
+         Rm},
         {"rm.all", Kind::Nothing, "Remove all variables in the workspace.", {},
-         Legacy(RmAll)},
+         RmAll},
         {"source", Kind::Nothing, "source causes zarn to accept its input from the named file.",
          {Req("file", kString), Def("ntimes", kNumber, 1), Def("echo", kBoolean, "FALSE"),
           Def("ask", kBoolean, "FALSE"), Def("stop", kBoolean, "TRUE")},
-         Legacy(Source)},
+         Source},
         {"getwd", Kind::MatrixString, "Get working directory.", {},
-         Legacy(Getwd)},
+         Getwd},
         {"tick", Kind::Matrix,
          "Retrieves the number of milliseconds that have elapsed since Windows was "
          "started.", {},
-         Legacy(Tick)},
+         Tick},
         {"beep", Kind::Nothing, "Sound a beep.",
          {Def("n", kNumber, 0)},
-         Legacy(Beep)},
+         Beep},
         {"setwd", Kind::Nothing, "Set working directory.",
          {Req("dir", kString)},
-         Legacy(Setwd)},
+         Setwd},
         {"write", Kind::Nothing, "Writes a matrix from a ASCII file.",
          {Req("matrix", kAnyMatrix), Req("file", kString), Def("sep", kString, " "),
           Def("dec", kNumber, 3), Def("header", kBoolean, "FALSE")},
-         Legacy(Write)},
+         Write},
         {"read", Kind::Matrix, "Read a matrix from an ASCII file.",
          {Req("file", kString), Def("header", kBoolean, "FALSE"), Def("sep", kString, ""),
           Def("dec", kString, "."), Def("thousand", kString, ""), Def("skip", kNumber, 0),
           Def("comment", kString, "#"), Def("skipblank", kBoolean, "TRUE")},
-         Legacy(Read)},
+         Read},
         {"exec", Kind::Nothing, "Executes an external program.",
          {Req("prog", kString), Def("params", kString, ""), Def("wait", kBoolean, "FALSE")},
-         Legacy(Exec)},
+         Exec},
     };
 }
 
