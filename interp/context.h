@@ -32,12 +32,17 @@ struct MessageParams {
 // plug-in loader fills it while a model is loaded; an empty member means no model.
 struct Context;
 
+// How switching the loaded model's language went.
+enum class ModelLanguageLoad {
+    Done,
+    NoModel,   // no model, or it cannot switch
+    Rejected,  // a translation error: the message parameters name the kept and the rejected texts
+};
+
 struct ModelHooks {
     ModelMessage message;
-    // Switches the model to a language code or catalogue file: 0 done, 1 no
-    // model (or it cannot switch), 2 translation error with the message
-    // parameters naming the kept and the rejected texts.
-    std::function<int(const std::string& language)> loadLanguage;
+    // Switches the model to a language code or catalogue file.
+    std::function<ModelLanguageLoad(const std::string& language)> loadLanguage;
     // Writes the model's catalogue to a file; false when it was not written.
     std::function<bool(const std::string& path)> saveLanguage;
     // Called as the interpreter ends, so that the model goes while the

@@ -33,18 +33,18 @@ bool IsMessageSection(const std::string& name) {
 
 }  // namespace
 
-int LoadModelLanguage(Context& ctx, const std::string& code) {
-    return ctx.model.loadLanguage ? ctx.model.loadLanguage(code) : 1;
+ModelLanguageLoad LoadModelLanguage(Context& ctx, const std::string& code) {
+    return ctx.model.loadLanguage ? ctx.model.loadLanguage(code) : ModelLanguageLoad::NoModel;
 }
 
-int LoadLanguage(Context& ctx, const std::string& code) {
+LanguageLoad LoadLanguage(Context& ctx, const std::string& code) {
     const std::string upper = Upper(code);
     TLangStrings& catalogue = *ctx.catalogue;
     std::string language;
     if (upper == "EN" || upper == "ES") {
         if (!catalogue.LoadBuiltIn(upper == "EN" ? 1 : 2)) {
             ctx.params.Clear();
-            return 1;
+            return LanguageLoad::Rejected;
         }
         language = upper;
     } else {
@@ -54,21 +54,21 @@ int LoadLanguage(Context& ctx, const std::string& code) {
         // file_size gives -1 on failure, beyond the limit too.
         if (!std::filesystem::is_regular_file(path, ec) ||
             std::filesystem::file_size(path, ec) > kMaxCatalogueBytes || !catalogue.LoadFile(path.string()))
-            return 2;
+            return LanguageLoad::Unreadable;
         language = ToLatin1(std::filesystem::absolute(path, ec).lexically_normal().string());
     }
     const bool accepted = LoadMessageTables(catalogue, ctx.messages);
     ctx.functions->TranslateDescriptions(catalogue);
     ctx.ui().ApplyToAllForms(catalogue);
     ctx.language = language;
-    const int model = LoadModelLanguage(ctx, language);
+    const ModelLanguageLoad model = LoadModelLanguage(ctx, language);
     if (!accepted) {
         // The host's own rejected text is reported before the model's.
         const TLangStrings::TranslationError& error = catalogue.translationError();
         ctx.params.Set(error.original, error.translation);
-        return 1;
+        return LanguageLoad::Rejected;
     }
-    return model == 2 ? 1 : 0;
+    return model == ModelLanguageLoad::Rejected ? LanguageLoad::Rejected : LanguageLoad::Done;
 }
 
 // Built aside so that the catalogue in memory keeps the window sections that

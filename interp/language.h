@@ -4,16 +4,21 @@
 
 #include <string>
 
+#include "interp/context.h"
+
 namespace zarn {
 
 struct Context;
 
+enum class LanguageLoad {
+    Done,
+    Rejected,    // a translation was rejected: the message parameters name the kept and the rejected texts
+    Unreadable,  // the file is missing or not a readable catalogue; nothing changed
+};
+
 // "EN" and "ES" (any case) load the built-in catalogues, anything else is a
-// catalogue file, after which the loaded model follows. 0 done; 1 a
-// translation was rejected (the message parameters name the kept and the
-// rejected texts); 2 the file is missing or not a readable catalogue, and
-// nothing changed.
-int LoadLanguage(Context& ctx, const std::string& code);
+// catalogue file, after which the loaded model follows.
+LanguageLoad LoadLanguage(Context& ctx, const std::string& code);
 
 // Writes the current language to a catalogue file: the window sections of the
 // catalogue in memory overwritten by the captions of the open windows, the
@@ -21,7 +26,7 @@ int LoadLanguage(Context& ctx, const std::string& code);
 // catalogue in memory stays as it is. False when the file was not written.
 bool SaveLanguage(Context& ctx, const std::string& path);
 
-// The loaded model's language switch: 0 done, 1 no model, 2 translation error.
-int LoadModelLanguage(Context& ctx, const std::string& code);
+// The loaded model's language switch.
+ModelLanguageLoad LoadModelLanguage(Context& ctx, const std::string& code);
 
 }  // namespace zarn

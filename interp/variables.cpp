@@ -247,10 +247,10 @@ std::string TTablaVariables::ListingText() const {
     return text;
 }
 
-int TTablaVariables::SaveWorkspace(const std::string& fileName) const {
-    if (count_ == 0) return 1;
+TTablaVariables::SaveResult TTablaVariables::SaveWorkspace(const std::string& fileName) const {
+    if (count_ == 0) return SaveResult::Empty;
     TFileStream s(fileName, TFileStream::Write);
-    if (!s.ok()) return 2;
+    if (!s.ok()) return SaveResult::Failed;
     int32_t written = 0;
     InOrder(root_, [&](const Node& n) { written += IsWritable(n.value.get()); });
     try {
@@ -263,9 +263,9 @@ int TTablaVariables::SaveWorkspace(const std::string& fileName) const {
         });
     } catch (const TFault&) {
         s.close();
-        return 2;
+        return SaveResult::Failed;
     }
-    return s.close() ? 0 : 2;
+    return s.close() ? SaveResult::Saved : SaveResult::Failed;
 }
 
 bool TTablaVariables::LoadWorkspace(const std::string& fileName) {

@@ -47,8 +47,8 @@ public:
     // "name:Class," for each entry, in name order.
     std::string ListingText() const;
 
-    // 0 done; 1 empty table (no file made); 2 the file could not be created or written.
-    int SaveWorkspace(const std::string& fileName) const;
+    enum class SaveResult { Saved, Empty /* no file made */, Failed /* not created or not written */ };
+    SaveResult SaveWorkspace(const std::string& fileName) const;
     // False on any failure; entries stored before the failure remain.
     bool LoadWorkspace(const std::string& fileName);
 

@@ -12,15 +12,15 @@ namespace {
 void SelectLanguage(BuiltinCall& call, const std::string& code) {
     call.SetResultKind(Kind::Nothing);
     switch (LoadLanguage(call.ctx, code)) {
-    case 0: return;
-    case 2: Refuse(kMsgCannotRead, code);
-    default: Refuse(kMsgTranslationError);  // the loader has set the parameters
+    case LanguageLoad::Done: return;
+    case LanguageLoad::Unreadable: Refuse(kMsgCannotRead, code);
+    case LanguageLoad::Rejected: Refuse(kMsgTranslationError);  // the loader has set the parameters
     }
 }
 
 void Language(BuiltinCall& call) { SelectLanguage(call, call.Text("lang")); }
 
-void LanguageLoad(BuiltinCall& call) { SelectLanguage(call, call.Text("fileread")); }
+void LanguageFromFile(BuiltinCall& call) { SelectLanguage(call, call.Text("fileread")); }
 
 void LanguageGet(BuiltinCall& call) {
     call.SetResultKind(Kind::Nothing);
@@ -31,9 +31,9 @@ void LanguageGet(BuiltinCall& call) {
 void LangModel(BuiltinCall& call) {
     call.SetResultKind(Kind::Nothing);
     switch (LoadModelLanguage(call.ctx, call.Text("lang"))) {
-    case 0: return;
-    case 2: Refuse(kMsgTranslationError);  // the model has set the parameters
-    default: Refuse(kMsgNoModel);
+    case ModelLanguageLoad::Done: return;
+    case ModelLanguageLoad::Rejected: Refuse(kMsgTranslationError);  // the model has set the parameters
+    case ModelLanguageLoad::NoModel: Refuse(kMsgNoModel);
     }
 }
 
@@ -53,7 +53,7 @@ BuiltinTable LanguageFunctions() {
          Language},
         {"language.load", Kind::Nothing, "Load a language from a file.",
          {Req("fileread", kString)},
-         LanguageLoad},
+         LanguageFromFile},
         {"language.get", Kind::Nothing, "Save the chains from characters of the present language in a file.",
          {Req("fileget", kString)},
          LanguageGet},

@@ -163,7 +163,7 @@ int Bring(Context& ctx, const std::string& name, std::vector<std::string>& lines
     if (!GuardedCall([&] { return model.regFunciones(&zero, &failed, &HostServices()); }))
         lines.push_back(Worded(ctx, kMsgNotRegistered, failed ? std::string(failed) : std::string()));
 
-    const int code = CallLangLoad(ctx, ctx.language) == 2 ? kMsgTranslationError : 0;
+    const int code = CallLangLoad(ctx, ctx.language) == ModelLanguageLoad::Rejected ? kMsgTranslationError : 0;
     lines.push_back(MsgInfoText(kMsgInfoDescription));
     lines.push_back("  Date: " + FileDate(model.path));
     lines.push_back("  Version: " + VersionText());
@@ -237,11 +237,11 @@ void CallReadIni(const std::string& settingsPath) {
     if (model.handle && model.readIni) GuardedCall([&] { return model.readIni(settingsPath.c_str()); });
 }
 
-int CallLangLoad(Context& ctx, const std::string& language) {
-    if (!model.handle || !model.langLoad) return 1;
-    if (GuardedCall([&] { return model.langLoad(language.c_str()); })) return 0;
+ModelLanguageLoad CallLangLoad(Context& ctx, const std::string& language) {
+    if (!model.handle || !model.langLoad) return ModelLanguageLoad::NoModel;
+    if (GuardedCall([&] { return model.langLoad(language.c_str()); })) return ModelLanguageLoad::Done;
     ctx.params.Set(MsgInfoText(kMsgInfoFirstParam), MsgInfoText(kMsgInfoSecondParam));
-    return 2;
+    return ModelLanguageLoad::Rejected;
 }
 
 bool CallLangGet(const std::string& path) {

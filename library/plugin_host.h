@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "interp/context.h"
+
 namespace zarn {
 
 struct Context;
@@ -28,7 +30,7 @@ void CallWriteIni(const std::string& settingsPath);
 void CallReadIni(const std::string& settingsPath);
 // 0 done; 1 no model or it cannot switch; 2 translation error (message
 // parameters := the model's first and second parameter).
-int CallLangLoad(Context& ctx, const std::string& language);
+ModelLanguageLoad CallLangLoad(Context& ctx, const std::string& language);
 // False when no model (or its export) is there, or the file was not written.
 bool CallLangGet(const std::string& path);
 // The text of a code the host does not own: the model's, or message 0.

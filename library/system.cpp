@@ -99,9 +99,9 @@ void LoadWorkspace(BuiltinCall& call) {
 void SaveWorkspace(BuiltinCall& call) {
     const std::string& file = call.Text("file");
     switch (call.ctx.globals->SaveWorkspace(SystemName(file))) {
-    case 0: return ReturnNothing(call);
-    case 1: Refuse(kMsgNoVariables, {});
-    default: Refuse(kMsgCannotCreate, file);
+    case TTablaVariables::SaveResult::Saved: return ReturnNothing(call);
+    case TTablaVariables::SaveResult::Empty: Refuse(kMsgNoVariables, {});
+    case TTablaVariables::SaveResult::Failed: Refuse(kMsgCannotCreate, file);
     }
 }
 

@@ -257,7 +257,7 @@ void ConsoleWindow::Start(const QString& firstArgument) {
     NewPrompt();
     if (QFileInfo::exists("hist.ini")) ctx_.history.LoadFromFile("hist.ini");
     if (!firstArgument.isEmpty()) OpenFile(firstArgument);
-    if (LoadLanguage(ctx_, ctx_.language) != 0) LoadLanguage(ctx_, "EN");
+    if (LoadLanguage(ctx_, ctx_.language) != LanguageLoad::Done) LoadLanguage(ctx_, "EN");
 }
 
 // ---------------------------------------------------------------- output

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
 
     ctx.history.LoadFromFile("hist.ini");
     const std::string lang = opt.lang.empty() ? zarn::ReadLanguageSetting() : zarn::ToLatin1(opt.lang);
-    if (zarn::LoadLanguage(ctx, lang) != 0) zarn::LoadLanguage(ctx, "EN");
+    if (zarn::LoadLanguage(ctx, lang) != zarn::LanguageLoad::Done) zarn::LoadLanguage(ctx, "EN");
 
     if (!opt.file.empty() && HasExtension(opt.file, ".zws")) {
         // Loaded directly: a path is never spliced into a statement.

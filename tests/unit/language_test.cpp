@@ -84,7 +84,7 @@ protected:
 TEST_F(Language, WrittenLanguageLoadsBackUnchanged) {
     for (const char* code : {"EN", "ES"}) {
         SCOPED_TRACE(code);
-        ASSERT_EQ(LoadLanguage(ctx_, code), 0);
+        ASSERT_EQ(LoadLanguage(ctx_, code), LanguageLoad::Done);
         ui_.caption = std::string("Aceptar ") + code;
         const std::vector<std::string> before = Texts();
 
@@ -151,7 +151,7 @@ TEST_F(Language, RejectedTranslationKeepsTheOldTextAndAppliesTheRest) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.translation);
-        ASSERT_EQ(LoadLanguage(ctx_, "EN"), 0);
+        ASSERT_EQ(LoadLanguage(ctx_, "EN"), LanguageLoad::Done);
         const std::string file = Write("bad.ini", std::string("[MsgError]\r\n30=Wrong allocation.\r\n31=") +
                                                       k.translation + "\r\n[MsgFunc]\r\nseq=Sequence\r\n");
         const std::string printed = Run("language(\"" + file + "\")");
@@ -174,7 +174,7 @@ TEST_F(Language, RejectedTranslationKeepsTheOldTextAndAppliesTheRest) {
 }
 
 TEST_F(Language, UnreadableCataloguesChangeNothing) {
-    ASSERT_EQ(LoadLanguage(ctx_, "ES"), 0);
+    ASSERT_EQ(LoadLanguage(ctx_, "ES"), LanguageLoad::Done);
     const std::vector<std::string> before = Texts();
     fs::create_directories(Path("folder.ini"));
     const std::string cases[] = {
@@ -218,9 +218,9 @@ TEST_F(Language, ModelFollowsTheLanguage) {
     bool rejects = false;
     ctx_.model.loadLanguage = [&](const std::string& code) {
         asked.push_back(code);
-        if (!rejects) return 0;
+        if (!rejects) return ModelLanguageLoad::Done;
         ctx_.params.Set("Year %d", "A\xF1o %s");
-        return 2;
+        return ModelLanguageLoad::Rejected;
     };
     ctx_.model.saveLanguage = [](const std::string&) { return false; };
     ctx_.model.message = [](int n) -> std::optional<std::string> { return "model text " + std::to_string(n); };

@@ -263,7 +263,7 @@ TEST_F(Workspace, RoundTripOfEveryValueKind) {
     l->AddField("b", std::make_unique<TMatrixString>());
     t.Store("lst", std::move(l));
     const std::string path = Path("all.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), 0);
+    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
 
     TTablaVariables back;
     back.Store("num", Mat({0}));  // replaced by the load
@@ -286,7 +286,7 @@ TEST_F(Workspace, FileLayoutSkipsFunctionBodies) {
     TTablaVariables t;
     Fill(t);
     const std::string path = Path("two.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), 0);
+    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
     const auto bytes = Read(path);
     ASSERT_GE(bytes.size(), 4u + 26 + 1);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{2, 0, 0, 0}));
@@ -303,17 +303,17 @@ TEST_F(Workspace, FileLayoutSkipsFunctionBodies) {
 
 TEST_F(Workspace, EmptyTableMakesNoFileAndBodiesAloneWriteCountZero) {
     TTablaVariables t;
-    EXPECT_EQ(t.SaveWorkspace(Path("empty.zws")), 1);
+    EXPECT_EQ(t.SaveWorkspace(Path("empty.zws")), TTablaVariables::SaveResult::Empty);
     EXPECT_FALSE(fs::exists(Path("empty.zws")));
 
     t.Store("f", Body("1"));
-    ASSERT_EQ(t.SaveWorkspace(Path("f.zws")), 0);
+    ASSERT_EQ(t.SaveWorkspace(Path("f.zws")), TTablaVariables::SaveResult::Saved);
     EXPECT_EQ(Read(Path("f.zws")), (std::vector<uint8_t>{0, 0, 0, 0}));
     TTablaVariables back;
     EXPECT_TRUE(back.LoadWorkspace(Path("f.zws")));
     EXPECT_EQ(back.Count(), 0);
 
-    EXPECT_EQ(t.SaveWorkspace(Path("no/such/dir/x.zws")), 2);
+    EXPECT_EQ(t.SaveWorkspace(Path("no/such/dir/x.zws")), TTablaVariables::SaveResult::Failed);
     EXPECT_FALSE(back.LoadWorkspace(Path("missing.zws")));
 }
 
@@ -322,7 +322,7 @@ TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
     Fill(t);
     t.Store("m3", Mat({4}));
     const std::string path = Path("three.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), 0);
+    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
     const auto good = Read(path);
 
     // Locate the third entry: its name "m3" is followed by its type code.
@@ -372,7 +372,7 @@ TEST_F(Workspace, EveryTruncationFailsCleanly) {
     l->AddField("f", Mat({1, 70000}));
     t.Store("l", std::move(l));
     const std::string path = Path("full.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), 0);
+    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
     const auto good = Read(path);
 
     const std::string cut = Path("cut.zws");
