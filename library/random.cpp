@@ -320,101 +320,96 @@ int32_t RandomPoisson(Context& ctx, double mu) {
 // Fills a 1 x n row with n draws in column order; n below 1 gives a single 0
 // and draws nothing.
 template <typename Draw>
-static void DrawRow(int32_t n, std::unique_ptr<TObject>& result, Kind& kind, Draw draw) {
+static void DrawRow(BuiltinCall& call, int32_t n, Draw draw) {
     auto row = NewMatrix(1, n);
     double* cell = row->data();
     for (int32_t i = 0; i < n; ++i) cell[i] = draw();
-    result = std::move(row);
-    kind = Kind::Matrix;
+    call.Return(std::move(row), Kind::Matrix);
 }
 
-static int Refuse(Context& ctx, std::string_view value, std::string_view rule) {
-    ctx.params.Set(value, rule);
-    return 120;
-}
-
-static int SetSeedHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>&, Kind& kind) {
-    kind = Kind::Nothing;
-    if (!s[0].IsNumber()) {  // left to its null default
+static void SetSeed(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    call.SetResultKind(Kind::Nothing);
+    const Operand& seed = call.Arg("seed");
+    if (!seed.IsNumber()) {  // left to its null default
         ctx.randSeed = ClockSeed();
-        return 0;
+        return;
     }
-    double r = std::nearbyint(s[0].number);  // halves to even in the default rounding mode
+    double r = std::nearbyint(seed.number);  // halves to even in the default rounding mode
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw TFault("Value out of range for an integer");
     ctx.randSeed = uint32_t(int32_t(r));
-    return 0;
 }
 
-static int RunifHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t n = TruncToInt32(s[0].number);
-    double lo = s[1].number, hi = s[2].number;
+static void UniformSample(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    int32_t n = TruncToInt32(call.Number("n"));
+    double lo = call.Number("min"), hi = call.Number("max");
     if (!(hi > lo))
-        return Refuse(ctx, "min= " + FormatFixed(lo) + ", max= " + FormatFixed(hi), "min < max");
-    DrawRow(n, result, kind, [&] { return lo + RandomUniform(ctx) * (hi - lo); });
-    return 0;
+        Refuse(kMsgValueRefused, "min= " + FormatFixed(lo) + ", max= " + FormatFixed(hi), "min < max");
+    DrawRow(call, n, [&] { return lo + RandomUniform(ctx) * (hi - lo); });
 }
 
-static int RnormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t n = TruncToInt32(s[0].number);
-    double mean = s[1].number, sd = s[2].number;
-    DrawRow(n, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
-    return 0;
+static void NormalSample(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    int32_t n = TruncToInt32(call.Number("n"));
+    double mean = call.Number("mean"), sd = call.Number("sd");
+    DrawRow(call, n, [&] { return sd * RandomNormal(ctx) + mean; });
 }
 
-static int NormHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    double mean = s[0].number, sd = s[1].number;
-    DrawRow(1, result, kind, [&] { return sd * RandomNormal(ctx) + mean; });
-    return 0;
+static void NormalDraw(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    double mean = call.Number("mean"), sd = call.Number("sd");
+    DrawRow(call, 1, [&] { return sd * RandomNormal(ctx) + mean; });
 }
 
-static int RbinomHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t n = TruncToInt32(s[0].number);
-    double size = s[1].number, prob = s[2].number;
-    if (size < 0) return Refuse(ctx, NumberText(size), "size > 0");
-    if (!(prob >= 0 && prob <= 1)) return Refuse(ctx, NumberText(prob), "0 <= prop <= 1");
+static void BinomialSample(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    int32_t n = TruncToInt32(call.Number("n"));
+    double size = call.Number("size"), prob = call.Number("prob");
+    if (size < 0) Refuse(kMsgValueRefused, NumberText(size), "size > 0");
+    if (!(prob >= 0 && prob <= 1)) Refuse(kMsgValueRefused, NumberText(prob), "0 <= prop <= 1");
     int32_t trials = TruncToInt32(std::floor(size + 0.5));
-    DrawRow(n, result, kind, [&] { return double(RandomBinomial(ctx, trials, prob)); });
-    return 0;
+    DrawRow(call, n, [&] { return double(RandomBinomial(ctx, trials, prob)); });
 }
 
-static int RpoisHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t n = TruncToInt32(s[0].number);
-    double mu = s[1].number;
-    DrawRow(n, result, kind, [&] { return double(RandomPoisson(ctx, mu)); });
-    return 0;
+static void PoissonSample(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    int32_t n = TruncToInt32(call.Number("n"));
+    double mu = call.Number("lambda");
+    DrawRow(call, n, [&] { return double(RandomPoisson(ctx, mu)); });
 }
 
-static int RexpHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t n = TruncToInt32(s[0].number);
-    double ratio = s[1].number;
-    if (ratio == 0) return Refuse(ctx, NumberText(ratio), "0 <> ratio");
-    DrawRow(n, result, kind, [&] { return RandomExponential(ctx) / ratio; });
-    return 0;
+static void ExponentialSample(BuiltinCall& call) {
+    Context& ctx = call.ctx;
+    int32_t n = TruncToInt32(call.Number("n"));
+    double ratio = call.Number("ratio");
+    if (ratio == 0) Refuse(kMsgValueRefused, NumberText(ratio), "0 <> ratio");
+    DrawRow(call, n, [&] { return RandomExponential(ctx) / ratio; });
 }
 
 BuiltinTable RandomFunctions() {
     return {
         {"norm", Kind::Matrix, "Random generation of a number with Normal distribution.",
          {Req("mean", kNumber), Def("sd", kNumber, 1)},
-         Legacy(NormHandler)},
+         NormalDraw},
         {"rnorm", Kind::Matrix, "Random generation of numbers with Normal distribution.",
          {Req("n", kNumber), Req("mean", kNumber), Def("sd", kNumber, 1)},
-         Legacy(RnormHandler)},
+         NormalSample},
         {"rbinom", Kind::Matrix, "Random generation numbers with distribution binomial.",
          {Req("n", kNumber), Req("size", kNumber), Def("prob", kNumber, 0.5)},
-         Legacy(RbinomHandler)},
+         BinomialSample},
         {"rpois", Kind::Matrix, "Random generation of numbers with Poison distribution.",
          {Req("n", kNumber), Req("lambda", kNumber)},
-         Legacy(RpoisHandler)},
+         PoissonSample},
         {"rexp", Kind::Matrix, "Random generation numbers with Exponential distribution.",
          {Req("n", kNumber), Def("ratio", kNumber, 1)},
-         Legacy(RexpHandler)},
+         ExponentialSample},
         {"runif", Kind::Matrix, "Random generation numbers with distribution uniform.",
          {Req("n", kNumber), Def("min", kNumber, 0), Def("max", kNumber, 1)},
-         Legacy(RunifHandler)},
+         UniformSample},
         {"set.seed", Kind::Nothing, "Inicialize number generator's seed.",
          {Null("seed", kNumber)},
-         Legacy(SetSeedHandler)},
+         SetSeed},
     };
 }
 

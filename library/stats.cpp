@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "interp/context.h"
@@ -89,7 +90,7 @@ static Block BlockOf(const Operand& slot) {
     return b;
 }
 
-static std::vector<Block> BlocksOf(const Slots& slots) {
+static std::vector<Block> BlocksOf(std::span<const Operand> slots) {
     std::vector<Block> blocks;
     blocks.reserve(slots.size());
     for (const Operand& slot : slots) blocks.push_back(BlockOf(slot));
@@ -100,15 +101,17 @@ static void CopyNames(TMatrix& out, const Block& b) {
     if (b.m && b.cols > 0) CopyColNames(&out, 1, b.m, b.colFrom, b.colFrom + b.cols - 1);
 }
 
-static int Give(std::unique_ptr<TMatrix> m, std::unique_ptr<TObject>& result, Kind& kind) {
-    result = std::move(m);
-    kind = Kind::Matrix;
-    return 0;
-}
+static void Give(BuiltinCall& call, std::unique_ptr<TMatrix> m) { call.Return(std::move(m), Kind::Matrix); }
+
+// Messages of this unit that have no name in the shared table.
+constexpr int kMsgRowsDiffer = 105;
+constexpr int kMsgColumnsDiffer = 106;
+constexpr int kMsgTextInterval = 129;
+constexpr int kMsgNegativeInterval = 130;
 
 // --- sum, mean, sd, max, min, summary ----------------------------------------
 
-static RunningSums SumAll(const Slots& slots) {
+static RunningSums SumAll(std::span<const Operand> slots) {
     RunningSums acc;
     for (const Operand& slot : slots) {
         Block b = BlockOf(slot);
@@ -117,16 +120,16 @@ static RunningSums SumAll(const Slots& slots) {
     return acc;
 }
 
-static LegacyHandler SummaryHandler(double (*pick)(const RunningSums&)) {
-    return [pick](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
+static Handler OverAll(double (*pick)(const RunningSums&)) {
+    return [pick](BuiltinCall& call) {
         auto m = NewMatrix(1, 1);
-        m->at(1, 1) = pick(SumAll(slots));
-        return Give(std::move(m), result, kind);
+        m->at(1, 1) = pick(SumAll(call.Repeated()));
+        Give(call, std::move(m));
     };
 }
 
-static int SummaryAll(Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-    RunningSums acc = SumAll(slots);
+static void Summary(BuiltinCall& call) {
+    RunningSums acc = SumAll(call.Repeated());
     const double values[6] = {acc.sum, acc.Mean(), acc.Sd(), acc.max, acc.min, acc.n};
     static const char* const names[6] = {"sum", "mean", "sd", "max", "min", "n"};
     auto m = NewMatrix(1, 6);
@@ -134,7 +137,7 @@ static int SummaryAll(Context&, Slots& slots, std::unique_ptr<TObject>& result, 
         m->at(1, c) = values[c - 1];
         m->SetColName(c, names[c - 1]);
     }
-    return Give(std::move(m), result, kind);
+    Give(call, std::move(m));
 }
 
 // --- row, column and cell-wise summaries --------------------------------------
@@ -157,10 +160,10 @@ static bool SameExtent(const std::vector<Block>& blocks, int32_t Block::*extent)
     return true;
 }
 
-static LegacyHandler RowHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-        std::vector<Block> blocks = BlocksOf(slots);
-        if (!SameExtent(blocks, &Block::rows)) return 105;
+static Handler ByRow(Reduce how) {
+    return [how](BuiltinCall& call) {
+        std::vector<Block> blocks = BlocksOf(call.Repeated());
+        if (!SameExtent(blocks, &Block::rows)) Refuse(kMsgRowsDiffer);
         int32_t rows = blocks[0].rows;
         const size_t count = static_cast<size_t>(rows);
         std::vector<double> n(count), s(count), q(count);
@@ -180,14 +183,14 @@ static LegacyHandler RowHandler(Reduce how) {
         auto m = NewMatrix(rows, 1);
         for (int32_t r = 0; r < rows; ++r)
             m->at(r + 1, 1) = Reduced(how, n[size_t(r)], s[size_t(r)], q[size_t(r)]);
-        return Give(std::move(m), result, kind);
+        Give(call, std::move(m));
     };
 }
 
-static LegacyHandler ColumnHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-        std::vector<Block> blocks = BlocksOf(slots);
-        if (!SameExtent(blocks, &Block::cols)) return 106;
+static Handler ByColumn(Reduce how) {
+    return [how](BuiltinCall& call) {
+        std::vector<Block> blocks = BlocksOf(call.Repeated());
+        if (!SameExtent(blocks, &Block::cols)) Refuse(kMsgColumnsDiffer);
         int32_t cols = blocks[0].cols;
         const size_t count = static_cast<size_t>(cols);
         std::vector<double> s(count), q(count);
@@ -204,14 +207,15 @@ static LegacyHandler ColumnHandler(Reduce how) {
         auto m = NewMatrix(1, cols);
         for (int32_t j = 0; j < cols; ++j) m->at(1, j + 1) = Reduced(how, n, s[size_t(j)], q[size_t(j)]);
         CopyNames(*m, blocks[0]);
-        return Give(std::move(m), result, kind);
+        Give(call, std::move(m));
     };
 }
 
-static LegacyHandler CellHandler(Reduce how) {
-    return [how](Context&, Slots& slots, std::unique_ptr<TObject>& result, Kind& kind) {
-        std::vector<Block> blocks = BlocksOf(slots);
-        if (!SameExtent(blocks, &Block::rows) || !SameExtent(blocks, &Block::cols)) return 103;
+static Handler ByCell(Reduce how) {
+    return [how](BuiltinCall& call) {
+        std::vector<Block> blocks = BlocksOf(call.Repeated());
+        if (!SameExtent(blocks, &Block::rows) || !SameExtent(blocks, &Block::cols))
+            Refuse(kMsgSameDimension);
         int32_t rows = blocks[0].rows, cols = blocks[0].cols;
         auto m = NewMatrix(rows, cols);
         double* s = m->data();  // the sums build up in the result
@@ -229,7 +233,7 @@ static LegacyHandler CellHandler(Reduce how) {
         double n = double(blocks.size());
         for (size_t i = 0; i < size_t(rows) * size_t(cols); ++i)
             s[i] = how == Reduce::Mean ? s[i] / n : RunningSums::SampleSd(n, s[i], q[i]);
-        return Give(std::move(m), result, kind);
+        Give(call, std::move(m));
     };
 }
 
@@ -258,135 +262,132 @@ static const double* FirstRefused(const Block& b, Ok ok) {
     return nullptr;
 }
 
-static int Refuse(Context& ctx, double value, std::string_view rule) {
-    ctx.params.Set(NumberText(value), rule);
-    return 120;
+[[noreturn]] static void RefuseValue(double value, std::string_view rule) {
+    Refuse(kMsgValueRefused, NumberText(value), rule);
 }
 
-static int RoundHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    int32_t digits = TruncToInt32(s[1].number);
+static void Round(BuiltinCall& call) {
+    int32_t digits = TruncToInt32(call.Number("d"));
     double f = 1;
     // Beyond about 308 digits the factor overflows; the flag stops the statement.
     for (int32_t i = 0; i < digits && !std::isinf(f); ++i) f *= 10;
-    return Give(MapBlock(BlockOf(s[0]),
-                         [f](double v) {
-                             double x = v * f;
-                             // + 0.0: a whole part of zero has no sign ("0", never "-0").
-                             return (std::trunc(x > 0 ? x + 0.5 : x - 0.5) + 0.0) / f;
-                         }),
-                result, kind);
+    auto rounded = [f](double v) {
+        double x = v * f;
+        // + 0.0: a whole part of zero has no sign ("0", never "-0").
+        return (std::trunc(x > 0 ? x + 0.5 : x - 0.5) + 0.0) / f;
+    };
+    Give(call, MapBlock(BlockOf(call.Arg("x")), rounded));
 }
 
-static int AbsHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::fabs(v); }), result, kind);
+static void Absolute(BuiltinCall& call) {
+    Give(call, MapBlock(BlockOf(call.Arg("x")), [](double v) { return std::fabs(v); }));
 }
 
-static int ExpHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    return Give(MapBlock(BlockOf(s[0]), [](double v) { return std::exp(v); }), result, kind);
+static void Exponential(BuiltinCall& call) {
+    Give(call, MapBlock(BlockOf(call.Arg("d")), [](double v) { return std::exp(v); }));
 }
 
-static int SqrtHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    Block b = BlockOf(s[0]);
-    if (const double* bad = FirstRefused(b, [](double v) { return v >= 0; }))
-        return Refuse(ctx, *bad, "d >= 0");
-    return Give(MapBlock(b, [](double v) { return std::sqrt(v); }), result, kind);
+static void SquareRoot(BuiltinCall& call) {
+    Block b = BlockOf(call.Arg("d"));
+    if (const double* bad = FirstRefused(b, [](double v) { return v >= 0; })) RefuseValue(*bad, "d >= 0");
+    Give(call, MapBlock(b, [](double v) { return std::sqrt(v); }));
 }
 
-static int LogHandler(Context& ctx, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    double base = s[1].number;
-    if (!(base > 1)) return Refuse(ctx, base, "base > 1");
-    Block b = BlockOf(s[0]);
-    if (const double* bad = FirstRefused(b, [](double v) { return v > 0; }))
-        return Refuse(ctx, *bad, "d > 0");
+static void Logarithm(BuiltinCall& call) {
+    double base = call.Number("base");
+    if (!(base > 1)) RefuseValue(base, "base > 1");
+    Block b = BlockOf(call.Arg("d"));
+    if (const double* bad = FirstRefused(b, [](double v) { return v > 0; })) RefuseValue(*bad, "d > 0");
     double lnBase = std::log(base);
-    return Give(MapBlock(b, [lnBase](double v) { return std::log(v) / lnBase; }), result, kind);
+    Give(call, MapBlock(b, [lnBase](double v) { return std::log(v) / lnBase; }));
 }
 
 // --- table --------------------------------------------------------------------
 
-static int TableHandler(Context&, Slots& s, std::unique_ptr<TObject>& result, Kind& kind) {
-    const Operand& var = s[0];
-    double range = s[1].number, origin = s[2].number;
+static void FrequencyTable(BuiltinCall& call) {
+    const Operand& var = call.Arg("var");
+    double range = call.Number("range"), origin = call.Number("min");
     if (const TMatrixString* text = AsMatrixString(var.object)) {
-        if (range > 0) return 129;
+        if (range > 0) Refuse(kMsgTextInterval);
         TArbolAVL tree(-1);
         Selection sel = ClampedSelection(var, *text);
         for (int32_t r = sel.rowFrom; r <= sel.rowTo; ++r)
             for (int32_t c = sel.colFrom; c <= sel.colTo; ++c) tree.Insert(text->at(r, c).view());
-        return Give(tree.WriteTable(), result, kind);
+        Give(call, tree.WriteTable());
+        return;
     }
-    if (!(range >= 0)) return 130;
+    if (!(range >= 0)) Refuse(kMsgNegativeInterval);
     TArbolAVL tree(range, origin);
     Block b = BlockOf(var);
     for (int32_t r = 0; r < b.rows; ++r) {
         const double* x = b.row(r);
         for (int32_t j = 0; j < b.cols; ++j) tree.Insert(x[j]);
     }
-    return Give(tree.WriteTable(), result, kind);
+    Give(call, tree.WriteTable());
 }
 
 BuiltinTable StatsFunctions() {
     return {
         {"table", Kind::Matrix, "Table of frequency distribution.",
          {Req("var", kAnyMatrix), Def("range", kNumber, 0), Def("min", kNumber, 0)},
-         Legacy(TableHandler)},
+         FrequencyTable},
         {"rowmeans", Kind::Matrix, "Average of the values of the rows of the matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(RowHandler(Reduce::Mean))},
+         ByRow(Reduce::Mean)},
         {"colmeans", Kind::Matrix, "Average of the values of the columns of the matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(ColumnHandler(Reduce::Mean))},
+         ByColumn(Reduce::Mean)},
         {"rowsums", Kind::Matrix, "Suma los valores de las filas de las matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(RowHandler(Reduce::Sum))},
+         ByRow(Reduce::Sum)},
         {"colsums", Kind::Matrix, "Suma los valores de las columnas de las matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(ColumnHandler(Reduce::Sum))},
+         ByColumn(Reduce::Sum)},
         {"mean", Kind::Matrix, "Mean of values.",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryHandler([](const RunningSums& a) { return a.Mean(); }))},
+         OverAll([](const RunningSums& a) { return a.Mean(); })},
         {"matrixmean", Kind::Matrix, "Average of the values of the matrix.",
          {Rep("m", kNumMatrix)},
-         Legacy(CellHandler(Reduce::Mean))},
+         ByCell(Reduce::Mean)},
         {"sd", Kind::Matrix, "Standard deviation of the introduced values.",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryHandler([](const RunningSums& a) { return a.Sd(); }))},
+         OverAll([](const RunningSums& a) { return a.Sd(); })},
         {"sum", Kind::Matrix, "Sum all values.",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryHandler([](const RunningSums& a) { return a.sum; }))},
+         OverAll([](const RunningSums& a) { return a.sum; })},
         {"max", Kind::Matrix, "Returns the greater of numeric values.",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryHandler([](const RunningSums& a) { return a.max; }))},
+         OverAll([](const RunningSums& a) { return a.max; })},
         {"min", Kind::Matrix, "Returns the smaller value of a numeric object (vector, matrix,...)",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryHandler([](const RunningSums& a) { return a.min; }))},
+         OverAll([](const RunningSums& a) { return a.min; })},
         {"summary", Kind::Matrix, "Sum, mean, standard deviation, maximum, minimum and count of the values.",
          {Rep("m", kNumber | kNumMatrix | kScalar | kMixed)},
-         Legacy(SummaryAll)},
+         Summary},
         {"rowsd", Kind::Matrix, "Standard deviation of the values of the rows of the matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(RowHandler(Reduce::Sd))},
+         ByRow(Reduce::Sd)},
         {"colsd", Kind::Matrix, "Compute standard deviation of numeric objects by colunms.",
          {Rep("m", kNumMatrix)},
-         Legacy(ColumnHandler(Reduce::Sd))},
+         ByColumn(Reduce::Sd)},
         {"matrixsd", Kind::Matrix, "Standard deviation of the values of the matrices.",
          {Rep("m", kNumMatrix)},
-         Legacy(CellHandler(Reduce::Sd))},
+         ByCell(Reduce::Sd)},
         {"round", Kind::Matrix, "Round the values.",
          {Req("x", kNumber | kNumMatrix | kScalar), Def("d", kNumber, 0)},
-         Legacy(RoundHandler)},
+         Round},
         {"abs", Kind::Matrix, "Valor absoluto los valores de una matriz.",
          {Req("x", kNumber | kNumMatrix | kScalar)},
-         Legacy(AbsHandler)},
+         Absolute},
         {"exp", Kind::Matrix, "Returns the exponential of n.",
          {Req("d", kNumber | kNumMatrix | kScalar)},
-         Legacy(ExpHandler)},
+         Exponential},
         {"log", Kind::Matrix, "Calculates logarith of base 10.",
          {Req("d", kNumber | kNumMatrix | kScalar), Def("base", kNumber, std::numbers::e)},
-         Legacy(LogHandler)},
+         Logarithm},
         {"sqrt", Kind::Matrix, "Returns the square root of n.",
          {Req("d", kNumber | kNumMatrix | kScalar)},
-         Legacy(SqrtHandler)},
+         SquareRoot},
     };
 }
 
