@@ -14,6 +14,11 @@ void Refuse(int message, std::string_view first, std::string_view second) {
     throw Refusal{message, true, std::string(first), std::string(second)};
 }
 
+int Refusal::Report(Context& ctx) const {
+    if (hasParams) ctx.params.Set(first, second);
+    return message;
+}
+
 int BuiltinCall::FixedIndex(std::string_view param) const {
     int slot = 0;
     for (const ParamEntry& p : entry_.params) {
@@ -40,9 +45,8 @@ int RunHandler(Context& ctx, const FunctionEntry& entry, Slots& args, std::uniqu
     BuiltinCall call(ctx, entry, args, resultKind);
     try {
         handler(call);
-    } catch (const Refusal& r) {
-        if (r.hasParams) ctx.params.Set(r.first, r.second);
-        return r.message;
+    } catch (const Refusal& refusal) {
+        return refusal.Report(ctx);
     }
     result = call.TakeResult();
     resultKind = call.resultKind();

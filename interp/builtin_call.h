@@ -21,6 +21,9 @@ struct Refusal {
     int message = 0;
     bool hasParams = false;
     std::string first, second;
+
+    // Puts the parameters where the message will be worded from; the message number.
+    int Report(Context& ctx) const;
 };
 
 [[noreturn]] void Refuse(int message);

@@ -40,19 +40,6 @@ std::string JoinWords(const char* const* words, int lastIndex) {
     Refuse(kMsgValueNotAllowed, CutText(first), JoinWords(words, lastIndex));
 }
 
-// Runs a check that refuses by throwing as a check of the former kind: false
-// with ctx.params set.
-template <class Check>
-bool Checked(Context& ctx, Check&& check) {
-    try {
-        check();
-        return true;
-    } catch (const Refusal& r) {
-        ctx.params.Set(r.first, r.second);
-        return false;
-    }
-}
-
 }  // namespace
 
 int WordArgument(const Operand& arg, std::string_view label, const char* const* words, int lastIndex) {
@@ -86,16 +73,7 @@ std::vector<int> WordSet(const Operand& arg, std::string_view label, const char*
     return set;
 }
 
-bool CheckWordArgument(Context& ctx, const Slots& slots, int i, std::string_view label, int& index,
-                       const char* const* words, int lastIndex) {
-    return Checked(ctx, [&] { index = WordArgument(slots[i], label, words, lastIndex); });
-}
-
-bool CheckWordSet(Context& ctx, const Slots& slots, int i, std::string_view label,
-                  std::vector<int>& set, const char* const* words, int lastIndex) {
-    set.clear();
-    return Checked(ctx, [&] { set = WordSet(slots[i], label, words, lastIndex); });
-}
+bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
 
 bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
     if (slot.kind == Kind::Integer || slot.kind == Kind::Real) {
@@ -120,10 +98,6 @@ std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, 
     auto m = std::make_unique<TMatrix>(rows, cols);
     for (int i = 0; i < rows * cols; ++i) m->data()[i] = values[i];
     return m;
-}
-
-void DefaultMatrix(Slots& slots, int i, const double* values, int cols, int lastIndex) {
-    DefaultMatrix(slots[i], values, cols, lastIndex);
 }
 
 void DefaultMatrix(Operand& s, const double* values, int cols, int lastIndex) {

@@ -25,12 +25,10 @@ std::vector<int> WordSet(const Operand& arg, std::string_view label, const char*
 // Fills a matrix argument left to its null default with these values.
 void DefaultMatrix(Operand& arg, const double* values, int cols, int lastIndex);
 
-bool CheckWordArgument(Context& ctx, const Slots& args, int i, std::string_view label, int& index,
-                       const char* const* words, int lastIndex);
-bool CheckWordSet(Context& ctx, const Slots& args, int i, std::string_view label,
-                  std::vector<int>& set, const char* const* words, int lastIndex);
+// A boolean argument as bound ("TRUE" or "FALSE").
+bool IsTrue(const Operand& slot);
+// Cell i (row-major) of a number or of a numeric matrix block; false beyond it.
 bool GetNumberAt(const Operand& slot, int64_t i, double& x);
 std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
-void DefaultMatrix(Slots& args, int i, const double* values, int cols, int lastIndex);
 
 }  // namespace zarn

@@ -14,26 +14,6 @@
 
 namespace zarn {
 
-// ---------------------------------------------------------------- shared helpers
-
-bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
-
-int Refuse(Context& ctx, int message, std::string_view first, std::string_view second) {
-    ctx.params.Set(first, second);
-    return message;
-}
-
-Handler Legacy(LegacyHandler handler) {
-    return [handler](BuiltinCall& call) {
-        std::unique_ptr<TObject> result;
-        Kind kind = call.resultKind();
-        const int code = handler(call.ctx, call.slots(), result, kind);
-        if (code < 0) throw QuitRequest{code == -1 ? QuitMode::Confirm : QuitMode::Immediately};
-        if (code != 0) throw Refusal{code, false, {}, {}};
-        call.Return(std::move(result), kind);
-    };
-}
-
 namespace {
 
 // ---------------------------------------------------------------- argument blocks

@@ -8,19 +8,18 @@
 
 namespace zarn {
 
-int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job) {
+void RunPattern(Context& ctx, PatternMethod method, const PatternJob& job) {
     RandomStream random(ctx.randSeed);
     const PatternOutcome outcome = RunPattern(random, method, job);
     switch (outcome.refusal) {
-    case PatternRefusal::None: return 0;
+    case PatternRefusal::None: return;
     case PatternRefusal::Probability:
-        return Refuse(ctx, kMsgValueRefused, " par, valor: " + NumberText(outcome.value), "0< par <= 1");
-    case PatternRefusal::ProbabilityOfText: return kMsgParProbability;
-    case PatternRefusal::HierLevels: return kMsgParHier;
-    case PatternRefusal::ParColumns: return kMsgParColumns;
-    case PatternRefusal::ParMissing: return Refuse(ctx, kMsgValueRefused, "null", "par");
+        Refuse(kMsgValueRefused, " par, valor: " + NumberText(outcome.value), "0< par <= 1");
+    case PatternRefusal::ProbabilityOfText: Refuse(kMsgParProbability);
+    case PatternRefusal::HierLevels: Refuse(kMsgParHier);
+    case PatternRefusal::ParColumns: Refuse(kMsgParColumns);
+    case PatternRefusal::ParMissing: Refuse(kMsgValueRefused, "null", "par");
     }
-    return 0;
 }
 
 namespace {
@@ -47,8 +46,7 @@ void Pattern(BuiltinCall& call) {
     job.par = AsMatrix(par.object);
     job.parSel = par.ResolvedSelection();
     job.parNumber = par.number;
-    // RunPattern has set the message parameters of its refusals that take any.
-    if (const int code = RunPattern(call.ctx, PatternMethod(method), job)) Refuse(code);
+    RunPattern(call.ctx, PatternMethod(method), job);
     call.Return(std::move(copy), IsMatrix(m) ? Kind::Matrix : Kind::MatrixString);
 }
 

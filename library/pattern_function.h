@@ -3,13 +3,13 @@
 #pragma once
 
 #include "analysis/pattern.h"
+#include "interp/builtin_call.h"
 
 namespace zarn {
 
 struct Context;
 
-// Runs a generator on ctx's random generator: 0, or the message number of its
-// refusal with ctx.params set.
-int RunPattern(Context& ctx, PatternMethod method, const PatternJob& job);
+// Runs a generator on ctx's random generator; a refusal is thrown (Refusal).
+void RunPattern(Context& ctx, PatternMethod method, const PatternJob& job);
 
 }  // namespace zarn

@@ -15,11 +15,6 @@ std::string_view NoDisplayText(const Context& ctx) {
 
 }  // namespace
 
-int RefuseWithoutDisplay(Context& ctx) {
-    ctx.params.Set(NoDisplayText(ctx));
-    return kMsgFreeText;
-}
-
 void RefuseNoDisplay(const Context& ctx) { Refuse(kMsgFreeText, NoDisplayText(ctx)); }
 
 }  // namespace zarn

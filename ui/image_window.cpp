@@ -401,8 +401,11 @@ void ImageWindow::Apply(const PatternOrder& order) {
     job.par = order.par.get();
     if (order.par) job.parSel = {1, order.par->rows(), 1, order.par->cols()};
     job.parNumber = order.parNumber;
-    const int code = RunPattern(ctx_, order.method, job);
-    if (code) ShowMessage(this, FromL1(ctx_.Message(code)).replace("\r\n", "\n"));
+    try {
+        RunPattern(ctx_, order.method, job);
+    } catch (const Refusal& refusal) {
+        ShowMessage(this, FromL1(ctx_.Message(refusal.Report(ctx_))).replace("\r\n", "\n"));
+    }
     Rebuild();
     Repaint();
 }

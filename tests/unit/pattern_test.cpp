@@ -14,6 +14,16 @@
 namespace zarn {
 namespace {
 
+// A generator's run as the pattern editor sees it: 0, or the message of its refusal.
+int Generate(Context& ctx, PatternMethod method, const PatternJob& job) {
+    try {
+        RunPattern(ctx, method, job);
+        return 0;
+    } catch (const Refusal& refusal) {
+        return refusal.Report(ctx);
+    }
+}
+
 TMatrix Grid(const std::vector<std::vector<double>>& rows) {
     TMatrix m(int32_t(rows.size()), int32_t(rows[0].size()));
     for (size_t r = 0; r < rows.size(); ++r)
@@ -78,7 +88,7 @@ TEST(Pattern, DeterministicGeneratorsWriteTheirCells) {
         TMatrix m(4, 6);
         PatternJob job = Job(m, 1, k.par);
         if (k.sel.rowFrom) job.sel = k.sel;
-        EXPECT_EQ(RunPattern(ctx, k.method, job), 0) << k.name;
+        EXPECT_EQ(Generate(ctx, k.method, job), 0) << k.name;
         EXPECT_EQ(Marks(m, 1), k.expected) << k.name;
     }
 }
@@ -91,7 +101,7 @@ TEST(Pattern, HierStripsRoundTheirEnds) {
         TestContext ctx;
         ctx.randSeed = start;
         TMatrix m(1, 10);
-        ASSERT_EQ(RunPattern(ctx, PatternMethod::Hier, Job(m, 5, &par)), 0);
+        ASSERT_EQ(Generate(ctx, PatternMethod::Hier, Job(m, 5, &par)), 0);
         uint32_t seed = start;
         for (int strip = 0; strip < 3; ++strip) {
             seed = NextSeed(seed);
@@ -110,7 +120,7 @@ TEST(Pattern, HierDrawsDepthFirst) {
     ctx.randSeed = 12345;
     TMatrix m(100, 100);
     const TMatrix par = Grid({{2, 2, 1}, {5, 5, 0.5}});
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Hier, Job(m, 1, &par)), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Hier, Job(m, 1, &par)), 0);
 
     uint32_t seed = 12345;
     int written = 0;
@@ -155,22 +165,25 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
         TMatrix m = start;
         PatternJob job = Job(m, 3, nullptr, k.over);
         job.parNumber = k.p;
-        ASSERT_EQ(RunPattern(ctx, k.method, job), 0) << k.name;
+        ASSERT_EQ(Generate(ctx, k.method, job), 0) << k.name;
         EXPECT_EQ(ctx.randSeed, Advance(99, k.draws)) << k.name;
         if (!k.over) {
             EXPECT_EQ(m.at(1, 2), 7.0) << k.name;
             EXPECT_EQ(m.at(2, 3), 7.0) << k.name;
         }
-        if (k.method == PatternMethod::Rand && k.p == 1)
+        if (k.method == PatternMethod::Rand && k.p == 1) {
             EXPECT_EQ(Marks(m, 3), (std::vector<std::string>{"1.1", "11."})) << k.name;
-        if (k.method == PatternMethod::Rand && k.p == 0) EXPECT_EQ(m.data()[0], 0.0) << k.name;
+        }
+        if (k.method == PatternMethod::Rand && k.p == 0) {
+            EXPECT_EQ(m.data()[0], 0.0) << k.name;
+        }
     }
 
     TestContext ctx;
     TMatrix full = Grid({{1, 2}, {3, 4}});
     PatternJob job = Job(full, 9, nullptr, false);
     job.parNumber = 0.5;
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 0);
     EXPECT_EQ(ctx.randSeed, 0u);
 }
 
@@ -180,7 +193,7 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
     TMatrix m(7, 5);
     PatternJob job = Job(m, 1);
     job.parNumber = 0.4;
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 0);
     uint32_t seed = 2024;
     for (int k = 0; k < 35; ++k) {
         seed = NextSeed(seed);
@@ -190,7 +203,7 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
     // Gradient: p(k, j) = ((c - a/2 + k a/R) + (d - b/2 + j b/C)) / 2.
     const TMatrix slopes = Grid({{0.8, -0.6, 0.4, 0.7}});
     TMatrix g(7, 5);
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Gradient, Job(g, 1, &slopes)), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Gradient, Job(g, 1, &slopes)), 0);
     for (int k = 0; k < 7; ++k)
         for (int j = 0; j < 5; ++j) {
             seed = NextSeed(seed);
@@ -203,7 +216,7 @@ TEST(Pattern, GradientOfCertainProbabilityWritesEverything) {
     TestContext ctx;
     TMatrix m(3, 4);
     const TMatrix par = Grid({{0, 0, 1, 1}});
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Gradient, Job(m, 2, &par)), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Gradient, Job(m, 2, &par)), 0);
     EXPECT_EQ(Marks(m, 2), (std::vector<std::string>{"1111", "1111", "1111"}));
 }
 
@@ -211,7 +224,7 @@ TEST(Pattern, CoordTakesAThirdColumnAsTheValue) {
     TestContext ctx;
     TMatrix m = Grid({{0, 0}, {0, 8}});
     const TMatrix par = Grid({{1, 2, 5}, {2, 2, 6}});
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Coord, Job(m, 1, &par, false)), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Coord, Job(m, 1, &par, false)), 0);
     EXPECT_EQ(m.at(1, 2), 5.0);
     EXPECT_EQ(m.at(2, 2), 8.0);  // taken, not overwritten
 }
@@ -223,7 +236,7 @@ TEST(Pattern, StringTargets) {
     const TMatrix diagonal = Grid({{1, 0}, {0, 1}});
     PatternJob job = Job(s, 0, &diagonal, false);
     job.text = "ab";
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Short, job), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Short, job), 0);
     EXPECT_EQ(s.at(1, 1).str(), "x");
     EXPECT_EQ(s.at(1, 2).str(), "ab");
     EXPECT_EQ(s.at(4, 4).str(), "ab");
@@ -234,7 +247,7 @@ TEST(Pattern, StringTargets) {
     job.par = &pairs;
     job.parSel = Whole(pairs);
     job.text = "c";
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Coord, job), 0);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Coord, job), 0);
     EXPECT_EQ(s.at(2, 4).str(), "c");
 }
 
@@ -268,7 +281,7 @@ TEST(Pattern, RefusedParameters) {
         TMatrixString str(3, 3);
         PatternJob job = Job(k.text ? static_cast<TMatrixAbstract&>(str) : num, 1, k.par);
         job.parNumber = k.parNumber;
-        EXPECT_EQ(RunPattern(ctx, k.method, job), k.code) << k.name;
+        EXPECT_EQ(Generate(ctx, k.method, job), k.code) << k.name;
         EXPECT_EQ(ctx.randSeed, 0u) << k.name;
         for (int i = 0; i < 9; ++i) EXPECT_EQ(num.data()[i], 0.0) << k.name;
     }
@@ -276,11 +289,11 @@ TEST(Pattern, RefusedParameters) {
     TMatrix m(2, 2);
     PatternJob job = Job(m, 1);
     job.parNumber = 2;
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Rand, job), 120);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 120);
     EXPECT_EQ(ctx.params.first, " par, valor: 2");
     EXPECT_EQ(ctx.params.second, "0< par <= 1");
     job.par = nullptr;
-    ASSERT_EQ(RunPattern(ctx, PatternMethod::Short, job), 120);
+    ASSERT_EQ(Generate(ctx, PatternMethod::Short, job), 120);
     EXPECT_EQ(ctx.params.first, "null");
     EXPECT_EQ(ctx.params.second, "par");
 }
