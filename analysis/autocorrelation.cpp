@@ -1,4 +1,4 @@
-// autocorrelation.cpp: TAutocorrelation: join counts, Moran's I and Geary's C on
+// autocorrelation.cpp: Autocorrelation: join counts, Moran's I and Geary's C on
 // grids and on scattered points, with their permutation tests.
 #include "analysis/autocorrelation.h"
 
@@ -37,7 +37,7 @@ const char* const kJcColumns[] = {"ClassA", "ClassB", "njoins", "z_rand", "var_r
 const char* const kStatColumns[] = {"z_normal", "var_normal", "z_rand", "var_rand",
                                     "p_value", "mean_perm", "sd_perm"};
 
-[[noreturn]] void RangeFault() { throw TFault("Value out of range for an integer"); }
+[[noreturn]] void RangeFault() { throw Fault("Value out of range for an integer"); }
 
 // Calls f(i, j) for every unordered pair of neighbouring cells (row-major
 // indices), row by row so that both rows stay in cache.
@@ -107,7 +107,7 @@ double FallingFactorial(double n, int k) {
 }
 
 // Raised floating-point faults, or a non-finite statistic, as a fault text.
-const char* FaultIn(const TMoranGeary& s) {
+const char* FaultIn(const MoranGearyStatistics& s) {
     if (int f = std::fetestexcept(kFloatFaults)) return FloatFaultText(f);
     for (double x : {s.i, s.varNormalI, s.zNormalI, s.varRandI, s.zRandI, s.c, s.varNormalC,
                      s.zNormalC, s.varRandC, s.zRandC})
@@ -115,7 +115,7 @@ const char* FaultIn(const TMoranGeary& s) {
     return nullptr;
 }
 
-void NameColumns(TMatrix& m, int32_t first, const char* const* names, int32_t count) {
+void NameColumns(Matrix& m, int32_t first, const char* const* names, int32_t count) {
     for (int32_t k = 0; k < count; ++k) m.SetColName(first + k, names[k]);
 }
 
@@ -146,7 +146,7 @@ bool AllEqual(const double* x, int64_t n, int64_t stride = 1) {
 }
 
 // One row of a "moran" or "geary" table from `first` on: statistic, its moments.
-void WriteStatistic(TMatrix& t, int32_t row, int32_t first, double value, double zNormal,
+void WriteStatistic(Matrix& t, int32_t row, int32_t first, double value, double zNormal,
                     double varNormal, double zRand, double varRand) {
     t.at(row, first) = value;
     t.at(row, first + 1) = zNormal;
@@ -155,19 +155,19 @@ void WriteStatistic(TMatrix& t, int32_t row, int32_t first, double value, double
     t.at(row, first + 4) = varRand;
 }
 
-void WritePermColumns(TMatrix& t, int32_t row, int32_t first, const PermSums& s, int32_t nsim) {
+void WritePermColumns(Matrix& t, int32_t row, int32_t first, const PermSums& s, int32_t nsim) {
     t.at(row, first) = s.PValue(nsim);
     t.at(row, first + 1) = s.Mean(nsim);
     t.at(row, first + 2) = s.Sd(nsim);
 }
 
 // The "moran" and "geary" tables: `lead` leading columns (dmin, dmax on points).
-void MakeStatTables(int64_t rows, int32_t nsim, bool points, std::unique_ptr<TMatrix>& moran,
-                    std::unique_ptr<TMatrix>& geary) {
+void MakeStatTables(int64_t rows, int32_t nsim, bool points, std::unique_ptr<Matrix>& moran,
+                    std::unique_ptr<Matrix>& geary) {
     const int32_t lead = points ? 2 : 0, cols = lead + 5 + (nsim > 0 ? 3 : 0);
     moran = NewMatrix(rows, cols);
     geary = NewMatrix(rows, cols);
-    for (TMatrix* t : {moran.get(), geary.get()}) {
+    for (Matrix* t : {moran.get(), geary.get()}) {
         if (points) {
             t->SetColName(1, "dmin");
             t->SetColName(2, "dmax");
@@ -208,10 +208,10 @@ DegreeSums GridDegreeSums(int64_t rows, int64_t cols, NeighbourRule rule) {
     return s;
 }
 
-TMoranGeary ComputeMoranGeary(const MoranGearyInput& in) {
+MoranGearyStatistics ComputeMoranGeary(const MoranGearyInput& in) {
     const double n = in.n, s0 = in.s0, s1 = in.s1, s2 = in.s2, b2 = in.b2;
     const double n2 = n * n, s02 = s0 * s0, e = -1 / (n - 1);
-    TMoranGeary r;
+    MoranGearyStatistics r;
     r.i = MoranI(in, in.a);
     r.varNormalI = (n2 * s1 - n * s2 + 3 * s02) / (s02 * (n2 - 1)) - e * e;
     r.varRandI = (n * ((n2 - 3 * n + 3) * s1 - n * s2 + 3 * s02) - b2 * ((n2 - n) * s1 - 2 * n * s2 + 6 * s02)) /
@@ -233,15 +233,15 @@ TMoranGeary ComputeMoranGeary(const MoranGearyInput& in) {
 
 // ---------------------------------------------------------------- shuffles
 
-std::unique_ptr<TMatrix> TAutocorrelation::ShuffleGrid(const TMatrix& grid) {
+std::unique_ptr<Matrix> Autocorrelation::ShuffleGrid(const Matrix& grid) {
     auto out = NewMatrix(grid.rows(), grid.cols());
     std::vector<double> work(size_t(grid.count()));
     Shuffle(random_, grid.data(), work.data(), out->data(), grid.count());
     return out;
 }
 
-std::unique_ptr<TMatrix> TAutocorrelation::ShufflePoints(const TMatrix& points) {
-    auto out = std::make_unique<TMatrix>(points);
+std::unique_ptr<Matrix> Autocorrelation::ShufflePoints(const Matrix& points) {
+    auto out = std::make_unique<Matrix>(points);
     if (points.cols() < 3) return out;
     const int32_t n = points.rows();
     std::vector<double> z(static_cast<size_t>(n)), work(static_cast<size_t>(n)), shuffled(static_cast<size_t>(n));
@@ -251,7 +251,7 @@ std::unique_ptr<TMatrix> TAutocorrelation::ShufflePoints(const TMatrix& points) 
     return out;
 }
 
-void TAutocorrelation::Progress(const char* head, int32_t permutation, int32_t lag) {
+void Autocorrelation::Progress(const char* head, int32_t permutation, int32_t lag) {
     std::string text = head;
     if (permutation > 0) text += std::to_string(permutation);
     if (lag > 0) text += ", Lag:" + std::to_string(lag);
@@ -288,8 +288,8 @@ std::string JoinColumnName(double a, double b) {
 
 }  // namespace
 
-int TAutocorrelation::JoinCount(const TMatrix& grid, NeighbourRule rule, int32_t nsim, bool show,
-                                std::unique_ptr<TMatrix>& table, std::unique_ptr<TMatrix>& perm) {
+int Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+                                std::unique_ptr<Matrix>& table, std::unique_ptr<Matrix>& perm) {
     Progress("Join Count.", 0);
     const int64_t n = grid.count();
     const int32_t rows = grid.rows(), cols = grid.cols();
@@ -298,7 +298,7 @@ int TAutocorrelation::JoinCount(const TMatrix& grid, NeighbourRule rule, int32_t
     std::vector<double> codes(static_cast<size_t>(n));
     for (int64_t k = 0; k < n; ++k) {
         const double v = grid.data()[k];
-        if (std::isnan(v)) throw TFault(FloatFaultText(FE_INVALID));  // no class, and no order to sort by
+        if (std::isnan(v)) throw Fault(FloatFaultText(FE_INVALID));  // no class, and no order to sort by
         codes[size_t(k)] = std::trunc(v) + 0.0;  // no -0
     }
     std::vector<double> classes = codes;
@@ -403,9 +403,9 @@ void GridSums(const double* x, const double* centred, int32_t rows, int32_t cols
 
 }  // namespace
 
-bool TAutocorrelation::MoranGearyGrid(const TMatrix& grid, NeighbourRule rule, int32_t nsim, bool show,
-                                      std::unique_ptr<TMatrix>& moran, std::unique_ptr<TMatrix>& geary,
-                                      std::unique_ptr<TMatrix>& perm) {
+bool Autocorrelation::MoranGearyGrid(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+                                      std::unique_ptr<Matrix>& moran, std::unique_ptr<Matrix>& geary,
+                                      std::unique_ptr<Matrix>& perm) {
     Progress("Moran & Geary", 0);
     const int64_t n = grid.count();
     const int32_t rows = grid.rows(), cols = grid.cols();
@@ -426,7 +426,7 @@ bool TAutocorrelation::MoranGearyGrid(const TMatrix& grid, NeighbourRule rule, i
     for (int64_t k = 0; k < n; ++k) centred[size_t(k)] = x[k] - mom.mean;
     GridSums(x, centred.data(), rows, cols, rule, in.a, in.b);
     last_ = ComputeMoranGeary(in);
-    if (const char* fault = FaultIn(last_)) throw TFault(fault);
+    if (const char* fault = FaultIn(last_)) throw Fault(fault);
 
     MakeStatTables(1, nsim, false, moran, geary);
     WriteStatistic(*moran, 1, 1, last_.i, last_.zNormalI, last_.varNormalI, last_.zRandI, last_.varRandI);
@@ -554,10 +554,10 @@ void BandSums(const PointBands& bands, int32_t first, int32_t last, const double
 
 }  // namespace
 
-bool TAutocorrelation::MoranGearyPoints(const TMatrix& points, int32_t lags, double step, bool cumulative,
-                                        int32_t nsim, bool show, std::unique_ptr<TMatrix>& moran,
-                                        std::unique_ptr<TMatrix>& geary, std::unique_ptr<TMatrix>& perm,
-                                        std::unique_ptr<TMatrixString>& warning) {
+bool Autocorrelation::MoranGearyPoints(const Matrix& points, int32_t lags, double step, bool cumulative,
+                                        int32_t nsim, bool show, std::unique_ptr<Matrix>& moran,
+                                        std::unique_ptr<Matrix>& geary, std::unique_ptr<Matrix>& perm,
+                                        std::unique_ptr<StringMatrix>& warning) {
     Progress("Moran & Geary Ir.", 0);
     const int32_t n = points.rows();
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n)), z(static_cast<size_t>(n)), centred(static_cast<size_t>(n));

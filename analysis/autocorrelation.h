@@ -1,4 +1,4 @@
-// autocorrelation.h: TAutocorrelation, global spatial autocorrelation of grids
+// autocorrelation.h: Autocorrelation, global spatial autocorrelation of grids
 // and scattered points: join counts, Moran's I and Geary's C with their moments
 // under normality and randomisation, and permutation tests.
 #pragma once
@@ -9,15 +9,10 @@
 #include <string>
 
 #include "analysis/random_stream.h"
+#include "analysis/neighbour_rule.h"
 #include "values/matrix.h"
 
 namespace zarn {
-
-enum class NeighbourRule { Rook = 0, Bishop = 1, Queen = 2 };
-
-// The accepted `neighb` texts, three per rule in rule order (the bishop group
-// lists "B" twice): the rule is the position divided by 3.
-inline constexpr const char* kNeighbourWords[] = {"4", "r", "R", "b", "B", "B", "8", "q", "Q"};
 
 // Sums of the neighbour counts d_i over the cells of a grid (D1 = sum d_i,
 // D2 = sum d_i^2), in closed form.
@@ -37,62 +32,62 @@ struct MoranGearyInput {
 };
 
 // The statistic record of one evaluation.
-struct TMoranGeary {
+struct MoranGearyStatistics {
     double i = 0, varNormalI = 0, zNormalI = 0, varRandI = 0, zRandI = 0;
     double c = 0, varNormalC = 0, zNormalC = 0, varRandC = 0, zRandC = 0;
 };
 
 // Cliff and Ord's moments. Degenerate input gives infinities or NaN (and raises
 // the floating-point flags); the callers decide what a fault means.
-TMoranGeary ComputeMoranGeary(const MoranGearyInput& in);
+MoranGearyStatistics ComputeMoranGeary(const MoranGearyInput& in);
 // The statistics alone, for permuted sums a (of A) and b (of B).
 double MoranI(const MoranGearyInput& in, double a);
 double GearyC(const MoranGearyInput& in, double b);
 
-class TAutocorrelation {
+class Autocorrelation {
 public:
     // A status text such as "Permutation: 12, Lag:3" for each step of a permutation test.
     using ProgressSink = std::function<void(const std::string& status)>;
 
     // Draws continue the generator whose state is `seed`.
-    explicit TAutocorrelation(uint32_t& seed, ProgressSink progress = {})
+    explicit Autocorrelation(uint32_t& seed, ProgressSink progress = {})
         : random_(seed), progress_(std::move(progress)) {}
 
     enum JoinStatus { JoinDone = 0, JoinOneClass = 1, JoinSmallClass = 2 };
 
     // Join counts of the truncated cells of the whole grid: the "jc" table and,
-    // with show and nsim > 0, the "permsummary" table. Faults raise TFault.
-    int JoinCount(const TMatrix& grid, NeighbourRule rule, int32_t nsim, bool show,
-                  std::unique_ptr<TMatrix>& table, std::unique_ptr<TMatrix>& perm);
+    // with show and nsim > 0, the "permsummary" table. Faults raise Fault.
+    int JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+                  std::unique_ptr<Matrix>& table, std::unique_ptr<Matrix>& perm);
 
     // Moran and Geary on the whole grid; false when all cells are equal. perm is
-    // set with show and nsim > 0. Faults raise TFault.
-    bool MoranGearyGrid(const TMatrix& grid, NeighbourRule rule, int32_t nsim, bool show,
-                        std::unique_ptr<TMatrix>& moran, std::unique_ptr<TMatrix>& geary,
-                        std::unique_ptr<TMatrix>& perm);
+    // set with show and nsim > 0. Faults raise Fault.
+    bool MoranGearyGrid(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+                        std::unique_ptr<Matrix>& moran, std::unique_ptr<Matrix>& geary,
+                        std::unique_ptr<Matrix>& perm);
 
     // Moran and Geary on the rows (x, y, z) of `points` for distance bands
     // k = 1..lags of width step; false when all z are equal. A lag whose
     // statistics fail keeps a zero row and is listed in warning (null when none
     // failed).
-    bool MoranGearyPoints(const TMatrix& points, int32_t lags, double step, bool cumulative,
-                          int32_t nsim, bool show, std::unique_ptr<TMatrix>& moran,
-                          std::unique_ptr<TMatrix>& geary, std::unique_ptr<TMatrix>& perm,
-                          std::unique_ptr<TMatrixString>& warning);
+    bool MoranGearyPoints(const Matrix& points, int32_t lags, double step, bool cumulative,
+                          int32_t nsim, bool show, std::unique_ptr<Matrix>& moran,
+                          std::unique_ptr<Matrix>& geary, std::unique_ptr<Matrix>& perm,
+                          std::unique_ptr<StringMatrix>& warning);
 
     // A fresh uniform shuffle of the cells (row-major), or of column 3 of a point table.
-    std::unique_ptr<TMatrix> ShuffleGrid(const TMatrix& grid);
-    std::unique_ptr<TMatrix> ShufflePoints(const TMatrix& points);
+    std::unique_ptr<Matrix> ShuffleGrid(const Matrix& grid);
+    std::unique_ptr<Matrix> ShufflePoints(const Matrix& points);
 
     // The record of the last evaluation (the last lag for points).
-    const TMoranGeary& last() const { return last_; }
+    const MoranGearyStatistics& last() const { return last_; }
 
 private:
     void Progress(const char* head, int32_t permutation, int32_t lag = 0);
 
     RandomStream random_;
     ProgressSink progress_;
-    TMoranGeary last_;
+    MoranGearyStatistics last_;
 };
 
 }  // namespace zarn

@@ -63,10 +63,10 @@ public:
     bool numeric() const { return num_ != nullptr; }
 
 private:
-    TMatrix* num_;
-    TMatrixString* str_;
+    Matrix* num_;
+    StringMatrix* str_;
     double number_;
-    TNombre text_;
+    ShortName text_;
     bool over_;
     int32_t cols_;
     Selection sel_;
@@ -74,7 +74,7 @@ private:
 
 // The parameter's block, with cells beyond it read as 0.
 struct ParBlock {
-    const TMatrix* m;
+    const Matrix* m;
     Selection s;
     int32_t rows() const { return s.rowTo - s.rowFrom + 1; }
     int32_t cols() const { return s.colTo - s.colFrom + 1; }

@@ -19,13 +19,13 @@ inline constexpr const char* kPatternMethods[] = {"rand", "hier", "coord", "matr
 // is free when it holds 0 (the empty text). Without `over` only free cells are
 // written, and the random generators draw nothing for the others.
 struct PatternJob {
-    TMatrixAbstract* target = nullptr;  // numeric or string matrix, changed in place
+    MatrixBase* target = nullptr;  // numeric or string matrix, changed in place
     Selection sel;                      // resolved block of target
     double number = 0;                  // the value for a numeric target
     std::string text;                   // the value for a string target
     bool over = true;
     // The parameter: a block of a numeric matrix, or a plain number when par is null.
-    const TMatrix* par = nullptr;
+    const Matrix* par = nullptr;
     Selection parSel;  // resolved block of par
     double parNumber = 1;
 };

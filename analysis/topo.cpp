@@ -32,7 +32,7 @@ void Reach(double centre, double radius, int32_t extent, int32_t& first, int32_t
 
 }  // namespace
 
-std::unique_ptr<TMatrix> CressmanInterpolation(const TMatrix& obs, const Selection& sel,
+std::unique_ptr<Matrix> CressmanInterpolation(const Matrix& obs, const Selection& sel,
                                                int32_t nr, int32_t nc) {
     auto grid = NewMatrix(nr, nc);
     if (nr < 1 || nc < 1) return grid;

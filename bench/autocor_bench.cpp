@@ -10,8 +10,8 @@ using namespace zarn;
 namespace {
 
 // A smooth field plus noise, so the statistics are not trivial.
-std::unique_ptr<TMatrix> Field(int32_t rows, int32_t cols, uint32_t seed, double classes = 0) {
-    auto m = std::make_unique<TMatrix>(rows, cols);
+std::unique_ptr<Matrix> Field(int32_t rows, int32_t cols, uint32_t seed, double classes = 0) {
+    auto m = std::make_unique<Matrix>(rows, cols);
     for (int32_t r = 1; r <= rows; ++r)
         for (int32_t c = 1; c <= cols; ++c) {
             seed = NextSeed(seed);
@@ -26,8 +26,8 @@ void BM_AutocorMg(benchmark::State& state) {
     auto grid = Field(side, side, 1);
     Context ctx;
     for (auto _ : state) {
-        std::unique_ptr<TMatrix> moran, geary, perm;
-        TAutocorrelation(ctx.randSeed).MoranGearyGrid(*grid, NeighbourRule::Queen, nsim, true, moran, geary, perm);
+        std::unique_ptr<Matrix> moran, geary, perm;
+        Autocorrelation(ctx.randSeed).MoranGearyGrid(*grid, NeighbourRule::Queen, nsim, true, moran, geary, perm);
         benchmark::DoNotOptimize(moran->data());
     }
 }
@@ -38,8 +38,8 @@ void BM_AutocorJc(benchmark::State& state) {
     auto grid = Field(side, side, 2, 5);
     Context ctx;
     for (auto _ : state) {
-        std::unique_ptr<TMatrix> table, perm;
-        TAutocorrelation(ctx.randSeed).JoinCount(*grid, NeighbourRule::Queen, nsim, true, table, perm);
+        std::unique_ptr<Matrix> table, perm;
+        Autocorrelation(ctx.randSeed).JoinCount(*grid, NeighbourRule::Queen, nsim, true, table, perm);
         benchmark::DoNotOptimize(table->data());
     }
 }
@@ -48,7 +48,7 @@ BENCHMARK(BM_AutocorJc)->Args({1000, 0})->Args({1000, 99})->Unit(benchmark::kMil
 void BM_AutocorMgxyz(benchmark::State& state) {
     const int32_t n = int32_t(state.range(0)), nsim = int32_t(state.range(1));
     const bool cumulative = state.range(2) != 0;
-    TMatrix points(n, 3);
+    Matrix points(n, 3);
     uint32_t seed = 9;
     for (int32_t k = 1; k <= n; ++k) {
         for (int32_t c = 1; c <= 2; ++c) {
@@ -60,9 +60,9 @@ void BM_AutocorMgxyz(benchmark::State& state) {
     }
     Context ctx;
     for (auto _ : state) {
-        std::unique_ptr<TMatrix> moran, geary, perm;
-        std::unique_ptr<TMatrixString> warning;
-        TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, 10, 10, cumulative, nsim, true, moran, geary, perm, warning);
+        std::unique_ptr<Matrix> moran, geary, perm;
+        std::unique_ptr<StringMatrix> warning;
+        Autocorrelation(ctx.randSeed).MoranGearyPoints(points, 10, 10, cumulative, nsim, true, moran, geary, perm, warning);
         benchmark::DoNotOptimize(moran->data());
     }
 }

@@ -15,29 +15,29 @@ namespace {
 constexpr int32_t kSide = 1000;
 
 // Uniform values: a million distinct ones, the worst case for the bins.
-TMatrix Uniform() {
-    TMatrix m(kSide, kSide);
+Matrix Uniform() {
+    Matrix m(kSide, kSide);
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> u(0, 1);
     for (int64_t i = 0; i < m.count(); ++i) m.data()[i] = u(gen);
     return m;
 }
 
-TMatrix Classes(int classes) {
-    TMatrix m(kSide, kSide);
+Matrix Classes(int classes) {
+    Matrix m(kSide, kSide);
     for (int64_t i = 0; i < m.count(); ++i) m.data()[i] = double((i * 7 + i / kSide) % classes);
     return m;
 }
 
 void BM_StatsUniform(benchmark::State& state) {
-    const TMatrix m = Uniform();
+    const Matrix m = Uniform();
     for (auto _ : state) benchmark::DoNotOptimize(ComputeStats(m, 0, 0).max);
 }
 BENCHMARK(BM_StatsUniform)->Unit(benchmark::kMillisecond);
 
 // The bins the scale "all" and painting find on demand.
 void BM_BinsUniform(benchmark::State& state) {
-    const TMatrix m = Uniform();
+    const Matrix m = Uniform();
     for (auto _ : state) {
         ImageStats s = ComputeStats(m, 0, 0);
         BuildBins(s, m);
@@ -47,7 +47,7 @@ void BM_BinsUniform(benchmark::State& state) {
 BENCHMARK(BM_BinsUniform)->Unit(benchmark::kMillisecond);
 
 // One pixel per cell: every cell of the matrix is painted.
-void Paint(benchmark::State& state, const TMatrix& m, int scale) {
+void Paint(benchmark::State& state, const Matrix& m, int scale) {
     ImageStats stats = ComputeStats(m, 0, 0);
     if (scale == kScaleAll) BuildBins(stats, m);
     const Palette palette = BuildPalette(scale, false);

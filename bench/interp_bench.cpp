@@ -13,7 +13,7 @@ void RunStatements(benchmark::State& state, const char* setup, const char* state
     zarn::Context ctx;
     zarn::RegisterBuiltins(ctx);
     ctx.frontend = &ui;
-    zarn::TConsole console(ctx);
+    zarn::Console console(ctx);
     console.ExecuteLine(setup, false);
     for (auto _ : state) console.ExecuteLine(statement, false);
     state.SetItemsProcessed(state.iterations());

@@ -14,7 +14,7 @@ namespace {
 
 void BM_PatternRand(benchmark::State& state) {
     Context ctx;
-    TMatrix m(2000, 2000);
+    Matrix m(2000, 2000);
     PatternJob job;
     job.target = &m;
     job.sel = {1, 2000, 1, 2000};
@@ -30,9 +30,9 @@ BENCHMARK(BM_PatternRand)->Unit(benchmark::kMillisecond);
 
 void BM_PatternHier(benchmark::State& state) {
     Context ctx;
-    TMatrix m(2000, 2000);
+    Matrix m(2000, 2000);
     const double levels[] = {4, 4, 0.8, 5, 5, 0.6, 10, 10, 0.5};
-    TMatrix par(3, 3);
+    Matrix par(3, 3);
     std::copy(levels, levels + 9, par.data());
     PatternJob job;
     job.target = &m;
@@ -49,7 +49,7 @@ BENCHMARK(BM_PatternHier)->Unit(benchmark::kMillisecond);
 
 void BM_Topo(benchmark::State& state) {
     const int32_t side = 1000, count = int32_t(state.range(0));
-    TMatrix obs(count, 4);
+    Matrix obs(count, 4);
     uint32_t seed = 4;
     for (int32_t k = 1; k <= count; ++k) {
         for (int32_t c = 1; c <= 3; ++c) {

@@ -22,7 +22,7 @@ const std::string& NumericFile() {
         std::string p = (std::filesystem::temp_directory_path() /
                          ("zarn_read_bench_" + std::to_string(getpid()) + ".txt"))
                             .string();
-        TMatrix m(kRows, kCols);
+        Matrix m(kRows, kCols);
         for (int64_t i = 0; i < m.count(); ++i) m.data()[i] = double(i % 100003) * 0.37 - 5000;
         WriteOptions o;
         o.header = true;
@@ -61,7 +61,7 @@ void BM_ReadStrings(benchmark::State& state) {
 BENCHMARK(BM_ReadStrings)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNumbers(benchmark::State& state) {
-    TMatrix m(kRows, kCols);
+    Matrix m(kRows, kCols);
     for (int64_t i = 0; i < m.count(); ++i) m.data()[i] = double(i % 100003) * 0.37 - 5000;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("zarn_write_bench_" + std::to_string(getpid()) + ".txt"))

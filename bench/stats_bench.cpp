@@ -11,7 +11,7 @@
 #include "interp/context.h"
 #include "interp/function_table.h"
 #include "library/builtin_function.h"
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 #include "library/random.h"
 
 using namespace zarn;
@@ -21,13 +21,13 @@ namespace {
 constexpr int32_t kSide = 2000;
 
 // A grid of smoothly varying values with a few distinct classes.
-std::unique_ptr<TMatrix> Grid(int32_t classes) {
-    auto m = std::make_unique<TMatrix>(kSide, kSide);
+std::unique_ptr<Matrix> Grid(int32_t classes) {
+    auto m = std::make_unique<Matrix>(kSide, kSide);
     for (int64_t i = 0; i < m->count(); ++i) m->data()[i] = double((i * 7 + i / kSide) % classes);
     return m;
 }
 
-Operand Whole(TMatrix* m) {
+Operand Whole(Matrix* m) {
     Operand o;
     o.kind = Kind::Matrix;
     o.object = m;
@@ -51,7 +51,7 @@ void RunFunction(benchmark::State& state, const char* name, const std::function<
     const FunctionEntry& entry = *ctx.functions->Lookup(name);
     for (auto _ : state) {
         Slots slots = args();
-        std::unique_ptr<TObject> result;
+        std::unique_ptr<Value> result;
         Kind kind = Kind::Matrix;
         benchmark::DoNotOptimize(RunHandler(ctx, entry, slots, result, kind));
         benchmark::DoNotOptimize(result.get());
@@ -59,8 +59,8 @@ void RunFunction(benchmark::State& state, const char* name, const std::function<
     state.SetItemsProcessed(state.iterations() * cellsPerCall);
 }
 
-TMatrix* SharedGrid() {
-    static std::unique_ptr<TMatrix> grid = Grid(97);
+Matrix* SharedGrid() {
+    static std::unique_ptr<Matrix> grid = Grid(97);
     return grid.get();
 }
 
@@ -106,7 +106,7 @@ BENCHMARK(BM_TableIntervals)->Unit(benchmark::kMillisecond);
 // A tree of many bins: a million distinct values in scrambled order.
 void BM_TreeManyBins(benchmark::State& state) {
     for (auto _ : state) {
-        TArbolAVL tree(0);
+        FrequencyTree tree(0);
         for (int64_t i = 0; i < 1000000; ++i) tree.Insert(double((i * 7919) % 1000003));
         benchmark::DoNotOptimize(tree.size());
     }

@@ -11,8 +11,8 @@ using namespace zarn;
 
 namespace {
 
-std::unique_ptr<TMatrix> Filled(int32_t n, int32_t classes) {
-    auto m = std::make_unique<TMatrix>(n, n);
+std::unique_ptr<Matrix> Filled(int32_t n, int32_t classes) {
+    auto m = std::make_unique<Matrix>(n, n);
     for (int64_t i = 0; i < m->count(); ++i) m->data()[i] = double(i % classes);
     return m;
 }
@@ -20,7 +20,7 @@ std::unique_ptr<TMatrix> Filled(int32_t n, int32_t classes) {
 void BM_AddNumber(benchmark::State& state) {
     auto m = Filled(2000, 97);
     for (auto _ : state) {
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         Arithmetic(ArithOp::Add, {m.get(), 0, {}}, {nullptr, 1, {}}, r);
         benchmark::DoNotOptimize(r->data());
     }
@@ -31,7 +31,7 @@ BENCHMARK(BM_AddNumber)->Unit(benchmark::kMillisecond);
 void BM_MultiplyMatrices(benchmark::State& state) {
     auto m = Filled(2000, 97);
     for (auto _ : state) {
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         Arithmetic(ArithOp::Multiply, {m.get(), 0, {}}, {m.get(), 0, {}}, r);
         benchmark::DoNotOptimize(r->data());
     }
@@ -45,7 +45,7 @@ const std::string kGridFile = "/tmp/zarn_values_bench.bin";
 void BM_WriteGrid(benchmark::State& state) {
     auto m = Filled(4000, 12);
     for (auto _ : state) {
-        TFileStream f(kGridFile, TFileStream::Write);
+        FileStream f(kGridFile, FileStream::Write);
         m->WriteToStream(f);
         if (!f.close()) state.SkipWithError("cannot write the grid");
     }
@@ -56,12 +56,12 @@ BENCHMARK(BM_WriteGrid)->Unit(benchmark::kMillisecond);
 void BM_ReadGrid(benchmark::State& state) {
     auto m = Filled(4000, 12);
     {
-        TFileStream f(kGridFile, TFileStream::Write);
+        FileStream f(kGridFile, FileStream::Write);
         m->WriteToStream(f);
     }
     for (auto _ : state) {
-        TFileStream f(kGridFile, TFileStream::Read);
-        auto back = TMatrix::CreateFromStream(f);
+        FileStream f(kGridFile, FileStream::Read);
+        auto back = Matrix::CreateFromStream(f);
         benchmark::DoNotOptimize(back->data());
     }
     state.SetBytesProcessed(state.iterations() * m->count());

@@ -38,7 +38,7 @@ std::span<Operand> BuiltinCall::Repeated() {
     return std::span<Operand>(args_).subspan(std::min(fixed, args_.size()));
 }
 
-int RunHandler(Context& ctx, const FunctionEntry& entry, Slots& args, std::unique_ptr<TObject>& result,
+int RunHandler(Context& ctx, const FunctionEntry& entry, Slots& args, std::unique_ptr<Value>& result,
                Kind& resultKind) {
     // The handler may change the function table (rm of a user function): keep a copy.
     const Handler handler = entry.handler;

@@ -61,13 +61,13 @@ public:
     const std::string& functionName() const { return entry_.name; }
 
     // The result and its kind; without a result the call yields nothing.
-    void Return(std::unique_ptr<TObject> value, Kind kind) {
+    void Return(std::unique_ptr<Value> value, Kind kind) {
         result_ = std::move(value);
         resultKind_ = kind;
     }
     // Changes only the kind (Nothing: print nothing even when a result was made).
     void SetResultKind(Kind kind) { resultKind_ = kind; }
-    std::unique_ptr<TObject> TakeResult() { return std::move(result_); }
+    std::unique_ptr<Value> TakeResult() { return std::move(result_); }
     Kind resultKind() const { return resultKind_; }
 
 private:
@@ -75,14 +75,14 @@ private:
 
     const FunctionEntry& entry_;
     Slots& args_;
-    std::unique_ptr<TObject> result_;
+    std::unique_ptr<Value> result_;
     Kind resultKind_;
 };
 
 // Runs the handler of `entry` on bound arguments: 0 and the result, or the
 // message number of the handler's refusal with ctx.params set. Faults and a
 // QuitRequest pass through to the caller.
-int RunHandler(Context& ctx, const FunctionEntry& entry, Slots& args, std::unique_ptr<TObject>& result,
+int RunHandler(Context& ctx, const FunctionEntry& entry, Slots& args, std::unique_ptr<Value>& result,
                Kind& resultKind);
 
 }  // namespace zarn

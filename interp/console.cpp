@@ -48,9 +48,9 @@ std::string ReplacePercent(const std::string& line, int r) {
 
 }  // namespace
 
-TConsole::TConsole(Context& ctx) : ctx_(ctx), interpreter_(ctx, false) {}
+Console::Console(Context& ctx) : ctx_(ctx), interpreter_(ctx, false) {}
 
-bool TConsole::ExecuteLine(const std::string& line, bool addToHistory) {
+bool Console::ExecuteLine(const std::string& line, bool addToHistory) {
     if (interpreter_.busy() || sourceDepth_ > 0) {
         ctx_.params.Clear();
         ctx_.ui().PrintLine(ctx_.Message(kMsgBusy), TextColour::Black);
@@ -61,7 +61,7 @@ bool TConsole::ExecuteLine(const std::string& line, bool addToHistory) {
     return RunStatements(interpreter_, line, {});
 }
 
-bool TConsole::ExecuteNext(TASDR& interpreter, int& errorNumber) {
+bool Console::ExecuteNext(Evaluator& interpreter, int& errorNumber) {
     try {
         return interpreter.ExecuteNext(errorNumber);
     } catch (const QuitRequest& request) {
@@ -71,7 +71,7 @@ bool TConsole::ExecuteNext(TASDR& interpreter, int& errorNumber) {
     }
 }
 
-bool TConsole::RunStatements(TASDR& interpreter, const std::string& line,
+bool Console::RunStatements(Evaluator& interpreter, const std::string& line,
                              const std::vector<std::string>& header) {
     interpreter.SetLine(line);
     int e = 0;
@@ -100,7 +100,7 @@ bool TConsole::RunStatements(TASDR& interpreter, const std::string& line,
     return true;
 }
 
-bool TConsole::RunSource(const SourceRequest& request) {
+bool Console::RunSource(const SourceRequest& request) {
     if (request.repetitions <= 0) return true;
     if (sourceDepth_ >= kMaxSourceDepth) {
         ctx_.params.Set("Source files nested too deeply");
@@ -108,7 +108,7 @@ bool TConsole::RunSource(const SourceRequest& request) {
         return false;
     }
     ++sourceDepth_;
-    TASDR runner(ctx_, false);
+    Evaluator runner(ctx_, false);
     bool ok = true;
     for (int r = 1; r <= request.repetitions; ++r)
         if (!RunRepetition(runner, request, r, ok)) break;
@@ -118,7 +118,7 @@ bool TConsole::RunSource(const SourceRequest& request) {
 
 // One pass over the file; false when the run ends here (a failure with `stop`,
 // the user's Ctrl+C or stop request, quit, or a file that cannot be read).
-bool TConsole::RunRepetition(TASDR& runner, const SourceRequest& request, int repetition, bool& ok) {
+bool Console::RunRepetition(Evaluator& runner, const SourceRequest& request, int repetition, bool& ok) {
     const MessageTables& msg = ctx_.messages;
     Frontend& ui = ctx_.ui();
     std::vector<std::string> lines;

@@ -12,9 +12,9 @@
 
 namespace zarn {
 
-class TConsole {
+class Console {
 public:
-    explicit TConsole(Context& ctx);
+    explicit Console(Context& ctx);
 
     // Runs one line and prints its results; true when no error occurred. A
     // line arriving while a statement or a source run is under way (the front
@@ -35,19 +35,19 @@ public:
     // statement failed.
     bool RunSource(const SourceRequest& request);
 
-    TASDR& interpreter() { return interpreter_; }
+    Evaluator& interpreter() { return interpreter_; }
     Context& context() { return ctx_; }
 
 private:
     // Runs the statements of a line; before a message the `header` lines are printed.
-    bool RunStatements(TASDR& interpreter, const std::string& line,
+    bool RunStatements(Evaluator& interpreter, const std::string& line,
                        const std::vector<std::string>& header);
     // The interpreter's next statement; a quit request is kept and ends the line.
-    bool ExecuteNext(TASDR& interpreter, int& errorNumber);
-    bool RunRepetition(TASDR& runner, const SourceRequest& request, int repetition, bool& ok);
+    bool ExecuteNext(Evaluator& interpreter, int& errorNumber);
+    bool RunRepetition(Evaluator& runner, const SourceRequest& request, int repetition, bool& ok);
 
     Context& ctx_;
-    TASDR interpreter_;
+    Evaluator interpreter_;
     QuitMode quitRequest_ = QuitMode::None;
     int sourceDepth_ = 0;
 };

@@ -5,7 +5,7 @@
 
 #include "interp/function_table.h"
 #include "interp/random_setup.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "text/catalogue.h"
 
 namespace zarn {
@@ -16,9 +16,9 @@ void MessageParams::Set(std::string_view a, std::string_view b) {
 }
 
 Context::Context()
-    : globals(std::make_unique<TTablaVariables>()),
-      functions(std::make_unique<TTablaFunciones>()),
-      catalogue(std::make_unique<TLangStrings>()) {
+    : globals(std::make_unique<VariableTable>()),
+      functions(std::make_unique<FunctionTable>()),
+      catalogue(std::make_unique<Catalogue>()) {
     // Removing the body of a user function removes the function.
     globals->onBodyRemoved = [this](const std::string& name) {
         if (!functions->IsInternal(name)) functions->Unregister(name);

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "interp/frontend.h"
-#include "interp/history.h"
+#include "interp/command_history.h"
 #include "interp/messages.h"
 
 namespace zarn {
 
-class TTablaVariables;
-class TTablaFunciones;
-class TLangStrings;
+class VariableTable;
+class FunctionTable;
+class Catalogue;
 struct RandomSetup;
 
 // Parameters of the message being reported: the first and second "%s".
@@ -57,9 +57,9 @@ struct Context {
     Context& operator=(const Context&) = delete;
 
     MessageParams params;
-    std::unique_ptr<TTablaVariables> globals;
-    std::unique_ptr<TTablaFunciones> functions;
-    std::unique_ptr<TLangStrings> catalogue;
+    std::unique_ptr<VariableTable> globals;
+    std::unique_ptr<FunctionTable> functions;
+    std::unique_ptr<Catalogue> catalogue;
     MessageTables messages;
     // "EN", "ES" or the full path of a catalogue file.
     std::string language = "EN";
@@ -68,7 +68,7 @@ struct Context {
     // The shared random generator's 32-bit state.
     uint32_t randSeed = 0;
     std::unique_ptr<RandomSetup> randomSetup;
-    TCache history;
+    CommandHistory history;
     // A source run recorded by `source`, run by the console after the statement.
     std::optional<SourceRequest> sourceRequest;
     Frontend* frontend = nullptr;

@@ -9,7 +9,7 @@
 
 #include "interp/builtin_call.h"
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "values/arith.h"
 #include "values/fault.h"
 
@@ -33,14 +33,14 @@ bool IsComparison(Token t) {
            t == Token::NotEqual;
 }
 
-std::unique_ptr<TMatrix> NumberMatrix(double x) {
-    auto m = std::make_unique<TMatrix>(1, 1);
+std::unique_ptr<Matrix> NumberMatrix(double x) {
+    auto m = std::make_unique<Matrix>(1, 1);
     m->at(1, 1) = x;
     return m;
 }
 
-std::unique_ptr<TMatrixString> TextMatrix(std::string_view s) {
-    auto m = std::make_unique<TMatrixString>(1, 1);
+std::unique_ptr<StringMatrix> TextMatrix(std::string_view s) {
+    auto m = std::make_unique<StringMatrix>(1, 1);
     m->SetText(1, 1, s);
     return m;
 }
@@ -74,38 +74,38 @@ struct DepthGuard {
 
 }  // namespace
 
-TASDR::TASDR(Context& ctx, bool nested)
+Evaluator::Evaluator(Context& ctx, bool nested)
     : ctx_(ctx), nested_(nested), calls_(*ctx.functions) {
     if (nested) {
-        localVars_ = std::make_unique<TTablaVariables>(ctx.globals.get());
+        localVars_ = std::make_unique<VariableTable>(ctx.globals.get());
         vars_ = localVars_.get();
     } else {
         vars_ = ctx.globals.get();
     }
 }
 
-TASDR::~TASDR() = default;
+Evaluator::~Evaluator() = default;
 
-void TASDR::SetLine(const std::string& line) {
+void Evaluator::SetLine(const std::string& line) {
     lexer_.SetLine(line);
     lineDone_ = false;
     result_.reset();
 }
 
-void TASDR::Next() { token_ = lexer_.NextToken(); }
+void Evaluator::Next() { token_ = lexer_.NextToken(); }
 
-bool TASDR::Fail(int code) {
+bool Evaluator::Fail(int code) {
     if (!error_) error_ = code;
     return false;
 }
 
-void TASDR::FailNamed(int code, const std::string& name) {
+void Evaluator::FailNamed(int code, const std::string& name) {
     if (error_) return;
     ctx_.params.Set("[" + name + "]");
     error_ = code;
 }
 
-bool TASDR::Expect(Token token, int code) {
+bool Evaluator::Expect(Token token, int code) {
     if (Failed()) return false;
     if (token_ != token) return Fail(code);
     Next();
@@ -114,7 +114,7 @@ bool TASDR::Expect(Token token, int code) {
 
 // ---------------------------------------------------------------- statements
 
-bool TASDR::ExecuteNext(int& errorNumber) {
+bool Evaluator::ExecuteNext(int& errorNumber) {
     errorNumber = 0;
     if (lineDone_) return true;
     if (braceDepth_ >= 1) {
@@ -157,7 +157,7 @@ bool TASDR::ExecuteNext(int& errorNumber) {
             error_ = lexer_.error;
             ctx_.params.Set(lexer_.ident);
         }
-    } catch (const TFault& f) {
+    } catch (const Fault& f) {
         error_ = kMsgInternalError;
         ctx_.params.Set(f.what());
         lineDone_ = true;
@@ -187,7 +187,7 @@ bool TASDR::ExecuteNext(int& errorNumber) {
     return false;
 }
 
-void TASDR::AbandonDefinition() {
+void Evaluator::AbandonDefinition() {
     if (braceDepth_ == 0) return;
     braceDepth_ = 0;
     if (!definingName_.empty() && !ctx_.functions->IsInternal(definingName_))
@@ -195,7 +195,7 @@ void TASDR::AbandonDefinition() {
     definingName_.clear();
 }
 
-void TASDR::Statement() {
+void Evaluator::Statement() {
     Operand op;
     Reference ref;
     Primary(op, &ref);
@@ -219,7 +219,7 @@ void TASDR::Statement() {
     if (!Failed() && op.object && op.origin == OriginVariable) resultName_ = op.text;
 }
 
-void TASDR::PrintResult(Operand& op) {
+void Evaluator::PrintResult(Operand& op) {
     switch (op.kind) {
     case Kind::Integer: {
         double x = op.number + 0.0;
@@ -239,7 +239,7 @@ void TASDR::PrintResult(Operand& op) {
         [[fallthrough]];
     case Kind::Matrix:
     case Kind::MatrixString: {
-        const TMatrixAbstract* m = AsAnyMatrix(op.object);
+        const MatrixBase* m = AsAnyMatrix(op.object);
         if (!m) {
             FailNamed(kMsgUnknownVariable, op.text);
             return;
@@ -252,10 +252,10 @@ void TASDR::PrintResult(Operand& op) {
         return;
     }
     case Kind::List:
-        if (const TLista* l = AsLista(op.object)) l->PrintFields(op.fieldFrom, op.fieldTo, output_);
+        if (const List* l = AsList(op.object)) l->PrintFields(op.fieldFrom, op.fieldTo, output_);
         return;
     case Kind::Lines:
-        if (const TLines* t = AsLines(op.object)) output_ = t->lines;
+        if (const TextLines* t = AsLines(op.object)) output_ = t->lines;
         return;
     case Kind::Name:
     case Kind::Boolean:
@@ -268,7 +268,7 @@ void TASDR::PrintResult(Operand& op) {
 
 // The value of an operand as an object of its own: a temporary is taken over,
 // a whole local variable is handed over, anything else copied.
-std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
+std::unique_ptr<Value> Evaluator::TakeValue(Operand& op) {
     switch (op.kind) {
     case Kind::Integer:
     case Kind::Real:
@@ -278,7 +278,7 @@ std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
         [[fallthrough]];
     case Kind::Matrix:
     case Kind::MatrixString: {
-        const TMatrixAbstract* m = AsAnyMatrix(op.object);
+        const MatrixBase* m = AsAnyMatrix(op.object);
         if (!m) return nullptr;
         Selection s = op.ResolvedSelection();
         const bool whole = s.rowFrom == 1 && s.colFrom == 1 && s.rowTo == m->rows() && s.colTo == m->cols();
@@ -293,7 +293,7 @@ std::unique_ptr<TObject> TASDR::TakeValue(Operand& op) {
     }
 }
 
-void TASDR::KeepResult(Operand& op) {
+void Evaluator::KeepResult(Operand& op) {
     if (op.kind == Kind::Name || (op.kind == Kind::String && !op.object) || op.kind == Kind::Boolean) {
         FailNamed(kMsgUnknownVariable, op.text);
         return;
@@ -309,7 +309,7 @@ void TASDR::KeepResult(Operand& op) {
     result_ = TakeValue(op);
 }
 
-void TASDR::Assignment(Operand& target, const Reference& ref) {
+void Evaluator::Assignment(Operand& target, const Reference& ref) {
     // A field to be created is a valid target, but not a block of it.
     if (error_ == kMsgFieldUndefined && ref.newField && ref.list && !ref.indexed) {
         error_ = 0;
@@ -345,7 +345,7 @@ void TASDR::Assignment(Operand& target, const Reference& ref) {
     StoreValue(target, ref, value);
 }
 
-void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
+void Evaluator::StoreValue(Operand& target, const Reference& ref, Operand& value) {
     if (value.kind == Kind::Name) {
         FailNamed(kMsgUnknownVariable, value.text);
         return;
@@ -364,13 +364,13 @@ void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
         Fail(kMsgIncorrectAllocation);
         return;
     }
-    std::unique_ptr<TObject> v = TakeValue(value);
+    std::unique_ptr<Value> v = TakeValue(value);
     if (!v) {
         Fail(kMsgIncorrectAllocation);
         return;
     }
     if (ref.list) {
-        std::unique_ptr<TMatrixAbstract> m(static_cast<TMatrixAbstract*>(v.release()));
+        std::unique_ptr<MatrixBase> m(static_cast<MatrixBase*>(v.release()));
         if (ref.newField)
             ref.list->AddField(ref.fieldName, std::move(m));
         else
@@ -380,8 +380,8 @@ void TASDR::StoreValue(Operand& target, const Reference& ref, Operand& value) {
     vars_->Store(target.text, std::move(v));
 }
 
-void TASDR::AssignIndexed(Operand& target, Operand& value) {
-    TMatrixAbstract* dest = AsAnyMatrix(target.object);
+void Evaluator::AssignIndexed(Operand& target, Operand& value) {
+    MatrixBase* dest = AsAnyMatrix(target.object);
     const bool numericTarget = IsMatrix(dest);
     const bool numericValue = value.kind == Kind::Integer || value.kind == Kind::Real || value.kind == Kind::Matrix;
     const bool textValue = value.kind == Kind::String || value.kind == Kind::MatrixString;
@@ -390,13 +390,13 @@ void TASDR::AssignIndexed(Operand& target, Operand& value) {
         return;
     }
     // The source as a matrix block; a plain value is a single cell.
-    std::unique_ptr<TObject> temp;
-    const TObject* src = value.object;
+    std::unique_ptr<Value> temp;
+    const Value* src = value.object;
     Selection ss = value.ResolvedSelection();
     if (value.kind == Kind::Integer || value.kind == Kind::Real || (value.kind == Kind::String && !value.object) ||
         (value.IsNumber() && !IsMatrix(value.object))) {
-        temp = value.kind == Kind::String ? std::unique_ptr<TObject>(TextMatrix(value.text))
-                                     : std::unique_ptr<TObject>(NumberMatrix(value.number));
+        temp = value.kind == Kind::String ? std::unique_ptr<Value>(TextMatrix(value.text))
+                                     : std::unique_ptr<Value>(NumberMatrix(value.number));
         src = temp.get();
         ss = {1, 1, 1, 1};
     } else if (src == dest) {
@@ -414,12 +414,12 @@ void TASDR::AssignIndexed(Operand& target, Operand& value) {
 
 // ---------------------------------------------------------------- user function definitions
 
-void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
+void Evaluator::DefineFunction(const std::string& name, const Reference& ref) {
     if (ref.list) {
         Fail(kMsgIncorrectAllocation);
         return;
     }
-    TTablaFunciones& table = *ctx_.functions;
+    FunctionTable& table = *ctx_.functions;
     if (table.IsInternal(name)) {
         Fail(kMsgRedefineInternal);
         return;
@@ -463,7 +463,7 @@ void TASDR::DefineFunction(const std::string& name, const Reference& ref) {
 
 // Appends the source text of the line's tokens to the body until the closing
 // brace or the end of the line. Comments and the closing brace are left out.
-void TASDR::CollectBody() {
+void Evaluator::CollectBody() {
     for (;; Next()) {
         if (lexer_.error) bodyLexError_ = true;
         if (token_ == Token::End) return;
@@ -478,19 +478,19 @@ void TASDR::CollectBody() {
     }
 }
 
-void TASDR::CompleteDefinition() {
+void Evaluator::CompleteDefinition() {
     braceDepth_ = 0;
     if (!bodyLexError_) {
         std::vector<std::string> lines = SplitLines(bodyText_);
         output_ = lines;
-        vars_->Store(definingName_, std::make_unique<TLines>(std::move(lines)));
+        vars_->Store(definingName_, std::make_unique<TextLines>(std::move(lines)));
     }
     definingName_.clear();
 }
 
 // ---------------------------------------------------------------- expressions
 
-void TASDR::Expression(Operand& op) {
+void Evaluator::Expression(Operand& op) {
     if (token_ == Token::String || token_ == Token::True || token_ == Token::False) {
         Primary(op);
         return;
@@ -499,7 +499,7 @@ void TASDR::Expression(Operand& op) {
     ExpressionTail(op);
 }
 
-void TASDR::ExpressionTail(Operand& op) {
+void Evaluator::ExpressionTail(Operand& op) {
     while (!Failed() && (token_ == Token::Plus || token_ == Token::Minus)) {
         Token t = token_;
         Next();
@@ -510,12 +510,12 @@ void TASDR::ExpressionTail(Operand& op) {
     }
 }
 
-void TASDR::Term(Operand& op) {
+void Evaluator::Term(Operand& op) {
     Factor(op);
     TermTail(op);
 }
 
-void TASDR::TermTail(Operand& op) {
+void Evaluator::TermTail(Operand& op) {
     while (!Failed() && (token_ == Token::Times || token_ == Token::Divide)) {
         Token t = token_;
         Next();
@@ -526,12 +526,12 @@ void TASDR::TermTail(Operand& op) {
     }
 }
 
-void TASDR::Factor(Operand& op) {
+void Evaluator::Factor(Operand& op) {
     Primary(op);
     FactorTail(op);
 }
 
-void TASDR::FactorTail(Operand& op) {
+void Evaluator::FactorTail(Operand& op) {
     if (Failed() || token_ != Token::Power) return;
     Next();
     Operand right;
@@ -540,7 +540,7 @@ void TASDR::FactorTail(Operand& op) {
     Arithmetic(op, right, Token::Power);
 }
 
-void TASDR::Comparison(Operand& op) {
+void Evaluator::Comparison(Operand& op) {
     Expression(op);
     // Comparisons are parsed and their right operands evaluated; the value is the left operand.
     while (!Failed() && IsComparison(token_)) {
@@ -550,7 +550,7 @@ void TASDR::Comparison(Operand& op) {
     }
 }
 
-void TASDR::Primary(Operand& op, Reference* ref) {
+void Evaluator::Primary(Operand& op, Reference* ref) {
     if (Failed()) return;
     DepthGuard guard(depth_);
     if (depth_ > kMaxNesting) {
@@ -604,12 +604,12 @@ void TASDR::Primary(Operand& op, Reference* ref) {
     }
 }
 
-void TASDR::Arithmetic(Operand& left, Operand& right, Token opToken) {
+void Evaluator::Arithmetic(Operand& left, Operand& right, Token opToken) {
     // A list selecting one field stands for that field's matrix.
     for (Operand* o : {&left, &right}) {
         if (o->kind != Kind::List || o->fieldFrom != o->fieldTo) continue;
         Kind k = Kind::Nothing;
-        if (TMatrixAbstract* m = AsLista(o->object)->GetField(o->fieldFrom, &k)) {
+        if (MatrixBase* m = AsList(o->object)->GetField(o->fieldFrom, &k)) {
             o->object = m;
             o->kind = k;
             o->Select({});
@@ -645,7 +645,7 @@ void TASDR::Arithmetic(Operand& left, Operand& right, Token opToken) {
     case Token::Divide: op = ArithOp::Divide; break;
     default: op = ArithOp::Power; break;
     }
-    std::unique_ptr<TMatrix> result;
+    std::unique_ptr<Matrix> result;
     const ArithResult done = zarn::Arithmetic(op, operand(left), operand(right), result);
     if (done == ArithResult::Shape) {
         Fail(kMsgIncompatibleMatrices);
@@ -673,7 +673,7 @@ void TASDR::Arithmetic(Operand& left, Operand& right, Token opToken) {
 
 // ---------------------------------------------------------------- names, indexes and calls
 
-void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
+void Evaluator::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
     if (token_ == Token::OpenParen) {
         Call(op, name);
         return;
@@ -718,7 +718,7 @@ void TASDR::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
     Resolve(op, name, hasField, field, positions, bounds, *ref);
 }
 
-int TASDR::ParseIndex(int32_t bounds[2][2]) {
+int Evaluator::ParseIndex(int32_t bounds[2][2]) {
     Next();
     int count = 0;
     for (;;) {
@@ -745,7 +745,7 @@ int TASDR::ParseIndex(int32_t bounds[2][2]) {
     return count;
 }
 
-bool TASDR::ParseBound(int32_t& value) {
+bool Evaluator::ParseBound(int32_t& value) {
     Operand b;
     Expression(b);
     if (Failed()) return false;
@@ -767,9 +767,9 @@ bool TASDR::ParseBound(int32_t& value) {
     return true;
 }
 
-void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
+void Evaluator::Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
                     int positions, int32_t bounds[2][2], Reference& ref) {
-    TObject* obj = vars_->Find(name);
+    Value* obj = vars_->Find(name);
     if (!obj) {
         if (hasField || positions) {
             FailNamed(kMsgUnknownVariable, name);
@@ -795,7 +795,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
         op.kind = Kind::Lines;
         return;
     }
-    if (TLista* list = AsLista(obj)) {
+    if (List* list = AsList(obj)) {
         if (hasField) {
             ref.list = list;
             int32_t pos = list->FindField(field);
@@ -830,7 +830,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
         }
         return;
     }
-    TMatrixAbstract* m = AsAnyMatrix(obj);
+    MatrixBase* m = AsAnyMatrix(obj);
     if (hasField) {
         // A named column; an index written after it has no effect.
         Selection s;
@@ -858,7 +858,7 @@ void TASDR::Resolve(Operand& op, const std::string& name, bool hasField, const s
     SelectInMatrix(op, m, positions, bounds, false);
 }
 
-void TASDR::SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32_t bounds[2][2],
+void Evaluator::SelectInMatrix(Operand& op, MatrixBase* m, int positions, int32_t bounds[2][2],
                            bool isField) {
     const int32_t rows = m->rows(), cols = m->cols();
     const bool numeric = IsMatrix(m);
@@ -907,7 +907,7 @@ void TASDR::SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32
     }
 }
 
-void TASDR::Call(Operand& op, const std::string& name) {
+void Evaluator::Call(Operand& op, const std::string& name) {
     Kind resultKind = Kind::Nothing;
     if (!calls_.PushCall(name, resultKind)) {
         FailNamed(kMsgUnknownFunction, name);
@@ -942,7 +942,7 @@ void TASDR::Call(Operand& op, const std::string& name) {
     Invoke(op, resultKind);
 }
 
-void TASDR::Arguments() {
+void Evaluator::Arguments() {
     int position = 0;
     while (StartsExpression(token_)) {
         ++position;
@@ -983,7 +983,7 @@ void TASDR::Arguments() {
     }
 }
 
-void TASDR::BindError(BindResult bound, const std::string& paramName, int position) {
+void Evaluator::BindError(BindResult bound, const std::string& paramName, int position) {
     const std::string& fn = calls_.Top().name;
     // "[name]" for a named argument, the position with the ordinal sign otherwise.
     std::string which = paramName.empty() ? std::to_string(position) + "\xBA" : "[" + paramName + "]";
@@ -998,9 +998,9 @@ void TASDR::BindError(BindResult bound, const std::string& paramName, int positi
     }
 }
 
-void TASDR::Invoke(Operand& op, Kind resultKind) {
+void Evaluator::Invoke(Operand& op, Kind resultKind) {
     CallFrame& frame = calls_.Top();
-    std::unique_ptr<TObject> result;
+    std::unique_ptr<Value> result;
     Kind kind = resultKind;
     int code;
     if (frame.entry->handler) {
@@ -1021,13 +1021,13 @@ void TASDR::Invoke(Operand& op, Kind resultKind) {
         op.kind = Kind::Nothing;
         return;
     }
-    if (const TMatrix* m = AsMatrix(result.get()); m && m->count() == 1) {
+    if (const Matrix* m = AsMatrix(result.get()); m && m->count() == 1) {
         op.kind = Kind::Real;
         op.number = m->at(1, 1);
-    } else if (const TMatrixString* s = AsMatrixString(result.get()); s && s->count() == 1) {
+    } else if (const StringMatrix* s = AsMatrixString(result.get()); s && s->count() == 1) {
         op.kind = Kind::String;
         op.text = s->at(1, 1).str();
-    } else if (const TLista* l = AsLista(result.get())) {
+    } else if (const List* l = AsList(result.get())) {
         op.kind = Kind::List;
         op.fieldFrom = 1;
         op.fieldTo = l->FieldCount();
@@ -1044,23 +1044,23 @@ void TASDR::Invoke(Operand& op, Kind resultKind) {
 
 // Runs a user function body in a nested interpreter whose parameters are
 // private copies of the arguments.
-int TASDR::CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, Kind& kind) {
+int Evaluator::CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& kind) {
     // Bodies live in the global scope: a function body cannot call a user function.
-    const TLines* body = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
+    const TextLines* body = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
     if (!body || body->lines.empty()) return kMsgNotImplemented;
     const std::vector<std::string> lines = body->lines;
 
-    TASDR inner(ctx_, true);
+    Evaluator inner(ctx_, true);
     const auto& params = frame.entry->params;
     for (size_t i = 0; i < params.size() && i < frame.args.size(); ++i) {
         Operand& slot = frame.args[i];
-        std::unique_ptr<TObject> value =
-            slot.kind == Kind::Boolean ? std::unique_ptr<TObject>(TextMatrix(slot.text)) : TakeValue(slot);
+        std::unique_ptr<Value> value =
+            slot.kind == Kind::Boolean ? std::unique_ptr<Value>(TextMatrix(slot.text)) : TakeValue(slot);
         if (value) inner.variables().Store(params[i].name, std::move(value));
     }
 
     const std::string target = ctx_.assignmentTarget;
-    std::unique_ptr<TObject> last;
+    std::unique_ptr<Value> last;
     for (const std::string& line : lines) {
         inner.SetLine(line);
         int e = 0;

@@ -1,4 +1,4 @@
-// evaluator.h: TASDR parses one line by recursive descent and evaluates while
+// evaluator.h: Evaluator parses one line by recursive descent and evaluates while
 // parsing; it executes the line's statements one by one.
 #pragma once
 
@@ -13,14 +13,14 @@
 namespace zarn {
 
 struct Context;
-class TTablaVariables;
+class VariableTable;
 
-class TASDR {
+class Evaluator {
 public:
     // The console's interpreter (nested false) works on the context's global
     // table; a nested one, running a user function body, on a local table of its own.
-    TASDR(Context& ctx, bool nested);
-    ~TASDR();
+    Evaluator(Context& ctx, bool nested);
+    ~Evaluator();
 
     void SetLine(const std::string& line);
     // Executes the next statement. Returns the lineDone value it had on entry:
@@ -35,12 +35,12 @@ public:
     const std::vector<std::string>& output() const { return output_; }
     // Name of the variable the last printed value came from, if it was one.
     const std::string& resultName() const { return resultName_; }
-    TTablaVariables& variables() { return *vars_; }
+    VariableTable& variables() { return *vars_; }
 
     // Nested use: whether the last ExecuteNext ran a statement, and the value of
     // that statement if it was an expression (handed over to the caller).
     bool statementRan() const { return statementRan_; }
-    std::unique_ptr<TObject> TakeResult() { return std::move(result_); }
+    std::unique_ptr<Value> TakeResult() { return std::move(result_); }
 
     // Deeper nesting than this ends the statement with message 8.
     static constexpr int kMaxNesting = 200;
@@ -50,7 +50,7 @@ private:
     struct Reference {
         bool isName = false;    // a variable or a plain name: a valid target
         bool indexed = false;   // an index or a $ selection was written
-        TLista* list = nullptr; // the list whose field was named
+        List* list = nullptr; // the list whose field was named
         int32_t field = 0;      // that field's position
         bool newField = false;  // the named field does not exist yet
         std::string fieldName;
@@ -82,16 +82,16 @@ private:
     void NamePrimary(Operand& op, const std::string& name, Reference* ref);
     void Call(Operand& op, const std::string& name);
     void Arguments();
-    int CallUser(CallFrame& frame, std::unique_ptr<TObject>& result, Kind& kind);
+    int CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& kind);
     void Invoke(Operand& op, Kind resultKind);
     void BindError(BindResult bound, const std::string& paramName, int position);
     int ParseIndex(int32_t bounds[2][2]);
     bool ParseBound(int32_t& value);
     void Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
                  int positions, int32_t bounds[2][2], Reference& ref);
-    void SelectInMatrix(Operand& op, TMatrixAbstract* m, int positions, int32_t bounds[2][2],
+    void SelectInMatrix(Operand& op, MatrixBase* m, int positions, int32_t bounds[2][2],
                         bool isField);
-    std::unique_ptr<TObject> TakeValue(Operand& op);
+    std::unique_ptr<Value> TakeValue(Operand& op);
 
     void Next();
     bool Fail(int code);
@@ -102,10 +102,10 @@ private:
 
     Context& ctx_;
     bool nested_;
-    std::unique_ptr<TTablaVariables> localVars_;
-    TTablaVariables* vars_;
-    TALEX lexer_;
-    TTablaComandos calls_;
+    std::unique_ptr<VariableTable> localVars_;
+    VariableTable* vars_;
+    Lexer lexer_;
+    CallStack calls_;
     Token token_ = Token::Unknown;
     int error_ = 0;
     bool busy_ = false;
@@ -123,7 +123,7 @@ private:
     std::vector<std::string> output_;
     std::string resultName_;
     bool statementRan_ = false;
-    std::unique_ptr<TObject> result_;
+    std::unique_ptr<Value> result_;
 };
 
 }  // namespace zarn

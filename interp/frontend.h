@@ -6,7 +6,7 @@
 
 namespace zarn {
 
-class TLangStrings;
+class Catalogue;
 struct ImageRequest;
 struct PlotRequest;
 
@@ -56,8 +56,8 @@ public:
 
     // Language seam: translate every open window from the catalogue, or write
     // their current captions and hints into it.
-    virtual void ApplyToAllForms(TLangStrings& catalogue) {}
-    virtual void ExtractAllForms(TLangStrings& catalogue) {}
+    virtual void ApplyToAllForms(Catalogue& catalogue) {}
+    virtual void ExtractAllForms(Catalogue& catalogue) {}
 };
 
 // A front end that prints nowhere: used by nested interpreters and tests.

@@ -46,13 +46,13 @@ int FunctionEntry::FixedParamCount() const {
 
 // ---------------------------------------------------------------- table
 
-int TTablaFunciones::ChainOf(std::string_view name) {
+int FunctionTable::ChainOf(std::string_view name) {
     unsigned sum = 0;
     for (unsigned char c : name) sum += c;
     return int(sum % kChains);
 }
 
-bool TTablaFunciones::Register(std::string_view name, Kind resultKind, Handler handler,
+bool FunctionTable::Register(std::string_view name, Kind resultKind, Handler handler,
                                std::string_view description, bool internal) {
     std::string key(name.substr(0, kMaxFunctionName));
     if (Lookup(key)) return false;
@@ -67,7 +67,7 @@ bool TTablaFunciones::Register(std::string_view name, Kind resultKind, Handler h
     return true;
 }
 
-bool TTablaFunciones::AddParam(std::string_view functionName, std::string_view paramName,
+bool FunctionTable::AddParam(std::string_view functionName, std::string_view paramName,
                                uint16_t mask, bool hasDefault, double defaultNumber,
                                std::string_view defaultText, bool repeating) {
     FunctionEntry* e = Lookup(functionName);
@@ -83,7 +83,7 @@ bool TTablaFunciones::AddParam(std::string_view functionName, std::string_view p
     return true;
 }
 
-bool TTablaFunciones::Unregister(std::string_view name) {
+bool FunctionTable::Unregister(std::string_view name) {
     auto& chain = chains_[ChainOf(name)];
     for (auto it = chain.begin(); it != chain.end(); ++it) {
         if ((*it)->name != name) continue;
@@ -97,7 +97,7 @@ bool TTablaFunciones::Unregister(std::string_view name) {
     return false;
 }
 
-FunctionEntry* TTablaFunciones::Lookup(std::string_view name) {
+FunctionEntry* FunctionTable::Lookup(std::string_view name) {
     if (cacheEntry_ && cacheName_ == name) return cacheEntry_;
     for (auto& e : chains_[ChainOf(name)]) {
         if (e->name != name) continue;
@@ -108,54 +108,54 @@ FunctionEntry* TTablaFunciones::Lookup(std::string_view name) {
     return nullptr;
 }
 
-bool TTablaFunciones::IsInternal(std::string_view name) {
+bool FunctionTable::IsInternal(std::string_view name) {
     FunctionEntry* e = Lookup(name);
     return e && e->internal;
 }
 
-int TTablaFunciones::ParamCount(std::string_view name) {
+int FunctionTable::ParamCount(std::string_view name) {
     FunctionEntry* e = Lookup(name);
     return e ? int(e->params.size()) : 0;
 }
 
-std::string TTablaFunciones::ParamName(std::string_view name, int i) {
+std::string FunctionTable::ParamName(std::string_view name, int i) {
     FunctionEntry* e = Lookup(name);
     if (!e || i < 0 || i >= int(e->params.size())) return {};
     return e->params[i].name;
 }
 
-std::string TTablaFunciones::GetDescription(std::string_view name) {
+std::string FunctionTable::GetDescription(std::string_view name) {
     FunctionEntry* e = Lookup(name);
     return e ? e->description : std::string();
 }
 
-bool TTablaFunciones::SetDescription(std::string_view name, std::string_view text) {
+bool FunctionTable::SetDescription(std::string_view name, std::string_view text) {
     FunctionEntry* e = Lookup(name);
     if (!e) return false;
     e->description = std::string(text);
     return true;
 }
 
-std::vector<const FunctionEntry*> TTablaFunciones::Entries() const {
+std::vector<const FunctionEntry*> FunctionTable::Entries() const {
     std::vector<const FunctionEntry*> out;
     for (const auto& chain : chains_)
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.push_back(it->get());
     return out;
 }
 
-std::string TTablaFunciones::ListNames() const {
+std::string FunctionTable::ListNames() const {
     std::string out;
     for (const FunctionEntry* e : Entries()) out += e->name + "\r\n";
     return out;
 }
 
-std::string TTablaFunciones::HelpText(std::string_view name) {
+std::string FunctionTable::HelpText(std::string_view name) {
     std::string text;
     CallHint(name, -1, {}, text);
     return text;
 }
 
-int TTablaFunciones::CallHint(std::string_view name, int argumentPosition,
+int FunctionTable::CallHint(std::string_view name, int argumentPosition,
                               std::string_view argumentName, std::string& text) {
     text.clear();
     FunctionEntry* e = Lookup(name);
@@ -183,19 +183,19 @@ int TTablaFunciones::CallHint(std::string_view name, int argumentPosition,
     return e->params.empty() && argumentName.empty() ? 0 : 2;
 }
 
-void TTablaFunciones::TranslateDescriptions(const TLangStrings& catalogue) {
+void FunctionTable::TranslateDescriptions(const Catalogue& catalogue) {
     for (auto& chain : chains_)
         for (auto& e : chain) e->description = catalogue.GetString("MsgFunc", e->name, e->description);
 }
 
-void TTablaFunciones::ExportDescriptions(TLangStrings& catalogue) const {
+void FunctionTable::ExportDescriptions(Catalogue& catalogue) const {
     for (const FunctionEntry* e : Entries())
         if (e->internal) catalogue.SetString("MsgFunc", e->name, e->description);
 }
 
 // ---------------------------------------------------------------- call stack
 
-bool TTablaComandos::PushCall(std::string_view name, Kind& resultKind) {
+bool CallStack::PushCall(std::string_view name, Kind& resultKind) {
     FunctionEntry* e = table_.Lookup(name);
     if (!e) return false;
     CallFrame f;
@@ -207,14 +207,14 @@ bool TTablaComandos::PushCall(std::string_view name, Kind& resultKind) {
     return true;
 }
 
-BindResult TTablaComandos::BindArgument(Operand&& op, std::string_view paramName, int position) {
+BindResult CallStack::BindArgument(Operand&& op, std::string_view paramName, int position) {
     CallFrame& f = frames_.back();
     const auto& params = f.entry->params;
 
     // A list selecting one field stands for that field's matrix (setnames takes the list).
     if (op.kind == Kind::List && op.fieldFrom == op.fieldTo && f.name != "setnames") {
         Kind k = Kind::Nothing;
-        if (TMatrixAbstract* m = AsLista(op.object) ? AsLista(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
+        if (MatrixBase* m = AsList(op.object) ? AsList(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
             op.object = m;
             op.kind = k;
             op.rowFrom = op.rowTo = op.colFrom = op.colTo = 0;
@@ -253,11 +253,11 @@ BindResult TTablaComandos::BindArgument(Operand&& op, std::string_view paramName
     if (asMatrix) {
         if (!op.object) {
             if (k == Kind::String) {
-                auto m = std::make_unique<TMatrixString>(1, 1);
+                auto m = std::make_unique<StringMatrix>(1, 1);
                 m->SetText(1, 1, op.text);
                 op.Own(std::move(m));
             } else {
-                auto m = std::make_unique<TMatrix>(1, 1);
+                auto m = std::make_unique<Matrix>(1, 1);
                 m->SetValue(1, 1, op.number);
                 op.Own(std::move(m));
             }
@@ -298,14 +298,14 @@ BindResult TTablaComandos::BindArgument(Operand&& op, std::string_view paramName
     slot->kind = k;
     slot->object = op.object;
     if (!fromVariable && op.owns()) {
-        TObject* keep = op.object;  // may point into the owned list (a field)
+        Value* keep = op.object;  // may point into the owned list (a field)
         slot->owned = std::move(op.owned);
         slot->object = keep;
     }
     return BindResult::Bound;
 }
 
-bool TTablaComandos::FillDefaults() {
+bool CallStack::FillDefaults() {
     CallFrame& f = frames_.back();
     const auto& params = f.entry->params;
     const ParamEntry* repeating = nullptr;
@@ -326,6 +326,6 @@ bool TTablaComandos::FillDefaults() {
     return true;
 }
 
-bool TTablaComandos::IsUserFunction() const { return !frames_.back().entry->handler; }
+bool CallStack::IsUserFunction() const { return !frames_.back().entry->handler; }
 
 }  // namespace zarn

@@ -1,5 +1,5 @@
-// function_table.h: TTablaFunciones, the registry of callable functions, and
-// TTablaComandos, the stack of calls being bound.
+// function_table.h: FunctionTable, the registry of callable functions, and
+// CallStack, the stack of calls being bound.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@
 namespace zarn {
 
 class BuiltinCall;
-class TLangStrings;
+class Catalogue;
 
 using Slots = std::vector<Operand>;
 // A built-in function: reads its arguments, may return a result, and refuses by
@@ -48,7 +48,7 @@ struct FunctionEntry {
     int FixedParamCount() const;
 };
 
-class TTablaFunciones {
+class FunctionTable {
 public:
     static constexpr int kChains = 127;
 
@@ -80,8 +80,8 @@ public:
     int CallHint(std::string_view name, int argumentPosition, std::string_view argumentName,
                  std::string& text);
 
-    void TranslateDescriptions(const TLangStrings& catalogue);
-    void ExportDescriptions(TLangStrings& catalogue) const;
+    void TranslateDescriptions(const Catalogue& catalogue);
+    void ExportDescriptions(Catalogue& catalogue) const;
 
 private:
     static int ChainOf(std::string_view name);
@@ -109,9 +109,9 @@ struct CallFrame {
     Kind commonKind = Kind::Nothing;
 };
 
-class TTablaComandos {
+class CallStack {
 public:
-    explicit TTablaComandos(TTablaFunciones& table) : table_(table) {}
+    explicit CallStack(FunctionTable& table) : table_(table) {}
 
     // False if the function is not registered.
     bool PushCall(std::string_view name, Kind& resultKind);
@@ -125,7 +125,7 @@ public:
     void ClearCalls() { frames_.clear(); }
 
 private:
-    TTablaFunciones& table_;
+    FunctionTable& table_;
     std::vector<CallFrame> frames_;
 };
 

@@ -3,12 +3,12 @@
 
 namespace zarn {
 
-class TMatrix;
+class Matrix;
 
 struct ImageRequest {
     // The whole matrix; its selection is the window first shown. The window
     // takes its own copy.
-    const TMatrix* matrix = nullptr;
+    const Matrix* matrix = nullptr;
     int firstRow = 1, lastRow = 1, firstCol = 1, lastCol = 1;
     int scale = 3;  // 0 red, 1 green, 2 blue, 3 gray, 4 terrain, 5 sea, 6 all
     bool reverse = false;

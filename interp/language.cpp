@@ -39,7 +39,7 @@ ModelLanguageLoad LoadModelLanguage(Context& ctx, const std::string& code) {
 
 LanguageLoad LoadLanguage(Context& ctx, const std::string& code) {
     const std::string upper = Upper(code);
-    TLangStrings& catalogue = *ctx.catalogue;
+    Catalogue& catalogue = *ctx.catalogue;
     std::string language;
     if (upper == "EN" || upper == "ES") {
         if (!catalogue.LoadBuiltIn(upper == "EN" ? 1 : 2)) {
@@ -64,7 +64,7 @@ LanguageLoad LoadLanguage(Context& ctx, const std::string& code) {
     const ModelLanguageLoad model = LoadModelLanguage(ctx, language);
     if (!accepted) {
         // The host's own rejected text is reported before the model's.
-        const TLangStrings::TranslationError& error = catalogue.translationError();
+        const Catalogue::TranslationError& error = catalogue.translationError();
         ctx.params.Set(error.original, error.translation);
         return LanguageLoad::Rejected;
     }
@@ -75,10 +75,10 @@ LanguageLoad LoadLanguage(Context& ctx, const std::string& code) {
 // windows opened later are translated from. The sections of windows that are
 // not open are carried over, so that loading the file back changes nothing.
 bool SaveLanguage(Context& ctx, const std::string& path) {
-    TLangStrings out;
-    for (const TLangStrings::Section& section : ctx.catalogue->sections()) {
+    Catalogue out;
+    for (const Catalogue::Section& section : ctx.catalogue->sections()) {
         if (IsMessageSection(section.name)) continue;
-        for (const TLangStrings::Entry& e : section.entries) out.SetString(section.name, e.key, e.value);
+        for (const Catalogue::Entry& e : section.entries) out.SetString(section.name, e.key, e.value);
     }
     ctx.ui().ExtractAllForms(out);
     SaveMessageTables(out, ctx.messages);

@@ -1,4 +1,4 @@
-// lexer.cpp: TALEX, the scanner of the command language (one line at a time).
+// lexer.cpp: Lexer, the scanner of the command language (one line at a time).
 #include "interp/lexer.h"
 
 #include <charconv>
@@ -84,7 +84,7 @@ Token OperatorKind(unsigned char c, unsigned char next, int& width) {
 
 // Scans a number literal at i (a digit, or a point followed by a digit);
 // returns the index just past it.
-size_t ScanNumber(TALEX& lx, const std::string& text, size_t i) {
+size_t ScanNumber(Lexer& lx, const std::string& text, size_t i) {
     const bool leadingPoint = text[i] == '.';
     size_t e = i;
     while (IsDigit(static_cast<unsigned char>(text[e]))) ++e;
@@ -121,9 +121,9 @@ size_t ScanNumber(TALEX& lx, const std::string& text, size_t i) {
 }
 
 // Classifies an identifier: too long, a logical constant, the keyword, or a name.
-void ClassifyWord(TALEX& lx, std::string_view word) {
+void ClassifyWord(Lexer& lx, std::string_view word) {
     lx.ident = CutName(word);
-    if (word.size() > size_t(TNombre::kMax)) {
+    if (word.size() > size_t(ShortName::kMax)) {
         lx.error = 1;
         lx.kind = Token::Error;
     } else if (word == "TRUE" || word == "T") {
@@ -141,7 +141,7 @@ void ClassifyWord(TALEX& lx, std::string_view word) {
 
 }  // namespace
 
-void TALEX::SetLine(const std::string& line) {
+void Lexer::SetLine(const std::string& line) {
     text_ = line;
     text_.push_back('\0');
     position = 1;
@@ -149,7 +149,7 @@ void TALEX::SetLine(const std::string& line) {
     error = 0;
 }
 
-Token TALEX::NextToken() {
+Token Lexer::NextToken() {
     tokenText.clear();
     // Only the last NUL is the end mark: one inside the line is an illegal character.
     const size_t endMark = text_.empty() ? 0 : text_.size() - 1;

@@ -1,10 +1,10 @@
-// lexer.h: TALEX cuts one line of the command language into tokens.
+// lexer.h: Lexer cuts one line of the command language into tokens.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "values/nombre.h"
+#include "values/short_name.h"
 
 namespace zarn {
 
@@ -18,9 +18,9 @@ enum class Token : uint8_t {
     FunctionKeyword = 40, OpenBrace = 41, CloseBrace = 42, Semicolon = 43,
 };
 
-class TALEX {
+class Lexer {
 public:
-    TALEX() = default;
+    Lexer() = default;
 
     // Starts a new line: position 1, kind Token::Unknown, no error.
     void SetLine(const std::string& line);

@@ -11,7 +11,7 @@ namespace zarn {
 
 MessageTables::MessageTables() {
     // The English catalogue is the one source of the texts.
-    TLangStrings english;
+    Catalogue english;
     english.LoadBuiltIn(1);
     LoadMessageTables(english, *this);
 }
@@ -34,7 +34,7 @@ static void ForEachTable(Tables& t, Fn fn) {
     fn(t.errorFunc.data(), last(t.errorFunc), 101, "MsgErrorFunc");
 }
 
-bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables) {
+bool LoadMessageTables(Catalogue& catalogue, MessageTables& tables) {
     catalogue.ClearTranslationError();
     ForEachTable(tables, [&](std::string* table, int last, int first, std::string_view section) {
         catalogue.LoadMessages(table, last, first, section);
@@ -42,7 +42,7 @@ bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables) {
     return !catalogue.translationError().flag;
 }
 
-void SaveMessageTables(TLangStrings& catalogue, const MessageTables& tables) {
+void SaveMessageTables(Catalogue& catalogue, const MessageTables& tables) {
     ForEachTable(tables,
                  [&](const std::string* table, int last, int first, std::string_view section) {
                      catalogue.SaveMessages(table, last, first, section);

@@ -127,7 +127,7 @@ std::string FormatMessage(const MessageTables& tables, int number, std::string_v
 
 // Reads MsgError 0..53, MsgInfo 0..17 and MsgErrorFunc 101..148 from the
 // catalogue; false when a translation was rejected (see translationError()).
-bool LoadMessageTables(TLangStrings& catalogue, MessageTables& tables);
-void SaveMessageTables(TLangStrings& catalogue, const MessageTables& tables);
+bool LoadMessageTables(Catalogue& catalogue, MessageTables& tables);
+void SaveMessageTables(Catalogue& catalogue, const MessageTables& tables);
 
 }  // namespace zarn

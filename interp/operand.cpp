@@ -5,7 +5,7 @@ namespace zarn {
 
 Selection Operand::ResolvedSelection() const {
     Selection s = selection();
-    const TMatrixAbstract* m = AsAnyMatrix(object);
+    const MatrixBase* m = AsAnyMatrix(object);
     if (!m) return s;
     if (s.rowFrom == 0) { s.rowFrom = 1; s.rowTo = m->rows(); }
     if (s.colFrom == 0) { s.colFrom = 1; s.colTo = m->cols(); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "values/kind.h"
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -28,11 +28,11 @@ struct Operand {
     double number = 0;
     uint8_t origin = OriginTemp;
     Kind kind = Kind::Nothing;
-    TObject* object = nullptr;
-    std::unique_ptr<TObject> owned;  // holds object when this operand owns it
+    Value* object = nullptr;
+    std::unique_ptr<Value> owned;  // holds object when this operand owns it
 
     bool owns() const { return owned != nullptr; }
-    void Own(std::unique_ptr<TObject> o) {
+    void Own(std::unique_ptr<Value> o) {
         object = o.get();
         owned = std::move(o);
     }

@@ -15,7 +15,7 @@ std::string ConfigFileName() {
 }
 
 std::string ReadLanguageSetting() {
-    TLangStrings ini;
+    Catalogue ini;
     if (!ini.LoadFile(ConfigFileName())) return "en";
     return ini.GetString("Language", "Language", "en");
 }

@@ -77,7 +77,7 @@ WordSpan WordAt(std::string_view text, size_t caret) {
 
 // ------------------------------------------------------------- name list
 
-int TSintaxNames::AddName(std::string_view text, NameKind kind) {
+int SyntaxNames::AddName(std::string_view text, NameKind kind) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), text,
                                [](const Entry& e, std::string_view t) { return ListOrder(e.text, t); });
     if (it != entries_.end() && it->text == text) return -1;
@@ -86,7 +86,7 @@ int TSintaxNames::AddName(std::string_view text, NameKind kind) {
     return int(it - entries_.begin());
 }
 
-int TSintaxNames::RemoveName(std::string_view text) {
+int SyntaxNames::RemoveName(std::string_view text) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), text,
                                [](const Entry& e, std::string_view t) { return ListOrder(e.text, t); });
     if (it == entries_.end() || it->text != text) return -1;
@@ -96,12 +96,12 @@ int TSintaxNames::RemoveName(std::string_view text) {
     return index;
 }
 
-void TSintaxNames::RemoveVariables() {
+void SyntaxNames::RemoveVariables() {
     std::erase_if(entries_, [](const Entry& e) { return e.kind == NameKind::Variable; });
     ResetCompletion();
 }
 
-int TSintaxNames::FirstWithPrefix(std::string_view prefix) const {
+int SyntaxNames::FirstWithPrefix(std::string_view prefix) const {
     // Case-insensitive order keeps every entry with the prefix together.
     auto it = std::lower_bound(entries_.begin(), entries_.end(), prefix,
                                [](const Entry& e, std::string_view p) { return CompareNoCase(e.text, p) < 0; });
@@ -109,7 +109,7 @@ int TSintaxNames::FirstWithPrefix(std::string_view prefix) const {
     return int(it - entries_.begin());
 }
 
-bool TSintaxNames::FollowCaret(std::string_view text, size_t caret) {
+bool SyntaxNames::FollowCaret(std::string_view text, size_t caret) {
     if (completed_) return selected_ >= 0;  // Tab cycles from the entry inserted last
     const WordSpan w = WordAt(text, caret);
     const std::string_view word = text.substr(w.start, w.end - w.start);
@@ -121,7 +121,7 @@ bool TSintaxNames::FollowCaret(std::string_view text, size_t caret) {
     return selected_ >= 0;
 }
 
-bool TSintaxNames::InsertSelected(size_t start, size_t end, TextEdit& edit) {
+bool SyntaxNames::InsertSelected(size_t start, size_t end, TextEdit& edit) {
     const Entry& e = entries_[selected_];
     edit = {start, end, e.text, start + e.text.size()};
     if (e.kind == NameKind::Function && e.text.ends_with(')')) --edit.caret;
@@ -131,7 +131,7 @@ bool TSintaxNames::InsertSelected(size_t start, size_t end, TextEdit& edit) {
     return true;
 }
 
-bool TSintaxNames::Complete(std::string_view text, size_t caret, TextEdit& edit) {
+bool SyntaxNames::Complete(std::string_view text, size_t caret, TextEdit& edit) {
     if (entries_.empty()) return false;
     if (completed_ && wordStart_ + insertedSize_ <= text.size()) {
         selected_ = selected_ < 0 ? 0 : (selected_ + 1) % int(entries_.size());
@@ -142,14 +142,14 @@ bool TSintaxNames::Complete(std::string_view text, size_t caret, TextEdit& edit)
     return InsertSelected(w.start, w.end, edit);
 }
 
-bool TSintaxNames::Pick(int index, std::string_view text, size_t caret, TextEdit& edit) {
+bool SyntaxNames::Pick(int index, std::string_view text, size_t caret, TextEdit& edit) {
     if (index < 0 || index >= int(entries_.size())) return false;
     selected_ = index;
     caret = std::min(caret, text.size());
     return InsertSelected(caret, caret, edit);
 }
 
-void TSintaxNames::ResetCompletion() {
+void SyntaxNames::ResetCompletion() {
     completed_ = false;
     wordStart_ = insertedSize_ = 0;
     selected_ = -1;
@@ -255,7 +255,7 @@ HintText RenderCallHint(Context& ctx, const CallSite& call) {
     return hint;
 }
 
-bool TCallHintTracker::Update(Context& ctx, std::string_view input, size_t caret, HintText& hint) {
+bool CallHintTracker::Update(Context& ctx, std::string_view input, size_t caret, HintText& hint) {
     CallSite call = FindCall(MaskStrings(input), caret);
     if (call == last_) return false;
     last_ = std::move(call);

@@ -34,8 +34,8 @@ struct TextEdit {
     size_t caret = 0;
 };
 
-// The sorted, unique name list of TRichSintax and its completion state.
-class TSintaxNames {
+// The sorted, unique name list of SyntaxHintList and its completion state.
+class SyntaxNames {
 public:
     enum class NameKind : uint8_t { Function, Variable };  // drawn red / blue
     struct Entry {
@@ -103,7 +103,7 @@ struct HintText {
 HintText RenderCallHint(Context& ctx, const CallSite& call);
 
 // Remembers the last call so that an unchanged hint is not redrawn.
-class TCallHintTracker {
+class CallHintTracker {
 public:
     // True when the panel must be redrawn with hint.
     bool Update(Context& ctx, std::string_view input, size_t caret, HintText& hint);

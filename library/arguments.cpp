@@ -28,7 +28,7 @@ std::string JoinWords(const char* const* words, int lastIndex) {
 
 // Refuses a text outside the words: for a cell of a string matrix the label
 // comes with the cell's position and text.
-[[noreturn]] void RefuseWord(std::string_view label, const TMatrixString* m, int row, int col,
+[[noreturn]] void RefuseWord(std::string_view label, const StringMatrix* m, int row, int col,
                              const char* const* words, int lastIndex) {
     std::string first(label);
     if (m) {
@@ -43,7 +43,7 @@ std::string JoinWords(const char* const* words, int lastIndex) {
 }  // namespace
 
 int WordArgument(const Operand& arg, std::string_view label, const char* const* words, int lastIndex) {
-    const TMatrixString* m = AsMatrixString(arg.object);
+    const StringMatrix* m = AsMatrixString(arg.object);
     if (arg.kind == Kind::String && !m) {
         const int index = FindWord(arg.text, words, lastIndex);
         if (index >= 0) return index;
@@ -58,7 +58,7 @@ int WordArgument(const Operand& arg, std::string_view label, const char* const* 
 
 std::vector<int> WordSet(const Operand& arg, std::string_view label, const char* const* words,
                          int lastIndex) {
-    const TMatrixString* m = AsMatrixString(arg.object);
+    const StringMatrix* m = AsMatrixString(arg.object);
     if (!m) return {WordArgument(arg, label, words, lastIndex)};
     std::vector<int> set;
     const Selection sel = arg.ResolvedSelection();
@@ -73,6 +73,10 @@ std::vector<int> WordSet(const Operand& arg, std::string_view label, const char*
     return set;
 }
 
+NeighbourRule NeighbourArgument(const Operand& neighb) {
+    return NeighbourRule(WordArgument(neighb, "neighb", kNeighbourWords, 8) / 3);
+}
+
 bool IsTrue(const Operand& slot) { return slot.text == "TRUE"; }
 
 bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
@@ -81,7 +85,7 @@ bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
         x = slot.number;
         return true;
     }
-    const TMatrix* m = AsMatrix(slot.object);
+    const Matrix* m = AsMatrix(slot.object);
     if (!m || i < 0) return false;
     Selection s = slot.ResolvedSelection();
     int64_t width = s.colTo - s.colFrom + 1;
@@ -91,11 +95,11 @@ bool GetNumberAt(const Operand& slot, int64_t i, double& x) {
     return true;
 }
 
-std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols) {
+std::unique_ptr<Matrix> MatrixFromNumbers(const double* values, int lastIndex, int cols) {
     int n = lastIndex + 1;
     if (cols <= 0 || cols > n) cols = n;
     int rows = cols > 0 ? n / cols : 1;
-    auto m = std::make_unique<TMatrix>(rows, cols);
+    auto m = std::make_unique<Matrix>(rows, cols);
     for (int i = 0; i < rows * cols; ++i) m->data()[i] = values[i];
     return m;
 }

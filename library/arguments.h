@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/neighbour_rule.h"
 #include "interp/function_table.h"
 
 namespace zarn {
@@ -22,6 +23,8 @@ int WordArgument(const Operand& arg, std::string_view label, const char* const* 
 // first appearance.
 std::vector<int> WordSet(const Operand& arg, std::string_view label, const char* const* words,
                          int lastIndex);
+// The `neighb` argument: "4", "r", "R" rook, "b", "B" bishop, "8", "q", "Q" queen.
+NeighbourRule NeighbourArgument(const Operand& neighb);
 // Fills a matrix argument left to its null default with these values.
 void DefaultMatrix(Operand& arg, const double* values, int cols, int lastIndex);
 
@@ -29,6 +32,6 @@ void DefaultMatrix(Operand& arg, const double* values, int cols, int lastIndex);
 bool IsTrue(const Operand& slot);
 // Cell i (row-major) of a number or of a numeric matrix block; false beyond it.
 bool GetNumberAt(const Operand& slot, int64_t i, double& x);
-std::unique_ptr<TMatrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
+std::unique_ptr<Matrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
 
 }  // namespace zarn

@@ -5,19 +5,15 @@
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
-#include "values/lista.h"
+#include "values/list.h"
 
 namespace zarn {
 
 namespace {
 
 // Draws from the interpreter's generator; progress in the status bar.
-TAutocorrelation Engine(Context& ctx) {
-    return TAutocorrelation(ctx.randSeed, [&ctx](const std::string& status) { ctx.ui().SetStatus(2, status); });
-}
-
-NeighbourRule Rule(const Operand& neighb) {
-    return NeighbourRule(WordArgument(neighb, "neighb", kNeighbourWords, 8) / 3);
+Autocorrelation Engine(Context& ctx) {
+    return Autocorrelation(ctx.randSeed, [&ctx](const std::string& status) { ctx.ui().SetStatus(2, status); });
 }
 
 // The least and most rows and columns a matrix parameter takes (0: unbounded).
@@ -28,28 +24,28 @@ NeighbourRule Rule(const Operand& neighb) {
 }
 
 void JoinCount(BuiltinCall& call) {
-    const NeighbourRule rule = Rule(call.Arg("neighb"));
-    const TMatrix* grid = AsMatrix(call.Arg("m").object);
+    const NeighbourRule rule = NeighbourArgument(call.Arg("neighb"));
+    const Matrix* grid = AsMatrix(call.Arg("m").object);
     if (!grid) Refuse(kMsgParamType, "m", "autocor.jc");
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
     const bool show = call.IsTrue("showall");
 
-    std::unique_ptr<TMatrix> table, perm;
+    std::unique_ptr<Matrix> table, perm;
     switch (Engine(call.ctx).JoinCount(*grid, rule, nsim, show, table, perm)) {
-    case TAutocorrelation::JoinSmallClass: Refuse(kMsgSmallClass);
-    case TAutocorrelation::JoinOneClass: Refuse(kMsgOneClass);
+    case Autocorrelation::JoinSmallClass: Refuse(kMsgSmallClass);
+    case Autocorrelation::JoinOneClass: Refuse(kMsgOneClass);
     default: break;
     }
     if (!perm) return call.Return(std::move(table), Kind::Matrix);
-    auto list = std::make_unique<TLista>();
+    auto list = std::make_unique<List>();
     list->AddField("jc", std::move(table));
     list->AddField("permsummary", std::move(perm));
     call.Return(std::move(list), Kind::List);
 }
 
-void ReturnTables(BuiltinCall& call, std::unique_ptr<TMatrix> moran, std::unique_ptr<TMatrix> geary,
-                  std::unique_ptr<TMatrix> perm, std::unique_ptr<TMatrixString> warning) {
-    auto list = std::make_unique<TLista>();
+void ReturnTables(BuiltinCall& call, std::unique_ptr<Matrix> moran, std::unique_ptr<Matrix> geary,
+                  std::unique_ptr<Matrix> perm, std::unique_ptr<StringMatrix> warning) {
+    auto list = std::make_unique<List>();
     list->AddField("moran", std::move(moran));
     list->AddField("geary", std::move(geary));
     if (perm) list->AddField("perm", std::move(perm));
@@ -58,12 +54,12 @@ void ReturnTables(BuiltinCall& call, std::unique_ptr<TMatrix> moran, std::unique
 }
 
 void MoranGeary(BuiltinCall& call) {
-    const NeighbourRule rule = Rule(call.Arg("neighb"));
-    const TMatrix* grid = AsMatrix(call.Arg("m").object);
+    const NeighbourRule rule = NeighbourArgument(call.Arg("neighb"));
+    const Matrix* grid = AsMatrix(call.Arg("m").object);
     if (!grid) Refuse(kMsgParamType, "m", "autocor.mg");
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
 
-    std::unique_ptr<TMatrix> moran, geary, perm;
+    std::unique_ptr<Matrix> moran, geary, perm;
     if (!Engine(call.ctx).MoranGearyGrid(*grid, rule, nsim, call.IsTrue("showall"), moran, geary, perm))
         Refuse(kMsgAllEqual);
     ReturnTables(call, std::move(moran), std::move(geary), std::move(perm), nullptr);
@@ -71,12 +67,12 @@ void MoranGeary(BuiltinCall& call) {
 
 void MoranGearyPoints(BuiltinCall& call) {
     const Operand& points = call.Arg("m");
-    const TMatrix* m = AsMatrix(points.object);
+    const Matrix* m = AsMatrix(points.object);
     const Selection s = points.ResolvedSelection();
     if (!m || s.colTo - s.colFrom + 1 != 3 || s.rowTo - s.rowFrom + 1 < 2) RefuseSize("m", 2, 0, 3, 3);
     double step = 1, lags = 1;
     const Operand& lagArg = call.Arg("lag");
-    if (const TMatrix* lag = AsMatrix(lagArg.object)) {
+    if (const Matrix* lag = AsMatrix(lagArg.object)) {
         const Selection l = lagArg.ResolvedSelection();
         if (l.rowTo != l.rowFrom || l.colTo - l.colFrom + 1 != 2) RefuseSize("lag", 1, 1, 2, 2);
         step = GetValue(lag, l.rowFrom, l.colFrom);
@@ -86,8 +82,8 @@ void MoranGearyPoints(BuiltinCall& call) {
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
 
     const auto copy = m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
-    std::unique_ptr<TMatrix> moran, geary, perm;
-    std::unique_ptr<TMatrixString> warning;
+    std::unique_ptr<Matrix> moran, geary, perm;
+    std::unique_ptr<StringMatrix> warning;
     if (!Engine(call.ctx).MoranGearyPoints(*AsMatrix(copy.get()), lagCount, step, call.IsTrue("cumulative"),
                                            nsim, call.IsTrue("showall"), moran, geary, perm, warning))
         Refuse(kMsgAllEqual);

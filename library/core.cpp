@@ -21,17 +21,17 @@ namespace {
 // The selected block of an argument. A plain number or string is seen as the
 // single cell of a 1 x 1 matrix of its own.
 struct Block {
-    const TMatrixAbstract* m = nullptr;
+    const MatrixBase* m = nullptr;
     Selection s;
-    std::unique_ptr<TMatrixAbstract> own;
+    std::unique_ptr<MatrixBase> own;
 
     int32_t rows() const { return s.rowTo - s.rowFrom + 1; }
     int32_t cols() const { return s.colTo - s.colFrom + 1; }
     int64_t count() const { return int64_t(rows()) * cols(); }
     bool numeric() const { return IsMatrix(m); }
     bool vector() const { return rows() == 1 || cols() == 1; }
-    const TMatrix& num() const { return *static_cast<const TMatrix*>(m); }
-    const TMatrixString& str() const { return *static_cast<const TMatrixString*>(m); }
+    const Matrix& num() const { return *static_cast<const Matrix*>(m); }
+    const StringMatrix& str() const { return *static_cast<const StringMatrix*>(m); }
     // The block's cell i, counted row by row.
     template <class M>
     decltype(auto) cell(const M& matrix, int64_t i) const {
@@ -41,7 +41,7 @@ struct Block {
 
 Block BlockOf(const Operand& slot) {
     Block b;
-    const TMatrixAbstract* m = AsAnyMatrix(slot.object);
+    const MatrixBase* m = AsAnyMatrix(slot.object);
     const bool numberKind = slot.IsNumber() || slot.kind == Kind::Matrix;
     const bool textKind = slot.kind == Kind::String || slot.kind == Kind::MatrixString;
     if (m && ((numberKind && IsMatrix(m)) || (textKind && IsMatrixString(m)))) {
@@ -54,11 +54,11 @@ Block BlockOf(const Operand& slot) {
         return b;
     }
     if (slot.IsNumber()) {
-        auto own = std::make_unique<TMatrix>(1, 1);
+        auto own = std::make_unique<Matrix>(1, 1);
         own->at(1, 1) = slot.number;
         b.own = std::move(own);
     } else if (slot.kind == Kind::String) {
-        auto own = std::make_unique<TMatrixString>(1, 1);
+        auto own = std::make_unique<StringMatrix>(1, 1);
         own->SetText(1, 1, slot.text);
         b.own = std::move(own);
     } else {
@@ -90,20 +90,20 @@ std::string Formatted(const char* format, int value) {
 }
 
 // The fields a list argument selects (0 = all); false when they lie outside the list.
-bool SelectedFields(const Operand& slot, const TLista& list, int32_t& from, int32_t& to) {
+bool SelectedFields(const Operand& slot, const List& list, int32_t& from, int32_t& to) {
     from = slot.fieldFrom > 0 ? slot.fieldFrom : 1;
     to = slot.fieldTo > 0 ? slot.fieldTo : list.FieldCount();
     return from <= to && to <= list.FieldCount();
 }
 
-void ReturnMatrix(BuiltinCall& call, std::unique_ptr<TMatrixAbstract> m) {
+void ReturnMatrix(BuiltinCall& call, std::unique_ptr<MatrixBase> m) {
     const Kind k = IsMatrix(m.get()) ? Kind::Matrix : Kind::MatrixString;
     call.Return(std::move(m), k);
 }
 
 // Calls f with the block's matrix and a new matrix of the same kind, both of the concrete class.
 template <class F>
-std::unique_ptr<TMatrixAbstract> BuildLike(const Block& b, int64_t rows, int64_t cols, F&& f) {
+std::unique_ptr<MatrixBase> BuildLike(const Block& b, int64_t rows, int64_t cols, F&& f) {
     if (b.numeric()) {
         auto out = NewMatrix(rows, cols);
         f(b.num(), *out);
@@ -127,7 +127,7 @@ void Concat(BuiltinCall& call) {
     ReturnMatrix(call, BuildLike(blocks[0], 1, n, [&](const auto&, auto& out) {
         auto* d = out.data();
         for (const Block& b : blocks) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(out)>, TMatrix>) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(out)>, Matrix>) {
                 for (int32_t c = b.s.colFrom; c <= b.s.colTo; ++c)
                     for (int32_t r = b.s.rowFrom; r <= b.s.rowTo; ++r) *d++ = b.num().at(r, c);
             } else {
@@ -263,7 +263,7 @@ void Size(BuiltinCall& call) {
     const std::span<const Operand> args = call.Repeated();
     if (args.empty()) Refuse(kMsgParamCount);
     const Operand& s = args[0];
-    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
+    if (const List* l = s.kind == Kind::List ? AsList(s.object) : nullptr) {
         auto out = NewMatrix(1, 1);
         out->at(1, 1) = l->FieldCount();
         out->SetColName(1, "nfields");
@@ -271,7 +271,7 @@ void Size(BuiltinCall& call) {
         return;
     }
     // The whole matrix, whatever its selection; a plain number counts as 1 x 1.
-    const TMatrixAbstract* m = s.IsNumber() ? nullptr : AsAnyMatrix(s.object);
+    const MatrixBase* m = s.IsNumber() ? nullptr : AsAnyMatrix(s.object);
     auto out = NewMatrix(1, 2);
     out->at(1, 1) = m ? m->rows() : 1;
     out->at(1, 2) = m ? m->cols() : 1;
@@ -284,7 +284,7 @@ void Names(BuiltinCall& call) {
     const std::span<const Operand> args = call.Repeated();
     if (args.empty()) Refuse(kMsgParamCount);
     const Operand& s = args[0];
-    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
+    if (const List* l = s.kind == Kind::List ? AsList(s.object) : nullptr) {
         int32_t from = 0, to = 0;
         SelectedFields(s, *l, from, to);
         to = std::min(to, l->FieldCount());
@@ -308,13 +308,13 @@ void SetNames(BuiltinCall& call) {
     const auto name = [&](int32_t j) { return names.str().at(names.s.rowFrom, names.s.colFrom + j).view(); };
     call.SetResultKind(Kind::Nothing);
 
-    if (TLista* l = target.kind == Kind::List ? AsLista(target.object) : nullptr) {
+    if (List* l = target.kind == Kind::List ? AsList(target.object) : nullptr) {
         int32_t from = 0, to = 0;
         if (!SelectedFields(target, *l, from, to) || to - from + 1 != n) Refuse(kMsgNamesSize);
         for (int32_t j = 0; j < n; ++j) l->SetFieldName(from + j, name(j));
         return;
     }
-    TMatrixAbstract* m = AsAnyMatrix(target.object);
+    MatrixBase* m = AsAnyMatrix(target.object);
     if (!m) Refuse(kMsgNamesSize);
     const Selection s = target.ResolvedSelection();
     const bool inside = s.rowFrom >= 1 && s.rowFrom <= s.rowTo && s.rowTo <= m->rows() &&
@@ -348,7 +348,7 @@ void Replace(BuiltinCall& call) {
     const auto less = [](const Entry& a, const Entry& b) { return a.value < b.value; };
     std::stable_sort(table.begin(), table.end(), less);
 
-    auto copy = std::unique_ptr<TMatrix>(static_cast<TMatrix*>(m.num().clone().release()));
+    auto copy = std::unique_ptr<Matrix>(static_cast<Matrix*>(m.num().clone().release()));
     for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r)
         for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c) {
             double& cell = copy->at(r, c);
@@ -407,7 +407,7 @@ void Mat2Xyz(BuiltinCall& call) {
     const Block m = BlockOf(call.Arg("m"));
     if (!m.numeric()) Refuse(kMsgParamType);
     const double defval = call.Number("defval");
-    const TMatrix& src = m.num();
+    const Matrix& src = m.num();
     int64_t n = 0;
     for (int32_t r = m.s.rowFrom; r <= m.s.rowTo; ++r)
         for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c) n += src.at(r, c) != defval;
@@ -439,7 +439,7 @@ void Xyz2Mat(BuiltinCall& call) {
     }
     const bool over = call.IsTrue("over");
     const double defval = call.Number("defval");
-    const TMatrix& src = rcv.num();
+    const Matrix& src = rcv.num();
     const int32_t r0 = rcv.s.rowFrom, c0 = rcv.s.colFrom;
 
     int32_t rows = 1, cols = 1;
@@ -467,12 +467,12 @@ bool BooleanValue(const Operand& slot) {
     return slot.number != 0;
 }
 
-void List(BuiltinCall& call) {
-    auto list = std::make_unique<TLista>();
+void MakeList(BuiltinCall& call) {
+    auto list = std::make_unique<List>();
     for (const Operand& s : call.Repeated()) {
-        std::unique_ptr<TMatrixAbstract> value;
+        std::unique_ptr<MatrixBase> value;
         if (s.kind == Kind::Boolean) {
-            auto text = std::make_unique<TMatrixString>(1, 1);
+            auto text = std::make_unique<StringMatrix>(1, 1);
             text->SetText(1, 1, BooleanValue(s) ? "TRUE" : "FALSE");
             value = std::move(text);
         } else {
@@ -486,7 +486,7 @@ void List(BuiltinCall& call) {
 }
 
 void RemoveFields(BuiltinCall& call) {
-    TLista* list = AsLista(call.Arg("list").object);
+    List* list = AsList(call.Arg("list").object);
     if (!list) Refuse(kMsgParamType);
     const std::string* warning = call.ctx.messages.Find(kMsgFieldNotRemoved);
     std::vector<std::string> lines;
@@ -496,13 +496,13 @@ void RemoveFields(BuiltinCall& call) {
         call.SetResultKind(Kind::Nothing);
         return;
     }
-    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
+    call.Return(std::make_unique<TextLines>(std::move(lines)), Kind::Lines);
 }
 
 void Str(BuiltinCall& call) {
     const Operand& s = call.Arg("l");
     std::vector<std::string> lines;
-    if (const TLista* l = s.kind == Kind::List ? AsLista(s.object) : nullptr) {
+    if (const List* l = s.kind == Kind::List ? AsList(s.object) : nullptr) {
         int32_t from = 0, to = 0;
         SelectedFields(s, *l, from, to);
         const std::string text = l->Summary();
@@ -521,7 +521,7 @@ void Str(BuiltinCall& call) {
         lines.push_back(whole ? b.m->Summary()
                               : b.m->CreateCopy(b.s.rowFrom, b.s.rowTo, b.s.colFrom, b.s.colTo)->Summary());
     }
-    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
+    call.Return(std::make_unique<TextLines>(std::move(lines)), Kind::Lines);
 }
 
 }  // namespace
@@ -555,7 +555,7 @@ BuiltinTable CoreFunctions() {
          RemoveFields},
         {"list", Kind::List, "Crete a list (zarn object)",
          {Rep("DEFINE", kNumber | kString | kBoolean | kAnyMatrix | kMixed)},
-         List},
+         MakeList},
         {"matrix.col", Kind::Matrix, "Generates a matrix from a vector.",
          {Rep("DEFINE", kAnyMatrix)},
          MatrixCol},

@@ -1,19 +1,17 @@
-// frags_function.cpp: the `frags` function: checks its arguments, runs TFrag
+// frags_function.cpp: the `frags` function: checks its arguments, runs PatchAnalysis
 // and hands back the selected tables as a list.
 #include <string_view>
 
-#include "analysis/frag.h"
+#include "analysis/patch_analysis.h"
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
-#include "values/lista.h"
+#include "values/list.h"
 
 namespace zarn {
 
 namespace {
 
-// Three spellings per rule, in the order rook, bishop, queen.
-const char* const kNeighbWords[] = {"4", "r", "R", "b", "B", "B", "8", "q", "Q"};
 const char* const kTypeWords[] = {"land", "class", "patch", "matrix"};
 const char* const kTableNames[] = {"Land", "Class", "Patch", "Id"};
 constexpr std::string_view kDefaultType = "c(\"land\", \"class\")";
@@ -23,15 +21,15 @@ enum { kLand, kClassTable, kPatch, kId };
 // The default of `type` arrives as its text, not as the matrix it reads like.
 bool IsDefaultType(const Operand& slot) {
     if (!slot.object) return slot.text == kDefaultType;
-    const TMatrixString* m = AsMatrixString(slot.object);
+    const StringMatrix* m = AsMatrixString(slot.object);
     if (!m) return false;
     const Selection s = slot.ResolvedSelection();
     return s.rowFrom == s.rowTo && s.colFrom == s.colTo && m->at(s.rowFrom, s.colFrom).view() == kDefaultType;
 }
 
-std::vector<TFragWeight> WeightRows(const Operand& slot) {
-    std::vector<TFragWeight> rows;
-    const TMatrix* w = AsMatrix(slot.object);
+std::vector<ContrastWeight> WeightRows(const Operand& slot) {
+    std::vector<ContrastWeight> rows;
+    const Matrix* w = AsMatrix(slot.object);
     if (!w) return rows;
     const Selection s = slot.ResolvedSelection();
     const auto cell = [&](int32_t r, int32_t k) {
@@ -42,14 +40,14 @@ std::vector<TFragWeight> WeightRows(const Operand& slot) {
 }
 
 void Frags(BuiltinCall& call) {
-    const TMatrix* grid = AsMatrix(call.Arg("m").object);
+    const Matrix* grid = AsMatrix(call.Arg("m").object);
     if (!grid) Refuse(kMsgParamType, "m", "frags");
-    TFragOptions o;
+    FragsOptions o;
     o.cellSize = call.Number("cellsize");
     if (!(o.cellSize > 0)) Refuse(kMsgValueRefused, NumberText(o.cellSize), "cellsize > 0");
     o.background = TruncToInt32(call.Number("backgr"));
     o.proxDist = TruncToInt32(call.Number("proxdist"));
-    o.rule = TNeighbourRule(WordArgument(call.Arg("neighb"), "neighb", kNeighbWords, 8) / 3);
+    o.rule = NeighbourArgument(call.Arg("neighb"));
 
     bool want[4] = {};
     const Operand& type = call.Arg("type");
@@ -65,9 +63,9 @@ void Frags(BuiltinCall& call) {
     o.bweight = call.Number("bweight");
     o.wantIds = want[kId];
 
-    TFrag frag;
+    PatchAnalysis frag;
     frag.Run(*grid, o);
-    auto list = std::make_unique<TLista>();
+    auto list = std::make_unique<List>();
     if (want[kLand]) list->AddField(kTableNames[kLand], frag.LandTable());
     if (want[kClassTable]) list->AddField(kTableNames[kClassTable], frag.ClassTable());
     if (want[kPatch]) list->AddField(kTableNames[kPatch], frag.PatchTable());

@@ -12,7 +12,7 @@
 #include "interp/context.h"
 #include "interp/function_table.h"
 #include "interp/settings.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/builtins.h"
 
 namespace zarn {
@@ -55,36 +55,36 @@ Handler ModelHandler(ModelFunction fn) {
         records.reserve(slots.size());
         for (const Operand& op : slots) records.push_back(ToRecord(op));
         ArgumentList list{int32_t(records.size()), records.data()};
-        TObject* made = nullptr;
+        Value* made = nullptr;
         Kind madeKind = call.resultKind();
         // Whatever the plug-in left in the result slot is the host's to release.
         struct Keeper {
-            TObject*& p;
+            Value*& p;
             ~Keeper() { delete p; }
         } keeper{made};
         const int32_t code = GuardedCall([&] { return fn(&list, &made, &madeKind); });
         // The model words its own messages: the host's parameters stay out of it.
         if (code != 0) Refuse(code);
-        call.Return(std::unique_ptr<TObject>(std::exchange(made, nullptr)), madeKind);
+        call.Return(std::unique_ptr<Value>(std::exchange(made, nullptr)), madeKind);
     };
 }
 
 // --- the services, in table order ---
 
-TLista* SvNewList() { return new TLista(); }
+List* SvNewList() { return new List(); }
 
-TMatrix* SvNewMatrix(int32_t rows, int32_t cols) { return NewMatrix(rows, cols).release(); }
+Matrix* SvNewMatrix(int32_t rows, int32_t cols) { return NewMatrix(rows, cols).release(); }
 
-TMatrixString* SvNewStringMatrix(int32_t rows, int32_t cols) {
+StringMatrix* SvNewStringMatrix(int32_t rows, int32_t cols) {
     return NewStringMatrix(rows, cols).release();
 }
 
-void SvListAdd(TLista* list, const char* name, TMatrixAbstract* value) {
-    std::unique_ptr<TMatrixAbstract> owned(value);
-    if (list && owned) list->AddField(Text(name, TNombre::kMax), std::move(owned));
+void SvListAdd(List* list, const char* name, MatrixBase* value) {
+    std::unique_ptr<MatrixBase> owned(value);
+    if (list && owned) list->AddField(Text(name, ShortName::kMax), std::move(owned));
 }
 
-void SvGrowMatrix(TMatrixAbstract* matrix, int32_t n) {
+void SvGrowMatrix(MatrixBase* matrix, int32_t n) {
     if (matrix && n > 0) matrix->AddRows(n);
 }
 
@@ -94,16 +94,16 @@ void SvSetRandSeed(uint32_t seed) {
     if (boundContext) boundContext->randSeed = seed;
 }
 
-TObject* SvFindVariable(const char* name) {
+Value* SvFindVariable(const char* name) {
     if (!boundContext) return nullptr;
-    return boundContext->globals->Find(Text(name, TNombre::kMax));
+    return boundContext->globals->Find(Text(name, ShortName::kMax));
 }
 
-void SvSetVariable(const char* name, TObject* value) {
-    std::unique_ptr<TObject> owned(value);
-    const std::string key = Text(name, TNombre::kMax);
+void SvSetVariable(const char* name, Value* value) {
+    std::unique_ptr<Value> owned(value);
+    const std::string key = Text(name, ShortName::kMax);
     if (!boundContext || !owned || key.empty()) return;
-    TTablaVariables& globals = *boundContext->globals;
+    VariableTable& globals = *boundContext->globals;
     if (globals.Find(key) == value) {
         owned.release();  // already stored there
         return;
@@ -130,8 +130,8 @@ bool SvRegisterParameter(const char* function, const char* name, uint16_t mask, 
                          double defaultNumber, const char* defaultText, bool repeating) {
     const std::string key = Text(function, 31);
     if (!boundContext || !IsModelFunction(key)) return false;
-    return boundContext->functions->AddParam(key, Text(name, TNombre::kMax), mask, hasDefault,
-                                             defaultNumber, Text(defaultText, TNombre::kMax),
+    return boundContext->functions->AddParam(key, Text(name, ShortName::kMax), mask, hasDefault,
+                                             defaultNumber, Text(defaultText, ShortName::kMax),
                                              repeating);
 }
 

@@ -23,20 +23,20 @@ Context* ServiceContext();
 // Names the plug-in registered through the services and has not removed.
 std::vector<std::string>& ModelFunctionNames();
 
-// Runs a plug-in call; anything thrown across it becomes a TFault, a fault
+// Runs a plug-in call; anything thrown across it becomes a Fault, a fault
 // of the statement (a plug-in's own exception types are not the host's).
 template <class Fn>
 auto GuardedCall(Fn fn) -> decltype(fn()) {
     try {
         return fn();
-    } catch (const TFault&) {
+    } catch (const Fault&) {
         throw;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        throw TFault(e.what());
+        throw Fault(e.what());
     } catch (...) {
-        throw TFault("Unexpected fault in the model");
+        throw Fault("Unexpected fault in the model");
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The scale name as typed, or the first selected cell of a string matrix.
 std::string WordOf(const Operand& slot) {
-    if (const TMatrixString* m = AsMatrixString(slot.object)) {
+    if (const StringMatrix* m = AsMatrixString(slot.object)) {
         const Selection sel = slot.ResolvedSelection();
         return std::string(m->at(sel.rowFrom, sel.colFrom).view());
     }
@@ -27,7 +27,7 @@ void ShowImage(BuiltinCall& call, bool patternEdit, const char* function) {
     const int scale = FindImageScale(scaleName);
     if (scale < 0) Refuse(kMsgUnknownScale, scaleName, "color");
     const Operand& arg = call.Arg("m");
-    const TMatrix* m = AsMatrix(arg.object);
+    const Matrix* m = AsMatrix(arg.object);
     if (!m) Refuse(kMsgParamType, "m", function);
     const Selection sel = arg.ResolvedSelection();
     ImageRequest request;

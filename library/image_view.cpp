@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 
 namespace zarn {
 
@@ -65,7 +65,7 @@ Palette BuildPalette(int scale, bool reverse) {
     return p;
 }
 
-ImageStats ComputeStats(const TMatrix& m, double range, double origin) {
+ImageStats ComputeStats(const Matrix& m, double range, double origin) {
     ImageStats s;
     // Bins need a finite grid; any other width makes one bin per value.
     s.range = range > 0 && std::isfinite(range) && std::isfinite(origin) ? range : 0;
@@ -95,7 +95,7 @@ namespace {
 
 // A bin per distinct value, as the tree's value mode makes them, by sorting:
 // far quicker than a million insertions. NaN cells fall in no bin.
-void ValueBins(ImageStats& s, const TMatrix& m) {
+void ValueBins(ImageStats& s, const Matrix& m) {
     std::vector<double>& v = s.binLower;
     v.reserve(size_t(m.count()));
     const double* cells = m.data();
@@ -109,12 +109,12 @@ void ValueBins(ImageStats& s, const TMatrix& m) {
 // Intervals on the frequency tree's grid, whose origin moves down as lower
 // values arrive. A cell that is not finite would move it without end: it
 // falls in no bin.
-void IntervalBins(ImageStats& s, const TMatrix& m) {
-    TArbolAVL tree(s.range, s.origin);
+void IntervalBins(ImageStats& s, const Matrix& m) {
+    FrequencyTree tree(s.range, s.origin);
     const double* cells = m.data();
     for (int64_t i = 0, n = m.count(); i < n; ++i)
         if (std::isfinite(cells[i])) tree.Insert(cells[i]);
-    for (const TArbolAVL::Bin* bin : tree.Bins()) {
+    for (const FrequencyTree::Bin* bin : tree.Bins()) {
         s.binLower.push_back(bin->lower);
         s.binUpper.push_back(bin->upper);
     }
@@ -122,7 +122,7 @@ void IntervalBins(ImageStats& s, const TMatrix& m) {
 
 }  // namespace
 
-void BuildBins(ImageStats& s, const TMatrix& m) {
+void BuildBins(ImageStats& s, const Matrix& m) {
     if (s.binned) return;
     s.binned = true;
     s.binLower.clear();
@@ -290,7 +290,7 @@ void PaintRow(PixelBuffer& buf, const ImageLayout& l, const Rgb* line, int row) 
 
 }  // namespace
 
-void PaintCells(PixelBuffer& buf, const ImageLayout& l, const TMatrix& m, const ImageStats& stats,
+void PaintCells(PixelBuffer& buf, const ImageLayout& l, const Matrix& m, const ImageStats& stats,
                 const Palette& palette, int scale) {
     if (l.tooLarge || !buf.pixels) return;
     std::vector<Rgb> line(size_t(std::max(buf.width, l.drawing.right + 1)));
@@ -305,7 +305,7 @@ void PaintCells(PixelBuffer& buf, const ImageLayout& l, const TMatrix& m, const 
     }
 }
 
-void PaintCell(PixelBuffer& buf, const ImageLayout& l, const TMatrix& m, const ImageStats& stats,
+void PaintCell(PixelBuffer& buf, const ImageLayout& l, const Matrix& m, const ImageStats& stats,
                const Palette& palette, int scale, int row, int col) {
     if (l.tooLarge || !buf.pixels || row < l.window.firstRow || row > l.window.lastRow ||
         col < l.window.firstCol || col > l.window.lastCol)

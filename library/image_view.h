@@ -41,9 +41,9 @@ struct ImageStats {
     // The bins in ascending order (ordinal = index), in contiguous memory for lookups.
     std::vector<double> binLower, binUpper;
 };
-ImageStats ComputeStats(const TMatrix& m, double range, double origin);
+ImageStats ComputeStats(const Matrix& m, double range, double origin);
 // Finds the bins of the cells, unless they are there.
-void BuildBins(ImageStats& stats, const TMatrix& m);
+void BuildBins(ImageStats& stats, const Matrix& m);
 
 // The palette entry of a value. The scale "all" takes the ordinal of its bin,
 // reusing the 256 colours cyclically past the 256th bin (entry 0 without bins).
@@ -58,7 +58,7 @@ struct CellWindow {
     int firstRow = 1, lastRow = 1, firstCol = 1, lastCol = 1;
     bool operator==(const CellWindow&) const = default;
 };
-inline CellWindow WholeMatrix(const TMatrix& m) { return {1, m.rows(), 1, m.cols()}; }
+inline CellWindow WholeMatrix(const Matrix& m) { return {1, m.rows(), 1, m.cols()}; }
 
 // Pixel rectangle; right and bottom are exclusive.
 struct PixelRect {
@@ -118,10 +118,10 @@ struct PixelBuffer {
 };
 
 // Paints the visible cells, each one pixel larger on its right and bottom.
-void PaintCells(PixelBuffer& buffer, const ImageLayout& layout, const TMatrix& m,
+void PaintCells(PixelBuffer& buffer, const ImageLayout& layout, const Matrix& m,
                 const ImageStats& stats, const Palette& palette, int scale);
 // Repaints one visible cell as PaintCells leaves it.
-void PaintCell(PixelBuffer& buffer, const ImageLayout& layout, const TMatrix& m, const ImageStats& stats,
+void PaintCell(PixelBuffer& buffer, const ImageLayout& layout, const Matrix& m, const ImageStats& stats,
                const Palette& palette, int scale, int row, int col);
 
 }  // namespace zarn

@@ -29,13 +29,13 @@ void Pattern(BuiltinCall& call) {
     const std::string& over = call.Text("over");
     if (over != "FALSE" && over != "TRUE") Refuse(kMsgValueNotAllowed, "over", "FALSE, TRUE");
     const Operand& target = call.Arg("m");
-    const TMatrixAbstract* m = AsAnyMatrix(target.object);
+    const MatrixBase* m = AsAnyMatrix(target.object);
     if (!m) Refuse(kMsgParamType, "m", "pattern");
     const Operand& val = call.Arg("val");
     const bool textValue = val.kind == Kind::String;
     if (textValue == IsMatrix(m)) Refuse(kMsgKindOfValue);
 
-    std::unique_ptr<TObject> copy = m->clone();
+    std::unique_ptr<Value> copy = m->clone();
     const Operand& par = call.Arg("par");
     PatternJob job;
     job.target = AsAnyMatrix(copy.get());

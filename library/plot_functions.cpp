@@ -11,12 +11,12 @@ namespace zarn {
 
 namespace {
 
-std::vector<double> RowValues(const TMatrix& m, int32_t row, int32_t colFrom, int32_t colTo) {
+std::vector<double> RowValues(const Matrix& m, int32_t row, int32_t colFrom, int32_t colTo) {
     const double* first = m.data() + size_t(row - 1) * size_t(m.cols()) + size_t(colFrom - 1);
     return std::vector<double>(first, first + (colTo - colFrom + 1));
 }
 
-std::vector<double> ColumnValues(const TMatrix& m, int32_t col, int32_t rowFrom, int32_t rowTo) {
+std::vector<double> ColumnValues(const Matrix& m, int32_t col, int32_t rowFrom, int32_t rowTo) {
     std::vector<double> v;
     v.reserve(size_t(rowTo - rowFrom + 1));
     for (int32_t r = rowFrom; r <= rowTo; ++r) v.push_back(m.at(r, col));
@@ -30,7 +30,7 @@ std::vector<double> VectorOf(const MatrixBlock& b) {
     return ColumnValues(*b.m, b.s.colFrom, b.s.rowFrom, b.s.rowTo);
 }
 
-std::string ColumnTitle(const TMatrix& m, int32_t col) {
+std::string ColumnTitle(const Matrix& m, int32_t col) {
     std::string name = m.GetColName(col);
     return name.empty() ? "Col " + std::to_string(col) : name;
 }
@@ -67,7 +67,7 @@ bool SeriesOfPlot(const MatrixBlock& x, const MatrixBlock& y, std::vector<PlotSe
     return true;
 }
 
-std::vector<PlotSeries> SeriesOfPlotY(const TMatrix& m) {
+std::vector<PlotSeries> SeriesOfPlotY(const Matrix& m) {
     std::vector<PlotSeries> out;
     out.reserve(size_t(m.cols()));
     for (int32_t c = 1; c <= m.cols(); ++c) {
@@ -99,7 +99,7 @@ void Plot(BuiltinCall& call) {
 
 void PlotY(BuiltinCall& call) {
     call.SetResultKind(Kind::Nothing);
-    const TMatrix* m = AsMatrix(call.Arg("m").object);
+    const Matrix* m = AsMatrix(call.Arg("m").object);
     if (!m) Refuse(kMsgParamType, "m", "plot.y");
     PlotRequest request;
     request.series = SeriesOfPlotY(*m);

@@ -11,7 +11,7 @@ namespace zarn {
 
 // A numeric matrix argument with its selection resolved to 1-based bounds.
 struct MatrixBlock {
-    const TMatrix* m = nullptr;  // null: the argument was left out
+    const Matrix* m = nullptr;  // null: the argument was left out
     Selection s;
 };
 
@@ -23,6 +23,6 @@ bool SeriesOfPlot(const MatrixBlock& x, const MatrixBlock& y, std::vector<PlotSe
 
 // The series of plot.y(m): every column of the whole matrix against its row
 // position; unnamed columns keep the chart's default title.
-std::vector<PlotSeries> SeriesOfPlotY(const TMatrix& m);
+std::vector<PlotSeries> SeriesOfPlotY(const Matrix& m);
 
 }  // namespace zarn

@@ -19,7 +19,7 @@
 #include "interp/messages.h"
 #include "library/host_services.h"
 #include "plugin/contract.h"
-#include "values/nombre.h"
+#include "values/short_name.h"
 
 namespace zarn {
 

@@ -336,7 +336,7 @@ static void SetSeed(BuiltinCall& call) {
         return;
     }
     double r = std::nearbyint(seed.number);  // halves to even in the default rounding mode
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw TFault("Value out of range for an integer");
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Fault("Value out of range for an integer");
     ctx.randSeed = uint32_t(int32_t(r));
 }
 

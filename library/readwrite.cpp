@@ -165,7 +165,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     if (ok && S_ISREG(st.st_mode)) {
         if (uint64_t(st.st_size) > MemoryLimit()) {
             std::fclose(f);
-            throw TFault(std::string("File too large to read: ") + std::to_string(st.st_size) + " bytes");
+            throw Fault(std::string("File too large to read: ") + std::to_string(st.st_size) + " bytes");
         }
         bytes.resize(size_t(st.st_size));
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
@@ -175,7 +175,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     for (size_t got; ok && (got = std::fread(more, 1, sizeof more, f)) > 0;) {
         if (bytes.size() + got > MemoryLimit()) {
             std::fclose(f);
-            throw TFault("File too large to read");
+            throw Fault("File too large to read");
         }
         bytes.append(more, got);
     }
@@ -306,7 +306,7 @@ ReadOutcome ReadDelimitedText(std::string_view text, const ReadOptions& o) {
     if (first.rows == 0) numeric = true;  // no data: one row of zeros
 
     // Second pass: fill.
-    std::unique_ptr<TMatrixAbstract> m;
+    std::unique_ptr<MatrixBase> m;
     Walk second;
     if (numeric) {
         auto num = NewMatrix(first.rows, cols);
@@ -317,7 +317,7 @@ ReadOutcome ReadDelimitedText(std::string_view text, const ReadOptions& o) {
         m = std::move(num);
     } else {
         auto str = NewStringMatrix(first.rows, cols);
-        TNombre* cells = str->data();
+        ShortName* cells = str->data();
         second.Run(text, o, [&](int64_t r, int64_t c, std::string_view f) {
             if (c < cols) cells[r * cols + c].assign(f);
         });
@@ -345,7 +345,7 @@ ReadOutcome ReadDelimitedFile(const std::string& path, const ReadOptions& option
     return ReadDelimitedText(text, options);
 }
 
-bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const Selection& b,
+bool WriteDelimitedFile(const std::string& path, const MatrixBase& m, const Selection& b,
                         const WriteOptions& o) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -380,8 +380,8 @@ bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const
             if (buf.size() > kChunk) flush();
         }
     }
-    const TMatrix* num = AsMatrix(&m);
-    const TMatrixString* str = AsMatrixString(&m);
+    const Matrix* num = AsMatrix(&m);
+    const StringMatrix* str = AsMatrixString(&m);
     // Room for the widest fixed form: 309 integer digits, the point and the decimals.
     char cell[320 + 400];
     for (int32_t r = b.rowFrom; r <= b.rowTo && ok; ++r) {

@@ -25,7 +25,7 @@ struct ReadOutcome {
     int message = 0;  // 0 done, kMsgCannotRead or kMsgReadLine
     // For 138: the line's number in the file, ": " and the line in double quotes.
     std::string detail;
-    std::unique_ptr<TMatrixAbstract> matrix;
+    std::unique_ptr<MatrixBase> matrix;
 };
 
 // Parses the text of a file (Latin-1, lines ending in LF or CR LF) in two
@@ -49,7 +49,7 @@ struct WriteOptions {
 
 // Writes the block of m with CR LF line ends. On any write error the file is
 // removed and false returned.
-bool WriteDelimitedFile(const std::string& path, const TMatrixAbstract& m, const Selection& block,
+bool WriteDelimitedFile(const std::string& path, const MatrixBase& m, const Selection& block,
                         const WriteOptions& options);
 
 }  // namespace zarn

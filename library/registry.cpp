@@ -41,7 +41,7 @@ void RegisterBuiltins(Context& ctx) {
     if (declared.size() != std::size(kStartupOrder))
         throw std::logic_error("built-in functions and their start-up order differ");
 
-    TTablaFunciones& table = *ctx.functions;
+    FunctionTable& table = *ctx.functions;
     for (std::string_view name : kStartupOrder) {
         const auto f = declared.find(name);
         if (f == declared.end())

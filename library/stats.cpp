@@ -10,7 +10,7 @@
 
 #include "interp/context.h"
 #include "library/builtins.h"
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 
 namespace zarn {
 
@@ -50,7 +50,7 @@ void RunningSums::Add(const double* x, int64_t count) {
 // --- selected blocks --------------------------------------------------------
 
 // The selection of a matrix argument, kept inside the matrix.
-static Selection ClampedSelection(const Operand& slot, const TMatrixAbstract& m) {
+static Selection ClampedSelection(const Operand& slot, const MatrixBase& m) {
     Selection s = slot.ResolvedSelection();
     s.rowFrom = std::max(s.rowFrom, 1);
     s.colFrom = std::max(s.colFrom, 1);
@@ -65,7 +65,7 @@ struct Block {
     const double* first = nullptr;
     int32_t rows = 0, cols = 0;
     size_t stride = 0;
-    const TMatrix* m = nullptr;
+    const Matrix* m = nullptr;
     int32_t colFrom = 1;
 
     const double* row(int32_t r) const { return first + size_t(r) * stride; }
@@ -73,7 +73,7 @@ struct Block {
 
 static Block BlockOf(const Operand& slot) {
     Block b;
-    const TMatrix* m = AsMatrix(slot.object);
+    const Matrix* m = AsMatrix(slot.object);
     if (!m) {
         b.first = &slot.number;
         b.rows = b.cols = 1;
@@ -97,11 +97,11 @@ static std::vector<Block> BlocksOf(std::span<const Operand> slots) {
     return blocks;
 }
 
-static void CopyNames(TMatrix& out, const Block& b) {
+static void CopyNames(Matrix& out, const Block& b) {
     if (b.m && b.cols > 0) CopyColNames(&out, 1, b.m, b.colFrom, b.colFrom + b.cols - 1);
 }
 
-static void Give(BuiltinCall& call, std::unique_ptr<TMatrix> m) { call.Return(std::move(m), Kind::Matrix); }
+static void Give(BuiltinCall& call, std::unique_ptr<Matrix> m) { call.Return(std::move(m), Kind::Matrix); }
 
 // Messages of this unit that have no name in the shared table.
 constexpr int kMsgRowsDiffer = 105;
@@ -240,7 +240,7 @@ static Handler ByCell(Reduce how) {
 // --- element-wise functions ---------------------------------------------------
 
 template <typename F>
-static std::unique_ptr<TMatrix> MapBlock(const Block& b, F f) {
+static std::unique_ptr<Matrix> MapBlock(const Block& b, F f) {
     auto out = NewMatrix(b.rows, b.cols);
     double* y = out->data();
     for (int32_t r = 0; r < b.rows; ++r) {
@@ -307,9 +307,9 @@ static void Logarithm(BuiltinCall& call) {
 static void FrequencyTable(BuiltinCall& call) {
     const Operand& var = call.Arg("var");
     double range = call.Number("range"), origin = call.Number("min");
-    if (const TMatrixString* text = AsMatrixString(var.object)) {
+    if (const StringMatrix* text = AsMatrixString(var.object)) {
         if (range > 0) Refuse(kMsgTextInterval);
-        TArbolAVL tree(-1);
+        FrequencyTree tree(-1);
         Selection sel = ClampedSelection(var, *text);
         for (int32_t r = sel.rowFrom; r <= sel.rowTo; ++r)
             for (int32_t c = sel.colFrom; c <= sel.colTo; ++c) tree.Insert(text->at(r, c).view());
@@ -317,7 +317,7 @@ static void FrequencyTable(BuiltinCall& call) {
         return;
     }
     if (!(range >= 0)) Refuse(kMsgNegativeInterval);
-    TArbolAVL tree(range, origin);
+    FrequencyTree tree(range, origin);
     Block b = BlockOf(var);
     for (int32_t r = 0; r < b.rows; ++r) {
         const double* x = b.row(r);

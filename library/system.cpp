@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/builtins.h"
 #include "library/process.h"
 #include "library/readwrite.h"
@@ -34,7 +34,7 @@ std::string MessageLine(const Context& ctx, int number, std::string_view param =
 }
 
 void ReturnLines(BuiltinCall& call, std::vector<std::string> lines) {
-    call.Return(std::make_unique<TLines>(std::move(lines)), Kind::Lines);
+    call.Return(std::make_unique<TextLines>(std::move(lines)), Kind::Lines);
 }
 
 void ReturnNothing(BuiltinCall& call) { call.SetResultKind(Kind::Nothing); }
@@ -99,9 +99,9 @@ void LoadWorkspace(BuiltinCall& call) {
 void SaveWorkspace(BuiltinCall& call) {
     const std::string& file = call.Text("file");
     switch (call.ctx.globals->SaveWorkspace(SystemName(file))) {
-    case TTablaVariables::SaveResult::Saved: return ReturnNothing(call);
-    case TTablaVariables::SaveResult::Empty: Refuse(kMsgNoVariables, {});
-    case TTablaVariables::SaveResult::Failed: Refuse(kMsgCannotCreate, file);
+    case VariableTable::SaveResult::Saved: return ReturnNothing(call);
+    case VariableTable::SaveResult::Empty: Refuse(kMsgNoVariables, {});
+    case VariableTable::SaveResult::Failed: Refuse(kMsgCannotCreate, file);
     }
 }
 
@@ -162,7 +162,7 @@ void Source(BuiltinCall& call) {
 void Getwd(BuiltinCall& call) {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::current_path(ec);
-    if (ec) throw TFault("The current directory is not available: " + ec.message());
+    if (ec) throw Fault("The current directory is not available: " + ec.message());
     auto m = NewStringMatrix(1, 1);
     m->at(1, 1).assign(ToLatin1(dir.string()));
     call.Return(std::move(m), Kind::MatrixString);
@@ -222,7 +222,7 @@ void Read(BuiltinCall& call) {
 
 void Write(BuiltinCall& call) {
     const Operand& matrix = call.Arg("matrix");
-    const TMatrixAbstract* m = AsAnyMatrix(matrix.object);
+    const MatrixBase* m = AsAnyMatrix(matrix.object);
     if (!m) Refuse(kMsgParamType, "[matrix]", "write");
     Selection s = matrix.ResolvedSelection();
     s.rowFrom = std::clamp(s.rowFrom, 1, m->rows());

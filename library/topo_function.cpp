@@ -10,7 +10,7 @@ namespace {
 
 void Topo(BuiltinCall& call) {
     const Operand& heights = call.Arg("altmatrix");
-    const TMatrix* obs = AsMatrix(heights.object);
+    const Matrix* obs = AsMatrix(heights.object);
     const int32_t nr = TruncToInt32(call.Number("nr"));
     const int32_t nc = TruncToInt32(call.Number("nc"));
     if (!obs) Refuse(kMsgParamType, "altmatrix", "topo");

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "values/kind.h"
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -59,7 +59,7 @@ struct ArgumentRecord {
     int32_t fieldFrom = 0;
     int32_t fieldTo = 0;
     double number = 0;          // an integer or real argument
-    TObject* object = nullptr;  // matrix, string matrix or list, or none
+    Value* object = nullptr;  // matrix, string matrix or list, or none
     Kind kind = Kind::Nothing;    // value kind (values/kind.h): 0 integer .. 8 list, 10 nothing
     bool owned = false;         // the host releases the object after the call
 };
@@ -73,23 +73,23 @@ struct ArgumentList {
 // A model function: 0 success (the host takes the result object, read by the
 // kind stored in resultKind: 6, 7, 8 or 10), any other code a message (the host
 // releases whatever is in *result). Results are made through the host services.
-using ModelFunction = int32_t (*)(ArgumentList* args, TObject** result, Kind* resultKind);
+using ModelFunction = int32_t (*)(ArgumentList* args, Value** result, Kind* resultKind);
 
 // --- host services ---
 
 // Seventeen entries in a fixed order; the plug-in copies what it needs during
 // RegFunciones. Texts are zero-terminated Latin-1.
 struct HostServiceTable {
-    TLista* (*NewList)();                                          // 0
-    TMatrix* (*NewMatrix)(int32_t rows, int32_t cols);             // 1: zeros, sizes below 1 become 1
-    TMatrixString* (*NewStringMatrix)(int32_t rows, int32_t cols); // 2: empty cells
+    List* (*NewList)();                                          // 0
+    Matrix* (*NewMatrix)(int32_t rows, int32_t cols);             // 1: zeros, sizes below 1 become 1
+    StringMatrix* (*NewStringMatrix)(int32_t rows, int32_t cols); // 2: empty cells
     // The list owns the value from then on, even when it cannot be added.
-    void (*ListAdd)(TLista* list, const char* name, TMatrixAbstract* value);  // 3
-    void (*GrowMatrix)(TMatrixAbstract* matrix, int32_t n);        // 4: n zero rows; n < 0 nothing
+    void (*ListAdd)(List* list, const char* name, MatrixBase* value);  // 3
+    void (*GrowMatrix)(MatrixBase* matrix, int32_t n);        // 4: n zero rows; n < 0 nothing
     uint32_t (*GetRandSeed)();                                     // 5
     void (*SetRandSeed)(uint32_t seed);                            // 6
-    TObject* (*FindVariable)(const char* name);                    // 7: the workspace keeps it
-    void (*SetVariable)(const char* name, TObject* value);         // 8: the workspace takes it
+    Value* (*FindVariable)(const char* name);                    // 7: the workspace keeps it
+    void (*SetVariable)(const char* name, Value* value);         // 8: the workspace takes it
     void (*ShowProgress)(int32_t year, int32_t maximum, int32_t position);  // 9
     bool (*RegisterFunction)(const char* name, Kind resultKind, ModelFunction function,
                              const char* help);                    // 10: false if the name is taken
@@ -112,7 +112,7 @@ static_assert(sizeof(HostServiceTable) == 17 * sizeof(void*), "seventeen service
 
 // One function of the plug-in. The fixed-size names make an over-long name a
 // compile error in the plug-in's table.
-struct TDefF {
+struct FunctionDefinition {
     char name[32];           // up to 31 characters
     ModelFunction function;  // none: the entry is skipped
     const char* help;        // built-in help, replaced from the language file
@@ -124,8 +124,8 @@ constexpr uint16_t kDefScalarAsMatrix = 2048;  // numbers and strings arrive as 
 constexpr uint16_t DefAccepts(Kind kind) { return KindBit(kind); }
 
 // One parameter, grouped by function in declaration order.
-struct TDefP {
-    int32_t function;         // 1-based index into the TDefF table; 0 marks an empty entry
+struct ParameterDefinition {
+    int32_t function;         // 1-based index into the FunctionDefinition table; 0 marks an empty entry
     char name[26];            // up to 25 characters
     uint16_t mask;            // bit k accepts kind k (k <= 8); 1024 null default; 2048 scalar as matrix
     bool hasDefault;

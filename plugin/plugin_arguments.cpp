@@ -34,7 +34,7 @@ bool IsNumber(const ArgumentRecord& arg) { return arg.kind == Kind::Integer || a
 // Calls match(position) for the argument's text or each selected cell; a cell
 // that matches nothing stops the walk and is reported through fail(row, col, text).
 template <class Match, class Fail>
-bool EachText(const ArgumentRecord& arg, const TDefP& param, Allowed allowed, Match match,
+bool EachText(const ArgumentRecord& arg, const ParameterDefinition& param, Allowed allowed, Match match,
               Fail fail) {
     if (!arg.object) {
         const int i = Position(arg.text.view(), allowed);
@@ -46,7 +46,7 @@ bool EachText(const ArgumentRecord& arg, const TDefP& param, Allowed allowed, Ma
         return true;
     }
     const Block b = SelectedBlock(arg);
-    const TMatrixString* s = AsMatrixString(b.matrix);
+    const StringMatrix* s = AsMatrixString(b.matrix);
     if (!s) {
         SetParams(param.name, Join(allowed));
         return false;
@@ -64,14 +64,14 @@ bool EachText(const ArgumentRecord& arg, const TDefP& param, Allowed allowed, Ma
     return true;
 }
 
-void NameOnly(const TDefP& param) { SetParams(param.name); }
+void NameOnly(const ParameterDefinition& param) { SetParams(param.name); }
 
 }  // namespace
 
 Block SelectedBlock(const ArgumentRecord& arg) {
     Block b;
-    const TObject* o = arg.object;
-    const TMatrixAbstract* m = AsAnyMatrix(o);
+    const Value* o = arg.object;
+    const MatrixBase* m = AsAnyMatrix(o);
     if (!m) return b;
     b.matrix = m;
     auto resolve = [](int32_t from, int32_t to, int32_t extent, int32_t& outFrom, int32_t& outTo) {
@@ -83,17 +83,17 @@ Block SelectedBlock(const ArgumentRecord& arg) {
     return b;
 }
 
-bool IsAllowed(const ArgumentRecord& arg, const TDefP& param, Allowed allowed) {
+bool IsAllowed(const ArgumentRecord& arg, const ParameterDefinition& param, Allowed allowed) {
     return EachText(arg, param, allowed, [](int) {},
                     [&](int32_t, int32_t, std::string_view) { NameOnly(param); });
 }
 
-bool AllowedIndex(const ArgumentRecord& arg, const TDefP& param, Allowed allowed, int& index) {
+bool AllowedIndex(const ArgumentRecord& arg, const ParameterDefinition& param, Allowed allowed, int& index) {
     return EachText(arg, param, allowed, [&](int i) { index = i; },
                     [&](int32_t, int32_t, std::string_view) { NameOnly(param); });
 }
 
-bool AllowedSet(const ArgumentRecord& arg, const TDefP& param, Allowed allowed,
+bool AllowedSet(const ArgumentRecord& arg, const ParameterDefinition& param, Allowed allowed,
                 std::vector<bool>& set) {
     set.assign(allowed.size(), false);
     return EachText(arg, param, allowed, [&](int i) { set[size_t(i)] = true; },
@@ -107,7 +107,7 @@ bool AllowedSet(const ArgumentRecord& arg, const TDefP& param, Allowed allowed,
                     });
 }
 
-bool CheckSize(const ArgumentRecord& arg, const TDefP& param, int32_t minRows, int32_t maxRows,
+bool CheckSize(const ArgumentRecord& arg, const ParameterDefinition& param, int32_t minRows, int32_t maxRows,
                int32_t minCols, int32_t maxCols) {
     bool ok;
     if (const Block b = SelectedBlock(arg); b.matrix) {
@@ -122,7 +122,7 @@ bool CheckSize(const ArgumentRecord& arg, const TDefP& param, int32_t minRows, i
     return false;
 }
 
-std::unique_ptr<TMatrix> AsRowVector(const ArgumentRecord& arg) {
+std::unique_ptr<Matrix> AsRowVector(const ArgumentRecord& arg) {
     const Block b = SelectedBlock(arg);
     if (!b.matrix) {
         auto one = NewMatrix(1, 1);
@@ -130,7 +130,7 @@ std::unique_ptr<TMatrix> AsRowVector(const ArgumentRecord& arg) {
         return one;
     }
     auto row = NewMatrix(1, b.rows() * b.cols());
-    const TMatrix* m = AsMatrix(b.matrix);
+    const Matrix* m = AsMatrix(b.matrix);
     double* out = row->data();
     for (int32_t r = b.rowFrom; r <= b.rowTo; ++r)
         for (int32_t c = b.colFrom; c <= b.colTo; ++c) *out++ = m ? m->at(r, c) : 0.0;
@@ -139,18 +139,18 @@ std::unique_ptr<TMatrix> AsRowVector(const ArgumentRecord& arg) {
 
 namespace {
 
-std::unique_ptr<TMatrixAbstract> CopyBlock(const Block& b) {
-    std::unique_ptr<TMatrixAbstract> copy;
-    if (const TMatrix* m = AsMatrix(b.matrix)) {
+std::unique_ptr<MatrixBase> CopyBlock(const Block& b) {
+    std::unique_ptr<MatrixBase> copy;
+    if (const Matrix* m = AsMatrix(b.matrix)) {
         auto n = NewMatrix(b.rows(), b.cols());
         double* out = n->data();
         for (int32_t r = b.rowFrom; r <= b.rowTo; ++r)
             for (int32_t c = b.colFrom; c <= b.colTo; ++c) *out++ = m->at(r, c);
         copy = std::move(n);
     } else {
-        const TMatrixString* s = AsMatrixString(b.matrix);
+        const StringMatrix* s = AsMatrixString(b.matrix);
         auto n = NewStringMatrix(b.rows(), b.cols());
-        TNombre* out = n->data();
+        ShortName* out = n->data();
         for (int32_t r = b.rowFrom; r <= b.rowTo; ++r)
             for (int32_t c = b.colFrom; c <= b.colTo; ++c) *out++ = s->at(r, c);
         copy = std::move(n);
@@ -160,13 +160,13 @@ std::unique_ptr<TMatrixAbstract> CopyBlock(const Block& b) {
     return copy;
 }
 
-std::unique_ptr<TMatrixAbstract> TextCell(std::string_view text) {
+std::unique_ptr<MatrixBase> TextCell(std::string_view text) {
     auto s = NewStringMatrix(1, 1);
     s->at(1, 1).assign(text);
     return s;
 }
 
-std::unique_ptr<TMatrixAbstract> NumberCell(double x) {
+std::unique_ptr<MatrixBase> NumberCell(double x) {
     auto m = NewMatrix(1, 1);
     m->at(1, 1) = x;
     return m;
@@ -174,12 +174,12 @@ std::unique_ptr<TMatrixAbstract> NumberCell(double x) {
 
 }  // namespace
 
-std::unique_ptr<TLista> ArgumentsToList(const ArgumentList& args, const TDefP* params) {
+std::unique_ptr<List> ArgumentsToList(const ArgumentList& args, const ParameterDefinition* params) {
     auto list = NewList();
     for (int32_t i = 0; i < args.count; ++i) {
         const ArgumentRecord& a = args.records[i];
-        const TDefP& p = params[i];
-        std::unique_ptr<TMatrixAbstract> value;
+        const ParameterDefinition& p = params[i];
+        std::unique_ptr<MatrixBase> value;
         switch (a.kind) {
         case Kind::Integer:
         case Kind::Real: value = NumberCell(a.number); break;

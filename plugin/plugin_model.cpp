@@ -8,23 +8,23 @@
 
 namespace zarn::plugin {
 
-TPlugin::TPlugin(const TPluginTables& tables, TModelHooks* hooks)
+ModelPlugin::ModelPlugin(const ModelTables& tables, ModelExtension* hooks)
     : tables_(tables),
       hooks_(hooks ? hooks : &noHooks_),
       registered_(size_t(tables.functionCount), 0),
       info_(size_t(tables.infoLast + 1)) {}
 
-void TPlugin::SyncApp(const HostApplication* application, FocusConsoleRoutine focusConsole) {
+void ModelPlugin::SyncApp(const HostApplication* application, FocusConsoleRoutine focusConsole) {
     hasDisplay_ = application && application->hasDisplay;
     focusConsole_ = focusConsole;
 }
 
-bool TPlugin::RegFunciones(const char** failedNames, const HostServiceTable* services) {
+bool ModelPlugin::RegFunciones(const char** failedNames, const HostServiceTable* services) {
     if (services) KeepServices(*services);
     failedNames_.clear();
     const HostServiceTable& host = Host();
     for (int i = 0; i < tables_.functionCount; ++i) {
-        const TDefF& f = tables_.functions[i];
+        const FunctionDefinition& f = tables_.functions[i];
         registered_[size_t(i)] = 0;
         if (!f.function) continue;
         registered_[size_t(i)] = host.RegisterFunction && host.RegisterFunction(f.name, Kind::Integer, f.function, f.help);
@@ -33,7 +33,7 @@ bool TPlugin::RegFunciones(const char** failedNames, const HostServiceTable* ser
         failedNames_ += f.name;
     }
     for (int i = 0; i < tables_.paramCount && host.RegisterParameter; ++i) {
-        const TDefP& p = tables_.params[i];
+        const ParameterDefinition& p = tables_.params[i];
         if (p.function < 1 || p.function > tables_.functionCount || !registered_[size_t(p.function - 1)])
             continue;
         host.RegisterParameter(tables_.functions[p.function - 1].name, p.name, p.mask, p.hasDefault,
@@ -45,7 +45,7 @@ bool TPlugin::RegFunciones(const char** failedNames, const HostServiceTable* ser
     return failedNames_.empty();
 }
 
-bool TPlugin::DesRegFunciones() {
+bool ModelPlugin::DesRegFunciones() {
     if (!hooks_->MayRelease()) return false;
     hooks_->Release();
     const HostServiceTable& host = Host();
@@ -58,7 +58,7 @@ bool TPlugin::DesRegFunciones() {
     return true;
 }
 
-const char* TPlugin::MsgInfo(int32_t code) {
+const char* ModelPlugin::MsgInfo(int32_t code) {
     if (code == kMsgInfoDescription) return Keep(info_[0]);
     if (code == kMsgInfoFirstParam) return Keep(FirstParam());
     if (code == kMsgInfoSecondParam) return Keep(SecondParam());
@@ -67,17 +67,17 @@ const char* TPlugin::MsgInfo(int32_t code) {
     return Keep(FormatText(ErrorText(kModelErrorFirst), {std::to_string(code)}));
 }
 
-bool TPlugin::WriteIni(const char* settingsPath) {
+bool ModelPlugin::WriteIni(const char* settingsPath) {
     if (settingsPath) hooks_->WritePlacements(settingsPath);
     return true;
 }
 
-bool TPlugin::ReadIni(const char* settingsPath) {
+bool ModelPlugin::ReadIni(const char* settingsPath) {
     if (settingsPath) hooks_->ReadPlacements(settingsPath);
     return true;
 }
 
-bool TPlugin::LangLoad(const char* language) {
+bool ModelPlugin::LangLoad(const char* language) {
     const std::string given = language ? language : "";
     std::string code = given;
     for (char& c : code)
@@ -97,12 +97,12 @@ bool TPlugin::LangLoad(const char* language) {
         const std::string help = catalogue_.GetString(tables_.helpSection, tables_.functions[i].name, "");
         if (!help.empty()) host.SetFunctionHelp(tables_.functions[i].name, help.c_str());
     }
-    const TLangStrings::TranslationError& e = catalogue_.translationError();
+    const Catalogue::TranslationError& e = catalogue_.translationError();
     if (e.flag) SetParams(e.original, e.translation);
     return !e.flag;
 }
 
-bool TPlugin::LangGet(const char* path) {
+bool ModelPlugin::LangGet(const char* path) {
     if (!path) return false;
     catalogue_.Clear();
     hooks_->ExtractTexts(catalogue_);
@@ -118,19 +118,19 @@ bool TPlugin::LangGet(const char* path) {
     return catalogue_.SaveFile(path);
 }
 
-bool TPlugin::IsRegistered(int index) const {
+bool ModelPlugin::IsRegistered(int index) const {
     return index >= 0 && index < tables_.functionCount && registered_[size_t(index)];
 }
 
-const std::string& TPlugin::Info(int i) const {
+const std::string& ModelPlugin::Info(int i) const {
     static const std::string none;
     return i >= 0 && i <= tables_.infoLast ? info_[size_t(i)] : none;
 }
 
 // The English built-in catalogue is the one source of the texts until a
 // language is loaded; its texts are never translation errors.
-void TPlugin::LoadBuiltInTexts() {
-    TLangStrings english;
+void ModelPlugin::LoadBuiltInTexts() {
+    Catalogue english;
     english.LoadBuiltIn(1);
     for (std::string& s : errors_) s.clear();
     for (std::string& s : info_) s.clear();
@@ -138,7 +138,7 @@ void TPlugin::LoadBuiltInTexts() {
     english.LoadMessages(info_.data(), tables_.infoLast, 0, tables_.infoSection);
 }
 
-const char* TPlugin::Keep(std::string text) {
+const char* ModelPlugin::Keep(std::string text) {
     msgBuffer_ = std::move(text);
     return msgBuffer_.c_str();
 }

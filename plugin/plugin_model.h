@@ -2,7 +2,7 @@
 // registration from its definition tables, its message tables and language
 // catalogue, and the behaviour behind the eight entry points. A model defines
 // the entry points itself (they must live in its own objects to be exported)
-// and forwards each to one TPlugin.
+// and forwards each to one ModelPlugin.
 #pragma once
 
 #include <array>
@@ -16,9 +16,9 @@
 namespace zarn::plugin {
 
 // What a model adds to the common behaviour: its state and its windows.
-class TModelHooks {
+class ModelExtension {
 public:
-    virtual ~TModelHooks() = default;
+    virtual ~ModelExtension() = default;
     // The close query of the open simulation windows; false keeps the plug-in loaded.
     virtual bool MayRelease() { return true; }
     // Releases the model state and every window.
@@ -27,14 +27,14 @@ public:
     virtual void WritePlacements(const std::string& settingsPath) {}
     virtual void ReadPlacements(const std::string& settingsPath) {}
     // Writes the captions and hints of every window (dialogs created for the moment).
-    virtual void ExtractTexts(TLangStrings& catalogue) {}
+    virtual void ExtractTexts(Catalogue& catalogue) {}
 };
 
 // The fixed description of a model.
-struct TPluginTables {
-    const TDefF* functions = nullptr;
+struct ModelTables {
+    const FunctionDefinition* functions = nullptr;
     int functionCount = 0;
-    const TDefP* params = nullptr;
+    const ParameterDefinition* params = nullptr;
     int paramCount = 0;
     // Language-file sections: errors 500..522, information 0..infoLast, help by function name.
     const char* errorSection = "";
@@ -43,11 +43,11 @@ struct TPluginTables {
     int infoLast = 0;
 };
 
-class TPlugin {
+class ModelPlugin {
 public:
-    explicit TPlugin(const TPluginTables& tables, TModelHooks* hooks = nullptr);
-    TPlugin(const TPlugin&) = delete;
-    TPlugin& operator=(const TPlugin&) = delete;
+    explicit ModelPlugin(const ModelTables& tables, ModelExtension* hooks = nullptr);
+    ModelPlugin(const ModelPlugin&) = delete;
+    ModelPlugin& operator=(const ModelPlugin&) = delete;
 
     // --- the entry points ---
     void SyncApp(const HostApplication* application, FocusConsoleRoutine focusConsole);
@@ -64,29 +64,29 @@ public:
     void FocusConsole() const {
         if (focusConsole_) focusConsole_();
     }
-    // Function `index` (0-based in the TDefF table) was registered by this plug-in.
+    // Function `index` (0-based in the FunctionDefinition table) was registered by this plug-in.
     bool IsRegistered(int index) const;
-    // Parameter definition `index` (0-based in the TDefP table).
-    const TDefP& Param(int index) const { return tables_.params[index]; }
+    // Parameter definition `index` (0-based in the ParameterDefinition table).
+    const ParameterDefinition& Param(int index) const { return tables_.params[index]; }
     // Information text i (0..infoLast) in the current language, unformatted.
     const std::string& Info(int i) const;
     const std::string& ErrorText(int code) const { return errors_[code - kModelErrorFirst]; }
-    TLangStrings& catalogue() { return catalogue_; }
+    Catalogue& catalogue() { return catalogue_; }
 
 private:
     void LoadBuiltInTexts();
     const char* Keep(std::string text);
 
-    TPluginTables tables_;
-    TModelHooks* hooks_;
-    TModelHooks noHooks_;
+    ModelTables tables_;
+    ModelExtension* hooks_;
+    ModelExtension noHooks_;
     bool hasDisplay_ = false;
     FocusConsoleRoutine focusConsole_ = nullptr;
     std::vector<char> registered_;
     std::string failedNames_;
     std::array<std::string, kModelErrorCount> errors_;
     std::vector<std::string> info_;
-    TLangStrings catalogue_;
+    Catalogue catalogue_;
     std::string msgBuffer_;
 };
 

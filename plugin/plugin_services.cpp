@@ -14,7 +14,7 @@ std::string firstParam, secondParam;
 // A service used before registration is a fault of the plug-in, not a crash.
 template <class Fn>
 Fn Need(Fn fn) {
-    if (!fn) throw TFault("Host service used before registration");
+    if (!fn) throw Fault("Host service used before registration");
     return fn;
 }
 
@@ -24,18 +24,18 @@ void KeepServices(const HostServiceTable& table) { services = table; }
 
 const HostServiceTable& Host() { return services; }
 
-std::unique_ptr<TLista> NewList() { return std::unique_ptr<TLista>(Need(services.NewList)()); }
+std::unique_ptr<List> NewList() { return std::unique_ptr<List>(Need(services.NewList)()); }
 
-std::unique_ptr<TMatrix> NewMatrix(int32_t rows, int32_t cols) {
-    return std::unique_ptr<TMatrix>(Need(services.NewMatrix)(rows, cols));
+std::unique_ptr<Matrix> NewMatrix(int32_t rows, int32_t cols) {
+    return std::unique_ptr<Matrix>(Need(services.NewMatrix)(rows, cols));
 }
 
-std::unique_ptr<TMatrixString> NewStringMatrix(int32_t rows, int32_t cols) {
-    return std::unique_ptr<TMatrixString>(Need(services.NewStringMatrix)(rows, cols));
+std::unique_ptr<StringMatrix> NewStringMatrix(int32_t rows, int32_t cols) {
+    return std::unique_ptr<StringMatrix>(Need(services.NewStringMatrix)(rows, cols));
 }
 
-void ListAdd(TLista& list, std::string_view name, std::unique_ptr<TMatrixAbstract> value) {
-    const std::string cut(name.substr(0, TNombre::kMax));
+void ListAdd(List& list, std::string_view name, std::unique_ptr<MatrixBase> value) {
+    const std::string cut(name.substr(0, ShortName::kMax));
     Need(services.ListAdd)(&list, cut.c_str(), value.release());
 }
 
@@ -47,9 +47,9 @@ void SetParams(std::string_view first, std::string_view second) {
 const std::string& FirstParam() { return firstParam; }
 const std::string& SecondParam() { return secondParam; }
 
-TSharedSeed::TSharedSeed() : seed_(Need(services.GetRandSeed)()) {}
+SharedSeed::SharedSeed() : seed_(Need(services.GetRandSeed)()) {}
 
-TSharedSeed::~TSharedSeed() {
+SharedSeed::~SharedSeed() {
     if (services.SetRandSeed) services.SetRandSeed(seed_);
 }
 

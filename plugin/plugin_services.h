@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "plugin/contract.h"
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 
 namespace zarn::plugin {
@@ -21,10 +21,10 @@ const HostServiceTable& Host();
 
 // Values made by the host. A plug-in may release them itself (the host's
 // code runs for that) as long as it is loaded.
-std::unique_ptr<TLista> NewList();
-std::unique_ptr<TMatrix> NewMatrix(int32_t rows, int32_t cols);
-std::unique_ptr<TMatrixString> NewStringMatrix(int32_t rows, int32_t cols);
-void ListAdd(TLista& list, std::string_view name, std::unique_ptr<TMatrixAbstract> value);
+std::unique_ptr<List> NewList();
+std::unique_ptr<Matrix> NewMatrix(int32_t rows, int32_t cols);
+std::unique_ptr<StringMatrix> NewStringMatrix(int32_t rows, int32_t cols);
+void ListAdd(List& list, std::string_view name, std::unique_ptr<MatrixBase> value);
 
 // The first and second "%s" of the plug-in's messages, each up to 128 characters.
 void SetParams(std::string_view first, std::string_view second = {});
@@ -33,12 +33,12 @@ const std::string& SecondParam();
 
 // The host's random state, borrowed for one model function: read on
 // construction, handed back on destruction, so host and plug-in draw one sequence.
-class TSharedSeed {
+class SharedSeed {
 public:
-    TSharedSeed();
-    ~TSharedSeed();
-    TSharedSeed(const TSharedSeed&) = delete;
-    TSharedSeed& operator=(const TSharedSeed&) = delete;
+    SharedSeed();
+    ~SharedSeed();
+    SharedSeed(const SharedSeed&) = delete;
+    SharedSeed& operator=(const SharedSeed&) = delete;
     uint32_t& seed() { return seed_; }
 
 private:

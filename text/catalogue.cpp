@@ -1,4 +1,4 @@
-// catalogue.cpp: TLangStrings, reading and writing INI language catalogues.
+// catalogue.cpp: Catalogue, reading and writing INI language catalogues.
 #include "text/catalogue.h"
 
 #include <cstdio>
@@ -60,25 +60,25 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-bool TLangStrings::LoadBuiltIn(int number) {
+bool Catalogue::LoadBuiltIn(int number) {
     if (number != 1 && number != 2) return false;
     const std::string_view bytes = embedded::find(number == 1 ? "en.ini" : "es.ini");
     return !bytes.empty() && Parse(bytes);
 }
 
-bool TLangStrings::LoadFile(const std::string& path) {
+bool Catalogue::LoadFile(const std::string& path) {
     std::string bytes;
     return ReadFile(path, bytes) && LoadText(bytes);
 }
 
-bool TLangStrings::LoadText(std::string_view bytes) {
+bool Catalogue::LoadText(std::string_view bytes) {
     return Parse(ToLatin1(bytes));
 }
 
 // Builds the new catalogue aside so that a malformed text leaves the current one intact.
-bool TLangStrings::Parse(std::string_view text) {
+bool Catalogue::Parse(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return false;
-    TLangStrings fresh;
+    Catalogue fresh;
     std::string section;
     bool inSection = false;
     while (!text.empty()) {
@@ -110,7 +110,7 @@ bool TLangStrings::Parse(std::string_view text) {
     return true;
 }
 
-std::string TLangStrings::Text() const {
+std::string Catalogue::Text() const {
     std::string out;
     for (const Section& s : sections_) {
         if (!out.empty()) out += "\r\n";
@@ -127,7 +127,7 @@ std::string TLangStrings::Text() const {
     return out;
 }
 
-bool TLangStrings::SaveFile(const std::string& path) const {
+bool Catalogue::SaveFile(const std::string& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     const std::string text = Text();
@@ -136,20 +136,20 @@ bool TLangStrings::SaveFile(const std::string& path) const {
     return !out.fail();
 }
 
-const TLangStrings::Entry* TLangStrings::FindEntry(std::string_view section,
+const Catalogue::Entry* Catalogue::FindEntry(std::string_view section,
                                                    std::string_view key) const {
     const auto it = keyIndex_.find(KeyIndexName(section, key));
     if (it == keyIndex_.end()) return nullptr;
     return &sections_[it->second.first].entries[it->second.second];
 }
 
-std::string TLangStrings::GetString(std::string_view section, std::string_view key,
+std::string Catalogue::GetString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
     const Entry* e = FindEntry(section, key);
     return std::string(e ? std::string_view(e->value) : defaultValue);
 }
 
-void TLangStrings::SetString(std::string_view section, std::string_view key,
+void Catalogue::SetString(std::string_view section, std::string_view key,
                              std::string_view value) {
     const auto [keyIt, newKey] = keyIndex_.try_emplace(KeyIndexName(section, key));
     if (!newKey) {
@@ -163,17 +163,17 @@ void TLangStrings::SetString(std::string_view section, std::string_view key,
     entries.push_back({std::string(key), std::string(value)});
 }
 
-bool TLangStrings::HasSection(std::string_view section) const {
+bool Catalogue::HasSection(std::string_view section) const {
     return sectionIndex_.contains(Lower(section));
 }
 
-void TLangStrings::Clear() {
+void Catalogue::Clear() {
     sections_.clear();
     sectionIndex_.clear();
     keyIndex_.clear();
 }
 
-void TLangStrings::LoadMessages(std::string* table, int lastIndex, int firstNumber,
+void Catalogue::LoadMessages(std::string* table, int lastIndex, int firstNumber,
                                 std::string_view section) {
     for (int i = 0; i <= lastIndex; ++i) {
         std::string& current = table[i];
@@ -186,7 +186,7 @@ void TLangStrings::LoadMessages(std::string* table, int lastIndex, int firstNumb
     }
 }
 
-void TLangStrings::SaveMessages(const std::string* table, int lastIndex, int firstNumber,
+void Catalogue::SaveMessages(const std::string* table, int lastIndex, int firstNumber,
                                 std::string_view section) {
     for (int i = 0; i <= lastIndex; ++i)
         SetString(section, std::to_string(firstNumber + i), table[i]);

@@ -1,4 +1,4 @@
-// catalogue.h: TLangStrings, a language catalogue held in memory: INI sections
+// catalogue.h: Catalogue, a language catalogue held in memory: INI sections
 // of key/value texts kept in file order, loaded from the built-in catalogues
 // or a file, written back to a file, and read into the message tables.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace zarn {
 
-class TLangStrings {
+class Catalogue {
 public:
     struct Entry {
         std::string key, value;

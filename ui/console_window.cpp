@@ -423,7 +423,7 @@ bool ConsoleWindow::event(QEvent* e) {
 
 // ---------------------------------------------------------------- settings
 
-bool ConsoleWindow::ReadSettings(const TLangStrings& ini) {
+bool ConsoleWindow::ReadSettings(const Catalogue& ini) {
     const bool placed = PlacedWindow::ReadSettings(ini);
     const std::string help = ini.GetString(ToL1(SectionName()), "HelpOnLine", "");
     if (!help.empty()) {
@@ -433,7 +433,7 @@ bool ConsoleWindow::ReadSettings(const TLangStrings& ini) {
     return placed;
 }
 
-void ConsoleWindow::WriteSettings(TLangStrings& ini) const {
+void ConsoleWindow::WriteSettings(Catalogue& ini) const {
     PlacedWindow::WriteSettings(ini);
     ini.SetString(ToL1(SectionName()), "HelpOnLine",
                   syntaxHintsAction_->isChecked() ? "1" : "0");

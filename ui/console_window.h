@@ -70,13 +70,13 @@ public:
     // CloseQuery once: true from then on.
     bool ApproveClose();
 
-    bool ReadSettings(const TLangStrings& ini) override;
-    void WriteSettings(TLangStrings& ini) const override;
+    bool ReadSettings(const Catalogue& ini) override;
+    void WriteSettings(Catalogue& ini) const override;
 
     // The menus the frame shows in its menu bar.
     QList<QMenu*> Menus() const;
     QPlainTextEdit* editor() const { return editor_; }
-    TConsole& console() { return console_; }
+    Console& console() { return console_; }
     bool continuation() const { return continuation_; }
     bool running() const { return running_ > 0; }
     InputState inputState() const { return inputState_; }
@@ -125,7 +125,7 @@ private:
     QString Info(int number) const;
 
     Context& ctx_;
-    TConsole console_;
+    Console console_;
 
     QPlainTextEdit* editor_ = nullptr;
     QFrame* hintPanel_ = nullptr;
@@ -133,7 +133,7 @@ private:
     QTextEdit* hintText_ = nullptr;
     QListView* nameList_ = nullptr;
     SyntaxHintList* syntaxHints_ = nullptr;
-    TCallHintTracker hintTracker_;
+    CallHintTracker hintTracker_;
     std::array<QLabel*, 4> panels_{};
     QProgressBar* progressBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

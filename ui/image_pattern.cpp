@@ -345,8 +345,8 @@ bool PatternPanel::ReadProbability(double& p) {
 }
 
 // Empty cells are 0; the first cell that is no number is selected and named.
-bool PatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par) {
-    auto m = std::make_shared<TMatrix>(grid->rowCount(), grid->columnCount());
+bool PatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<Matrix>& par) {
+    auto m = std::make_shared<Matrix>(grid->rowCount(), grid->columnCount());
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
             const QTableWidgetItem* item = grid->item(r, c);
@@ -363,8 +363,8 @@ bool PatternPanel::ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par) {
     return true;
 }
 
-bool PatternPanel::ReadGradient(std::shared_ptr<TMatrix>& par) {
-    auto m = std::make_shared<TMatrix>(1, 4);
+bool PatternPanel::ReadGradient(std::shared_ptr<Matrix>& par) {
+    auto m = std::make_shared<Matrix>(1, 4);
     for (int i = 0; i < 4; ++i) {
         double v = 0;
         if (!ParseNumber(gradient_[i]->text(), v)) {

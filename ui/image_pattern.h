@@ -26,7 +26,7 @@ struct PatternOrder {
     PatternMethod method = PatternMethod::Rand;
     double value = 1;
     bool over = true;
-    std::shared_ptr<TMatrix> par;  // null: parNumber is the parameter
+    std::shared_ptr<Matrix> par;  // null: parNumber is the parameter
     double parNumber = 1;
 };
 
@@ -73,9 +73,9 @@ private:
 
     void Go(PatternMethod method);
     bool ReadValue(QLineEdit* field, double& value);
-    bool ReadGrid(QTableWidget* grid, std::shared_ptr<TMatrix>& par);
+    bool ReadGrid(QTableWidget* grid, std::shared_ptr<Matrix>& par);
     bool ReadProbability(double& p);
-    bool ReadGradient(std::shared_ptr<TMatrix>& par);
+    bool ReadGradient(std::shared_ptr<Matrix>& par);
     void ClampBounds();
     void ShowError(int message);
     // Message 148 naming a text that is no number, with the focus on its field.

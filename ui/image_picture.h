@@ -12,7 +12,7 @@
 namespace zarn {
 
 struct ImageScene {
-    const TMatrix* matrix = nullptr;
+    const Matrix* matrix = nullptr;
     const ImageStats* stats = nullptr;
     const Palette* palette = nullptr;
     int scale = kScaleGray;

@@ -23,7 +23,7 @@
 #include "interp/context.h"
 #include "interp/image_request.h"
 #include "interp/messages.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/pattern_function.h"
 #include "text/catalogue.h"
 #include "ui/dialogs.h"
@@ -414,14 +414,14 @@ void ImageWindow::SaveMatrix() {
     const QString name = AskText(this, Info(kInfoSaveMatrix), Info(kInfoVariableName));
     if (name.isEmpty()) return;
     std::string badChar;
-    const int check = TTablaVariables::CheckName(ToL1(name), &badChar);
+    const int check = VariableTable::CheckName(ToL1(name), &badChar);
     if (check != 0) {
         ctx_.params.Set(badChar);
         const int message = check == -1 ? kMsgNameTooLong : check == -2 ? kMsgNameFirstLetter : kMsgNameBadChar;
         ShowMessage(this, FromL1(ctx_.Message(message)).replace("\r\n", "\n"));
         return;
     }
-    ctx_.globals->Store(ToL1(name), std::make_unique<TMatrix>(matrix_));
+    ctx_.globals->Store(ToL1(name), std::make_unique<Matrix>(matrix_));
 }
 
 void ImageWindow::ClearMatrix() {

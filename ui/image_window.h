@@ -31,7 +31,7 @@ public:
     // The open image window, if any.
     static ImageWindow* Current();
 
-    const TMatrix& matrix() const { return matrix_; }
+    const Matrix& matrix() const { return matrix_; }
     const ImageLayout& layout() const { return layout_; }
     const ImageStats& stats() const { return stats_; }
     const QImage& picture() const { return picture_; }
@@ -72,7 +72,7 @@ private:
     QString Info(int number) const;
 
     Context& ctx_;
-    TMatrix matrix_;
+    Matrix matrix_;
     ImageStats stats_;
     Palette palette_{};
     double range_ = 0, origin_ = 0;

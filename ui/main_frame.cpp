@@ -75,7 +75,7 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
 
     setAcceptDrops(true);
     resize(1000, 720);
-    TLangStrings ini;
+    Catalogue ini;
     if (ini.LoadFile(ConfigFileName())) {
         ReadSettings(ini);
         ctx_.language = ini.GetString("Language", "Language", "en");
@@ -85,7 +85,7 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
 QMdiSubWindow* MainFrame::AddChild(PlacedWindow* window, Unplaced unplaced) {
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setWindowTitle(window->windowTitle());
-    TLangStrings ini;
+    Catalogue ini;
     ini.LoadFile(ConfigFileName());
     if (window->ReadSettings(ini)) {
         sub->show();
@@ -172,7 +172,7 @@ void MainFrame::UpdateWindowMenu() {
 bool MainFrame::SaveConfig() {
     const std::string path = ConfigFileName();
     // Sections of others (a model's settings) are kept.
-    TLangStrings ini;
+    Catalogue ini;
     ini.LoadFile(path);
     ini.SetString("Language", "Language", ctx_.language);
     for (PlacedWindow* window : OpenWindows()) window->WriteSettings(ini);
@@ -188,7 +188,7 @@ bool MainFrame::SaveConfig() {
 }
 
 bool MainFrame::LoadConfig() {
-    TLangStrings ini;
+    Catalogue ini;
     if (!ini.LoadFile(ConfigFileName())) {
         ctx_.params.Set(ToL1(SettingsPath()));
         ShowMessage(this, FromL1(ctx_.Message(kMsgCannotRead)).replace("\r\n", "\n"));

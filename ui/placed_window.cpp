@@ -27,7 +27,7 @@ std::vector<PlacedWindow*>& Registry() {
     return windows;
 }
 
-bool ReadInt(const TLangStrings& ini, const std::string& section, const char* key, int& value) {
+bool ReadInt(const Catalogue& ini, const std::string& section, const char* key, int& value) {
     const std::string text = ini.GetString(section, key, "");
     const char* end = text.data() + text.size();
     const char* first = text.data();
@@ -191,7 +191,7 @@ void PlacedWindow::ApplyPlacement(const Placement& p) {
     if (p.state == WindowState::Maximised) w->setWindowState(Qt::WindowMaximized);
 }
 
-bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p) {
+bool ReadPlacement(const Catalogue& ini, const QString& section, Placement& p) {
     const std::string s = ToL1(section);
     Placement read;
     if (!ReadInt(ini, s, "Left", read.left) || !ReadInt(ini, s, "Top", read.top) ||
@@ -204,7 +204,7 @@ bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p
     return true;
 }
 
-void WritePlacement(TLangStrings& ini, const QString& section, const Placement& p) {
+void WritePlacement(Catalogue& ini, const QString& section, const Placement& p) {
     const std::string s = ToL1(section);
     ini.SetString(s, "Left", std::to_string(p.left));
     ini.SetString(s, "Top", std::to_string(p.top));
@@ -213,16 +213,16 @@ void WritePlacement(TLangStrings& ini, const QString& section, const Placement& 
     ini.SetString(s, "State", std::to_string(StateNumber(p.state)));
 }
 
-bool PlacedWindow::ReadSettings(const TLangStrings& ini) {
+bool PlacedWindow::ReadSettings(const Catalogue& ini) {
     Placement p;
     if (!ReadPlacement(ini, SectionName(), p)) return false;
     ApplyPlacement(p);
     return true;
 }
 
-void PlacedWindow::WriteSettings(TLangStrings& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
+void PlacedWindow::WriteSettings(Catalogue& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
 
-void PlacedWindow::Translate(const TLangStrings& catalogue) {
+void PlacedWindow::Translate(const Catalogue& catalogue) {
     const std::string section = ToL1(objectName());
     if (!catalogue.HasSection(section)) return;
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
@@ -233,7 +233,7 @@ void PlacedWindow::Translate(const TLangStrings& catalogue) {
     });
 }
 
-void PlacedWindow::Extract(TLangStrings& catalogue) const {
+void PlacedWindow::Extract(Catalogue& catalogue) const {
     const std::string section = ToL1(objectName());
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {
         const std::string name = ToL1(o->objectName());

@@ -10,7 +10,7 @@
 
 namespace zarn {
 
-class TLangStrings;
+class Catalogue;
 
 enum class WindowState { Normal, Minimised, Maximised };
 
@@ -32,15 +32,15 @@ public:
 
     // Placement keys of this window's section; false (nothing changes) when
     // the section holds no usable bounds.
-    virtual bool ReadSettings(const TLangStrings& ini);
-    virtual void WriteSettings(TLangStrings& ini) const;
+    virtual bool ReadSettings(const Catalogue& ini);
+    virtual void WriteSettings(Catalogue& ini) const;
     Placement CurrentPlacement() const;
     void ApplyPlacement(const Placement& p);
 
     // Captions and hints of the components from the window's catalogue section,
     // and back; nothing happens when the catalogue has no such section.
-    void Translate(const TLangStrings& catalogue);
-    void Extract(TLangStrings& catalogue) const;
+    void Translate(const Catalogue& catalogue);
+    void Extract(Catalogue& catalogue) const;
 
     // The open windows, oldest first.
     static const std::vector<PlacedWindow*>& OpenWindows();
@@ -55,7 +55,7 @@ private:
 };
 
 // Reads a placement from a settings section; false when absent or unusable.
-bool ReadPlacement(const TLangStrings& ini, const QString& section, Placement& p);
-void WritePlacement(TLangStrings& ini, const QString& section, const Placement& p);
+bool ReadPlacement(const Catalogue& ini, const QString& section, Placement& p);
+void WritePlacement(Catalogue& ini, const QString& section, const Placement& p);
 
 }  // namespace zarn

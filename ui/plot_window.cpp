@@ -55,7 +55,7 @@ constexpr int kMaxTicks = 11;
 constexpr const char* kSaveFilter = "Bitmaps (*.bmp);;PNG images (*.png);;SVG pictures (*.svg)";
 
 // Absent or unreadable keys keep the current state.
-bool ReadBool(const TLangStrings& ini, const QString& section, const char* key, bool current) {
+bool ReadBool(const Catalogue& ini, const QString& section, const char* key, bool current) {
     const QString v = FromL1(ini.GetString(ToL1(section), key, "")).trimmed().toLower();
     if (v == "1" || v == "true") return true;
     if (v == "0" || v == "false") return false;
@@ -382,14 +382,14 @@ void PlotWindow::Save() {
 
 bool PlotWindow::panelVisible() const { return !seriesPanel_->isHidden(); }
 
-bool PlotWindow::ReadSettings(const TLangStrings& ini) {
+bool PlotWindow::ReadSettings(const Catalogue& ini) {
     const bool placed = PlacedWindow::ReadSettings(ini);
     viewPanelAction_->setChecked(ReadBool(ini, SectionName(), "Buttons", viewPanelAction_->isChecked()));
     viewLegendAction_->setChecked(ReadBool(ini, SectionName(), "Legend", viewLegendAction_->isChecked()));
     return placed;
 }
 
-void PlotWindow::WriteSettings(TLangStrings& ini) const {
+void PlotWindow::WriteSettings(Catalogue& ini) const {
     PlacedWindow::WriteSettings(ini);
     const std::string section = ToL1(SectionName());
     ini.SetString(section, "Buttons", viewPanelAction_->isChecked() ? "1" : "0");

@@ -53,8 +53,8 @@ public:
     void ShowRequest(const PlotRequest& request);
 
     // Placement plus the series panel (`Buttons`) and the legend (`Legend`).
-    bool ReadSettings(const TLangStrings& ini) override;
-    void WriteSettings(TLangStrings& ini) const override;
+    bool ReadSettings(const Catalogue& ini) override;
+    void WriteSettings(Catalogue& ini) const override;
 
     // The chart as a picture of the kind the name asks for; false when the
     // file could not be written.

@@ -79,11 +79,11 @@ bool QtFrontend::OpenDocument(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
 }
 
-void QtFrontend::ApplyToAllForms(TLangStrings& catalogue) {
+void QtFrontend::ApplyToAllForms(Catalogue& catalogue) {
     for (PlacedWindow* window : PlacedWindow::OpenWindows()) window->Translate(catalogue);
 }
 
-void QtFrontend::ExtractAllForms(TLangStrings& catalogue) {
+void QtFrontend::ExtractAllForms(Catalogue& catalogue) {
     for (PlacedWindow* window : PlacedWindow::OpenWindows()) window->Extract(catalogue);
 }
 

@@ -31,8 +31,8 @@ public:
     bool ShowImage(const ImageRequest& request) override;
     bool ShowPlot(const PlotRequest& request) override;
     void FocusConsole() override;
-    void ApplyToAllForms(TLangStrings& catalogue) override;
-    void ExtractAllForms(TLangStrings& catalogue) override;
+    void ApplyToAllForms(Catalogue& catalogue) override;
+    void ExtractAllForms(Catalogue& catalogue) override;
 
 private:
     ConsoleWindow* console_ = nullptr;

@@ -10,7 +10,7 @@
 
 #include "interp/context.h"
 #include "interp/function_table.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "ui/ui_text.h"
 
 namespace zarn {
@@ -18,17 +18,17 @@ namespace zarn {
 // The list as the view shows it: functions in red, variables in blue.
 class NameListModel : public QAbstractListModel {
 public:
-    explicit NameListModel(const TSintaxNames& names) : names_(names) {}
+    explicit NameListModel(const SyntaxNames& names) : names_(names) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(names_.Entries().size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount({})) return {};
-        const TSintaxNames::Entry& e = names_.Entries()[size_t(index.row())];
+        const SyntaxNames::Entry& e = names_.Entries()[size_t(index.row())];
         if (role == Qt::DisplayRole) return FromL1(e.text);
         if (role == Qt::ForegroundRole)
-            return e.kind == TSintaxNames::NameKind::Function ? QColor(Qt::red) : QColor(Qt::blue);
+            return e.kind == SyntaxNames::NameKind::Function ? QColor(Qt::red) : QColor(Qt::blue);
         return {};
     }
 
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    const TSintaxNames& names_;
+    const SyntaxNames& names_;
 };
 
 SyntaxHintList::SyntaxHintList(Context& ctx, QPlainTextEdit* editor, QListView* list,
@@ -60,20 +60,20 @@ SyntaxHintList::SyntaxHintList(Context& ctx, QPlainTextEdit* editor, QListView* 
       model_(std::make_unique<NameListModel>(names_)) {
     model_->Reset([this] {
         for (const FunctionEntry* f : ctx_.functions->Entries())
-            names_.AddName(f->name + "()", TSintaxNames::NameKind::Function);
-        for (const TTablaVariables::Entry& v : ctx_.globals->Listing())
-            names_.AddName(v.name, TSintaxNames::NameKind::Variable);
+            names_.AddName(f->name + "()", SyntaxNames::NameKind::Function);
+        for (const VariableTable::Entry& v : ctx_.globals->Listing())
+            names_.AddName(v.name, SyntaxNames::NameKind::Variable);
     });
     list_->setModel(model_.get());
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(list_, &QListView::doubleClicked, this, &SyntaxHintList::Pick);
 
-    TTablaFunciones& functions = *ctx_.functions;
-    functions.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::NameKind::Function); };
+    FunctionTable& functions = *ctx_.functions;
+    functions.onNameAdded = [this](const std::string& t) { AddName(t, SyntaxNames::NameKind::Function); };
     functions.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
-    TTablaVariables& globals = *ctx_.globals;
-    globals.onNameAdded = [this](const std::string& t) { AddName(t, TSintaxNames::NameKind::Variable); };
+    VariableTable& globals = *ctx_.globals;
+    globals.onNameAdded = [this](const std::string& t) { AddName(t, SyntaxNames::NameKind::Variable); };
     globals.onNameRemoved = [this](const std::string& t) { RemoveName(t); };
     globals.onCleared = [this] { RemoveVariables(); };
 }
@@ -91,7 +91,7 @@ void SyntaxHintList::Detach() {
     ctx_.globals->onCleared = nullptr;
 }
 
-void SyntaxHintList::AddName(const std::string& text, TSintaxNames::NameKind kind) {
+void SyntaxHintList::AddName(const std::string& text, SyntaxNames::NameKind kind) {
     const int row = names_.AddName(text, kind);
     if (row >= 0) model_->Inserted(row);
     ShowSelection();

@@ -28,7 +28,7 @@ public:
                 QObject* parent = nullptr);
     ~SyntaxHintList() override;
 
-    void AddName(const std::string& text, TSintaxNames::NameKind kind);
+    void AddName(const std::string& text, SyntaxNames::NameKind kind);
     void RemoveName(const std::string& text);
     void RemoveVariables();
 
@@ -40,7 +40,7 @@ public:
     // Every key other than Tab.
     void ResetCompletion();
 
-    const TSintaxNames& names() const { return names_; }
+    const SyntaxNames& names() const { return names_; }
 
 private:
     // The input line and the caret in it; false when the caret is elsewhere.
@@ -54,7 +54,7 @@ private:
     QPlainTextEdit* editor_;
     QListView* list_;
     std::function<int()> inputStart_;
-    TSintaxNames names_;
+    SyntaxNames names_;
     std::unique_ptr<NameListModel> model_;
 };
 

@@ -17,7 +17,7 @@ struct Block {
     size_t stride;
     int32_t h, w;
     int32_t col0;          // first column, for the names
-    const TMatrix* m;      // null for a plain number
+    const Matrix* m;      // null for a plain number
     bool single() const { return h == 1 && w == 1; }
     bool contiguous() const { return single() || size_t(w) == stride; }
 };
@@ -96,11 +96,11 @@ static void Compute(ArithOp op, const Block& a, const Block& b, int32_t h, int32
 }
 
 // Result column j takes the left name at the left cursor, else the right one at its cursor.
-static void NameColumns(TMatrix& r, const Block& a, const Block& b) {
+static void NameColumns(Matrix& r, const Block& a, const Block& b) {
     for (int32_t j = 0; j < r.cols(); ++j) {
         // Copies: r may be one of the operands.
-        TNombre left = a.m ? a.m->colName(a.col0 + std::min(j, a.w - 1)) : TNombre();
-        TNombre right = b.m ? b.m->colName(b.col0 + std::min(j, b.w - 1)) : TNombre();
+        ShortName left = a.m ? a.m->colName(a.col0 + std::min(j, a.w - 1)) : ShortName();
+        ShortName right = b.m ? b.m->colName(b.col0 + std::min(j, b.w - 1)) : ShortName();
         r.SetColName(j + 1, left.view(), right.view());
     }
 }
@@ -115,7 +115,7 @@ static std::optional<ArithResult> FaultResult(ArithOp op, int flags) {
     return ArithResult::Done;
 }
 
-ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, std::unique_ptr<TMatrix>& result) {
+ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand& right, std::unique_ptr<Matrix>& result) {
     Block a, b;
     if (!Resolve(left, a) || !Resolve(right, b)) {
         result.reset();
@@ -133,10 +133,10 @@ ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand&
         return ArithResult::Shape;
     }
     // A result matrix the caller supplied is filled in place when it has the shape.
-    std::unique_ptr<TMatrix> fresh;
-    TMatrix* out = result.get();
+    std::unique_ptr<Matrix> fresh;
+    Matrix* out = result.get();
     if (!out || out->rows() != h || out->cols() != w) {
-        fresh = std::make_unique<TMatrix>(h, w);
+        fresh = std::make_unique<Matrix>(h, w);
         out = fresh.get();
     }
 
@@ -153,7 +153,7 @@ ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand&
 
     if (const std::optional<ArithResult> fault = FaultResult(op, flags); fault != ArithResult::Done) {
         result.reset();
-        if (!fault) throw TFault(FloatFaultText(flags));
+        if (!fault) throw Fault(FloatFaultText(flags));
         return *fault;
     }
     NameColumns(*out, a, b);
@@ -163,7 +163,7 @@ ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand&
 
 // --- block assignment -----------------------------------------------------
 
-static bool ValidBlock(const Selection& s, const TMatrixAbstract& m) {
+static bool ValidBlock(const Selection& s, const MatrixBase& m) {
     return s.rowFrom >= 1 && s.rowFrom <= s.rowTo && s.rowTo <= m.rows() && s.colFrom >= 1 &&
            s.colFrom <= s.colTo && s.colTo <= m.cols();
 }
@@ -205,11 +205,11 @@ static bool AssignBlockOf(M& target, const Selection& t, const M& source, const 
     return true;
 }
 
-bool AssignBlock(TMatrix& target, const Selection& t, const TMatrix& source, const Selection& s) {
+bool AssignBlock(Matrix& target, const Selection& t, const Matrix& source, const Selection& s) {
     return AssignBlockOf(target, t, source, s);
 }
 
-bool AssignBlock(TMatrixString& target, const Selection& t, const TMatrixString& source, const Selection& s) {
+bool AssignBlock(StringMatrix& target, const Selection& t, const StringMatrix& source, const Selection& s) {
     return AssignBlockOf(target, t, source, s);
 }
 

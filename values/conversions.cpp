@@ -17,7 +17,7 @@ namespace zarn {
 int32_t TruncToInt32(double x) {
     const double t = std::trunc(x);
     if (!(t >= std::numeric_limits<int32_t>::min() && t <= std::numeric_limits<int32_t>::max()))
-        throw TFault("Value out of range for an integer");
+        throw Fault("Value out of range for an integer");
     return int32_t(t);
 }
 
@@ -56,24 +56,24 @@ std::unique_ptr<M> NewSized(int64_t rows, int64_t cols) {
     rows = std::max<int64_t>(rows, 1);
     cols = std::max<int64_t>(cols, 1);
     if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max())
-        throw TFault("Value out of range for an integer");
+        throw Fault("Value out of range for an integer");
     try {
         return std::make_unique<M>(int32_t(rows), int32_t(cols));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    throw TFault("Not enough memory for a matrix of " + std::to_string(uint64_t(rows) * uint64_t(cols)) +
+    throw Fault("Not enough memory for a matrix of " + std::to_string(uint64_t(rows) * uint64_t(cols)) +
                  " cells");
 }
 
 }  // namespace
 
-std::unique_ptr<TMatrix> NewMatrix(int64_t rows, int64_t cols) {
-    return NewSized<TMatrix>(rows, cols);
+std::unique_ptr<Matrix> NewMatrix(int64_t rows, int64_t cols) {
+    return NewSized<Matrix>(rows, cols);
 }
 
-std::unique_ptr<TMatrixString> NewStringMatrix(int64_t rows, int64_t cols) {
-    return NewSized<TMatrixString>(rows, cols);
+std::unique_ptr<StringMatrix> NewStringMatrix(int64_t rows, int64_t cols) {
+    return NewSized<StringMatrix>(rows, cols);
 }
 
 }  // namespace zarn

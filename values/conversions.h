@@ -17,7 +17,7 @@ int32_t TruncToInt32(double x);
 std::string NumberText(double x);
 // New matrices of a computed size: a count below 1 becomes 1, a count beyond 32
 // bits is a range fault, a size the memory cannot hold a clean fault (never bad_alloc).
-std::unique_ptr<TMatrix> NewMatrix(int64_t rows, int64_t cols);
-std::unique_ptr<TMatrixString> NewStringMatrix(int64_t rows, int64_t cols);
+std::unique_ptr<Matrix> NewMatrix(int64_t rows, int64_t cols);
+std::unique_ptr<StringMatrix> NewStringMatrix(int64_t rows, int64_t cols);
 
 }  // namespace zarn

@@ -7,13 +7,13 @@
 
 namespace zarn {
 
-class TFault : public std::runtime_error {
+class Fault : public std::runtime_error {
 public:
-    explicit TFault(const std::string& text) : std::runtime_error(text) {}
+    explicit Fault(const std::string& text) : std::runtime_error(text) {}
 };
 
 // Raised by the stream readers on damaged or truncated data.
-[[noreturn]] inline void StreamFault() { throw TFault("er"); }
+[[noreturn]] inline void StreamFault() { throw Fault("er"); }
 
 }  // namespace zarn
 
@@ -31,9 +31,9 @@ inline const char* FloatFaultText(int flags) {
     return "Invalid floating-point operation";
 }
 
-// Raises a TFault when a floating-point fault flag is set.
+// Raises a Fault when a floating-point fault flag is set.
 inline void CheckFloatFaults() {
-    if (int f = std::fetestexcept(kFloatFaults)) throw TFault(FloatFaultText(f));
+    if (int f = std::fetestexcept(kFloatFaults)) throw Fault(FloatFaultText(f));
 }
 
 }  // namespace zarn

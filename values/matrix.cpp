@@ -61,7 +61,7 @@ static void ClampRange(int32_t& from, int32_t& to, int32_t extent) {
 
 // The block rf..rt x cf..ct of either kind of matrix, with the names of its columns.
 template <typename M>
-static std::unique_ptr<TMatrixAbstract> CopyBlock(const M& src, int32_t rf, int32_t rt, int32_t cf, int32_t ct) {
+static std::unique_ptr<MatrixBase> CopyBlock(const M& src, int32_t rf, int32_t rt, int32_t cf, int32_t ct) {
     ClampRange(rf, rt, src.rows());
     ClampRange(cf, ct, src.cols());
     auto m = std::make_unique<M>(rt - rf + 1, ct - cf + 1);
@@ -74,7 +74,7 @@ static std::unique_ptr<TMatrixAbstract> CopyBlock(const M& src, int32_t rf, int3
 
 // Checks the print bounds and makes the empty lines: the header and one per row.
 // Lower bounds of 0 are taken as 1.
-static bool StartPrint(const TMatrixAbstract& m, int32_t& rf, int32_t rt, int32_t& cf, int32_t ct,
+static bool StartPrint(const MatrixBase& m, int32_t& rf, int32_t rt, int32_t& cf, int32_t ct,
                        std::vector<std::string>& lines) {
     lines.clear();
     if (rf < 0 || cf < 0 || rt > m.rows() || ct > m.cols()) return false;
@@ -84,7 +84,7 @@ static bool StartPrint(const TMatrixAbstract& m, int32_t& rf, int32_t rt, int32_
     return true;
 }
 
-static std::string ColumnLabel(const TMatrixAbstract& m, int32_t col) {
+static std::string ColumnLabel(const MatrixBase& m, int32_t col) {
     if (!m.colName(col).empty()) return m.colName(col).str();
     return "[," + std::to_string(col) + "]";
 }
@@ -92,7 +92,7 @@ static std::string ColumnLabel(const TMatrixAbstract& m, int32_t col) {
 // The one-line form: the head, then each cell as appendCell writes it; a row
 // ends with ", "; the text stops with " ..." after the cell that takes it past 50.
 template <typename AppendCell>
-static std::string SummaryOf(const TMatrixAbstract& m, AppendCell appendCell) {
+static std::string SummaryOf(const MatrixBase& m, AppendCell appendCell) {
     std::string out;
     AppendF(out, " [%d, %d]: ", m.rows(), m.cols());
     for (int32_t r = 1; r <= m.rows(); ++r) {
@@ -105,7 +105,7 @@ static std::string SummaryOf(const TMatrixAbstract& m, AppendCell appendCell) {
     return out;
 }
 
-// --- TMatrixAbstract ------------------------------------------------------
+// --- MatrixBase ------------------------------------------------------
 
 // Column count of a new matrix, once its size is known to fit: a matrix the
 // system cannot hand out memory for is refused with a fault, since zero-filling
@@ -126,29 +126,29 @@ static size_t CheckedColumns(int32_t rows, int32_t cols, size_t cellBytes) {
         std::fclose(f);
     }
     if (cells > available / (cellBytes + 1))
-        throw TFault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
+        throw Fault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
     return size_t(cols);
 }
 
-TMatrixAbstract::TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes)
-    : TObject(c),
+MatrixBase::MatrixBase(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes)
+    : Value(c),
       rows_(AtLeastOne(rows)),
       cols_(AtLeastOne(cols)),
       names_(CheckedColumns(rows_, cols_, cellBytes)) {}
 
-bool TMatrixAbstract::SetColName(int32_t col, std::string_view name, std::string_view fallback) {
+bool MatrixBase::SetColName(int32_t col, std::string_view name, std::string_view fallback) {
     col = AtLeastOne(col);
     if (col > cols_) return false;
     names_[col - 1].assign(name.empty() ? fallback : name);
     return true;
 }
 
-std::string TMatrixAbstract::GetColName(int32_t col) const {
+std::string MatrixBase::GetColName(int32_t col) const {
     col = AtLeastOne(col);
     return col > cols_ ? std::string() : names_[col - 1].str();
 }
 
-bool TMatrixAbstract::FindColumn(std::string_view name, Selection& sel) const {
+bool MatrixBase::FindColumn(std::string_view name, Selection& sel) const {
     for (int32_t c = 1; c <= cols_; ++c) {
         if (names_[c - 1].view() != name) continue;
         sel = {1, rows_, c, c};
@@ -157,17 +157,17 @@ bool TMatrixAbstract::FindColumn(std::string_view name, Selection& sel) const {
     return false;
 }
 
-// --- TMatrix --------------------------------------------------------------
+// --- Matrix --------------------------------------------------------------
 
-TMatrix::TMatrix(int32_t rows, int32_t cols)
-    : TMatrixAbstract(ValueClass::Matrix, rows, cols, sizeof(double)),
+Matrix::Matrix(int32_t rows, int32_t cols)
+    : MatrixBase(ValueClass::Matrix, rows, cols, sizeof(double)),
       data_(size_t(rows_) * size_t(cols_), 0.0) {}
 
-std::unique_ptr<TMatrixAbstract> TMatrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf, int32_t ct) const {
+std::unique_ptr<MatrixBase> Matrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf, int32_t ct) const {
     return CopyBlock(*this, rf, rt, cf, ct);
 }
 
-int TMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<std::string>& lines) const {
+int Matrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<std::string>& lines) const {
     if (!StartPrint(*this, rf, rt, cf, ct, lines)) return 2;
     for (int32_t c = cf; c <= ct; ++c) {
         int k = 0, intWidth = 0;
@@ -183,21 +183,21 @@ int TMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<s
     return 0;
 }
 
-std::string TMatrix::Summary() const {
+std::string Matrix::Summary() const {
     return SummaryOf(*this, [this](std::string& out, int32_t r, int32_t c) {
         double x = at(r, c);
         AppendF(out, " %1.*f", CountDecimals(x, 0), x);
     });
 }
 
-void TMatrix::AddRows(int32_t n) {
+void Matrix::AddRows(int32_t n) {
     if (n <= 0) return;
-    if (int64_t(rows_) + n > std::numeric_limits<int32_t>::max()) throw TFault("Value out of range for an integer");
+    if (int64_t(rows_) + n > std::numeric_limits<int32_t>::max()) throw Fault("Value out of range for an integer");
     rows_ += n;
     data_.resize(size_t(rows_) * size_t(cols_), 0.0);
 }
 
-bool TMatrix::SetValue(int32_t row, int32_t col, double x) {
+bool Matrix::SetValue(int32_t row, int32_t col, double x) {
     row = AtLeastOne(row);
     col = AtLeastOne(col);
     if (row > rows_ || col > cols_) return false;
@@ -205,34 +205,34 @@ bool TMatrix::SetValue(int32_t row, int32_t col, double x) {
     return true;
 }
 
-bool TMatrix::TryGetValue(int32_t row, int32_t col, double& x) const {
+bool Matrix::TryGetValue(int32_t row, int32_t col, double& x) const {
     if (row < 1 || col < 1 || row > rows_ || col > cols_) return false;
     x = at(row, col);
     return true;
 }
 
-double TMatrix::GetByIndex(int64_t i) const {
+double Matrix::GetByIndex(int64_t i) const {
     return i >= 0 && i < count() ? data_[size_t(i)] : 0.0;
 }
 
-bool TMatrix::SetByIndex(int64_t i, double x) {
+bool Matrix::SetByIndex(int64_t i, double x) {
     if (i < 0 || i >= count()) return false;
     data_[size_t(i)] = x;
     return true;
 }
 
-// --- TMatrixString --------------------------------------------------------
+// --- StringMatrix --------------------------------------------------------
 
-TMatrixString::TMatrixString(int32_t rows, int32_t cols)
-    : TMatrixAbstract(ValueClass::MatrixString, rows, cols, sizeof(TNombre)),
+StringMatrix::StringMatrix(int32_t rows, int32_t cols)
+    : MatrixBase(ValueClass::MatrixString, rows, cols, sizeof(ShortName)),
       data_(size_t(rows_) * size_t(cols_)) {}
 
-std::unique_ptr<TMatrixAbstract> TMatrixString::CreateCopy(int32_t rf, int32_t rt, int32_t cf,
+std::unique_ptr<MatrixBase> StringMatrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf,
                                                            int32_t ct) const {
     return CopyBlock(*this, rf, rt, cf, ct);
 }
 
-int TMatrixString::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
+int StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
                          std::vector<std::string>& lines) const {
     if (!StartPrint(*this, rf, rt, cf, ct, lines)) return 2;
     for (int32_t c = cf; c <= ct; ++c) {
@@ -241,14 +241,14 @@ int TMatrixString::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
         for (int32_t r = rf; r <= rt; ++r) w = std::max(w, int(at(r, c).len));
         AppendF(lines[0], "  %*s  ", w, label.c_str());
         for (int32_t r = rf; r <= rt; ++r) {
-            const TNombre& t = at(r, c);
+            const ShortName& t = at(r, c);
             AppendF(lines[size_t(r - rf + 1)], " \"%*.*s\" ", w, int(t.len), t.text);
         }
     }
     return 0;
 }
 
-std::string TMatrixString::Summary() const {
+std::string StringMatrix::Summary() const {
     return SummaryOf(*this, [this](std::string& out, int32_t r, int32_t c) {
         out += " \"";
         out += at(r, c).view();
@@ -256,7 +256,7 @@ std::string TMatrixString::Summary() const {
     });
 }
 
-bool TMatrixString::SetText(int32_t row, int32_t col, std::string_view text) {
+bool StringMatrix::SetText(int32_t row, int32_t col, std::string_view text) {
     row = AtLeastOne(row);
     col = AtLeastOne(col);
     if (row > rows_ || col > cols_) return false;
@@ -266,30 +266,30 @@ bool TMatrixString::SetText(int32_t row, int32_t col, std::string_view text) {
 
 // --- queries that accept an absent matrix ---------------------------------
 
-void GetDims(const TMatrixAbstract* m, int32_t& rows, int32_t& cols) {
+void GetDims(const MatrixBase* m, int32_t& rows, int32_t& cols) {
     rows = m ? m->rows() : 0;
     cols = m ? m->cols() : 0;
 }
 
-int64_t Count(const TMatrixAbstract* m) { return m ? m->count() : 0; }
+int64_t Count(const MatrixBase* m) { return m ? m->count() : 0; }
 
-double GetValue(const TMatrixAbstract* m, int32_t row, int32_t col) {
-    const TMatrix* n = AsMatrix(m);
+double GetValue(const MatrixBase* m, int32_t row, int32_t col) {
+    const Matrix* n = AsMatrix(m);
     row = AtLeastOne(row);
     col = AtLeastOne(col);
     if (!n || row > n->rows() || col > n->cols()) return 0.0;
     return n->at(row, col);
 }
 
-std::string GetText(const TMatrixAbstract* m, int32_t row, int32_t col) {
-    const TMatrixString* s = AsMatrixString(m);
+std::string GetText(const MatrixBase* m, int32_t row, int32_t col) {
+    const StringMatrix* s = AsMatrixString(m);
     row = AtLeastOne(row);
     col = AtLeastOne(col);
     if (!s || row > s->rows() || col > s->cols()) return {};
     return s->at(row, col).str();
 }
 
-void CopyColNames(TMatrixAbstract* dest, int32_t destCol, const TMatrixAbstract* source, int32_t srcColFrom,
+void CopyColNames(MatrixBase* dest, int32_t destCol, const MatrixBase* source, int32_t srcColFrom,
                   int32_t srcColTo) {
     if (!dest || !source) return;
     destCol = AtLeastOne(destCol);
@@ -299,7 +299,7 @@ void CopyColNames(TMatrixAbstract* dest, int32_t destCol, const TMatrixAbstract*
     int32_t n = std::min(srcColTo - srcColFrom + 1, dest->cols() - destCol + 1);
     if (n <= 0) return;
     // Through a copy: dest and source may be the same matrix.
-    std::vector<TNombre> names(&source->colName(srcColFrom), &source->colName(srcColFrom) + n);
+    std::vector<ShortName> names(&source->colName(srcColFrom), &source->colName(srcColFrom) + n);
     for (int32_t i = 0; i < n; ++i) dest->SetColName(destCol + i, names[size_t(i)].view());
 }
 
@@ -317,7 +317,7 @@ static size_t CellSize(uint8_t code) {
     }
 }
 
-uint8_t TMatrix::StorageCode() const {
+uint8_t Matrix::StorageCode() const {
     // The NaN test comes before any ordered comparison, which would raise FE_INVALID.
     double lo = data_[0], hi = data_[0];
     for (double x : data_) {
@@ -353,7 +353,7 @@ constexpr size_t kChunk = 1 << 16;
 
 // Cells pass through a fixed chunk so a large matrix needs no second full-size buffer.
 template <typename T>
-static void WriteCellsAs(TStream& s, const double* x, size_t n) {
+static void WriteCellsAs(Stream& s, const double* x, size_t n) {
     unsigned char buf[kChunk];
     constexpr size_t per = kChunk / sizeof(T);
     for (size_t done = 0; done < n;) {
@@ -365,7 +365,7 @@ static void WriteCellsAs(TStream& s, const double* x, size_t n) {
 }
 
 template <typename T>
-static void ReadCellsAs(TStream& s, double* x, size_t n) {
+static void ReadCellsAs(Stream& s, double* x, size_t n) {
     unsigned char buf[kChunk];
     constexpr size_t per = kChunk / sizeof(T);
     for (size_t done = 0; done < n;) {
@@ -376,15 +376,15 @@ static void ReadCellsAs(TStream& s, double* x, size_t n) {
     }
 }
 
-static void WriteHead(TStream& s, uint8_t code, const TMatrixAbstract& m) {
+static void WriteHead(Stream& s, uint8_t code, const MatrixBase& m) {
     s.writeByte(code);
     s.writeInt32(m.rows());
     s.writeInt32(m.cols());
     s.writeDouble(double(m.rows()) * double(m.cols()));
-    s.write(&m.colName(1), size_t(m.cols()) * sizeof(TNombre));
+    s.write(&m.colName(1), size_t(m.cols()) * sizeof(ShortName));
 }
 
-void TMatrix::WriteToStream(TStream& s) const {
+void Matrix::WriteToStream(Stream& s) const {
     uint8_t code = StorageCode();
     WriteHead(s, code, *this);
     size_t n = data_.size();
@@ -403,35 +403,35 @@ void TMatrix::WriteToStream(TStream& s) const {
 
 // Reads rows, cols and count, and makes sure the stream holds the names and
 // cellSize bytes per cell before anything is allocated.
-static void ReadHead(TStream& s, size_t cellSize, int32_t& rows, int32_t& cols) {
+static void ReadHead(Stream& s, size_t cellSize, int32_t& rows, int32_t& cols) {
     rows = s.readInt32();
     cols = s.readInt32();
     double count = s.readDouble();
     if (rows < 1 || cols < 1 || count != double(rows) * double(cols)) StreamFault();
     uint64_t cells = uint64_t(rows) * uint64_t(cols);  // < 2^62
-    uint64_t nameBytes = uint64_t(cols) * sizeof(TNombre);
+    uint64_t nameBytes = uint64_t(cols) * sizeof(ShortName);
     uint64_t left = s.remaining();
     if (nameBytes > left || cells > (left - nameBytes) / cellSize) StreamFault();
 }
 
 // Names and text cells are read as their 26-byte records; a length beyond 25
 // means damage. The bytes after the length are cleared: old writers left junk there.
-static void ReadNombres(TStream& s, TNombre* p, size_t n) {
-    static_assert(sizeof(TNombre) == 26 && alignof(TNombre) == 1);
-    s.readExact(p, n * sizeof(TNombre));
+static void ReadShortNames(Stream& s, ShortName* p, size_t n) {
+    static_assert(sizeof(ShortName) == 26 && alignof(ShortName) == 1);
+    s.readExact(p, n * sizeof(ShortName));
     for (size_t i = 0; i < n; ++i) {
-        if (p[i].len > TNombre::kMax) StreamFault();
-        std::memset(p[i].text + p[i].len, 0, size_t(TNombre::kMax - p[i].len));
+        if (p[i].len > ShortName::kMax) StreamFault();
+        std::memset(p[i].text + p[i].len, 0, size_t(ShortName::kMax - p[i].len));
     }
 }
 
-std::unique_ptr<TMatrix> TMatrix::CreateFromStream(TStream& s) {
+std::unique_ptr<Matrix> Matrix::CreateFromStream(Stream& s) {
     uint8_t code = s.readByte();
     if (code != kCodeDouble && (code < kCodeDouble10 || code > kCodeDouble16)) StreamFault();
     int32_t rows, cols;
     ReadHead(s, CellSize(code), rows, cols);
-    auto m = std::make_unique<TMatrix>(rows, cols);
-    ReadNombres(s, m->names_.data(), m->names_.size());
+    auto m = std::make_unique<Matrix>(rows, cols);
+    ReadShortNames(s, m->names_.data(), m->names_.size());
     double* x = m->data();
     size_t n = m->data_.size();
     switch (code) {
@@ -449,17 +449,17 @@ std::unique_ptr<TMatrix> TMatrix::CreateFromStream(TStream& s) {
     return m;
 }
 
-void TMatrixString::WriteToStream(TStream& s) const {
+void StringMatrix::WriteToStream(Stream& s) const {
     WriteHead(s, kCodeString, *this);
-    s.write(data(), data_.size() * sizeof(TNombre));
+    s.write(data(), data_.size() * sizeof(ShortName));
 }
 
-std::unique_ptr<TMatrixString> TMatrixString::CreateFromStream(TStream& s) {
+std::unique_ptr<StringMatrix> StringMatrix::CreateFromStream(Stream& s) {
     int32_t rows, cols;
-    ReadHead(s, sizeof(TNombre), rows, cols);
-    auto m = std::make_unique<TMatrixString>(rows, cols);
-    ReadNombres(s, m->names_.data(), m->names_.size());
-    ReadNombres(s, m->data(), m->data_.size());
+    ReadHead(s, sizeof(ShortName), rows, cols);
+    auto m = std::make_unique<StringMatrix>(rows, cols);
+    ReadShortNames(s, m->names_.data(), m->names_.size());
+    ReadShortNames(s, m->data(), m->data_.size());
     return m;
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "values/nombre.h"
-#include "values/object.h"
+#include "values/short_name.h"
+#include "values/value.h"
 #include "values/stream.h"
 
 namespace zarn {
@@ -20,7 +20,7 @@ struct Selection {
 
 // Dimensions and column names shared by both matrix kinds. Never fewer than
 // one row and one column; names always has exactly cols entries.
-class TMatrixAbstract : public TObject {
+class MatrixBase : public Value {
 public:
     int32_t rows() const { return rows_; }
     int32_t cols() const { return cols_; }
@@ -28,7 +28,7 @@ public:
 
     // Copy of the block rowFrom..rowTo x colFrom..colTo (resolved 1-based bounds)
     // with the names of those columns.
-    virtual std::unique_ptr<TMatrixAbstract> CreateCopy(int32_t rowFrom, int32_t rowTo,
+    virtual std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo,
                                                         int32_t colFrom, int32_t colTo) const = 0;
     // Full printed form of a block: line 0 the header, then a line per row.
     // 0 done, 1 absent (not used by members), 2 bounds outside the matrix.
@@ -37,38 +37,38 @@ public:
     // One-line printed form of the whole matrix.
     virtual std::string Summary() const = 0;
     virtual void AddRows(int32_t n) = 0;
-    virtual void WriteToStream(TStream& s) const = 0;
+    virtual void WriteToStream(Stream& s) const = 0;
 
     // Column names. SetColName stores fallback when name is empty; a col below
     // 1 is taken as 1; a col beyond cols changes nothing and reports false.
     bool SetColName(int32_t col, std::string_view name, std::string_view fallback = {});
     std::string GetColName(int32_t col) const;
-    const TNombre& colName(int32_t col) const { return names_[col - 1]; }  // 1 <= col <= cols
+    const ShortName& colName(int32_t col) const { return names_[col - 1]; }  // 1 <= col <= cols
     // Exact, case-sensitive; on a match the whole column as a block.
     bool FindColumn(std::string_view name, Selection& sel) const;
 
 protected:
-    // Raises a TFault when the system cannot hand out the memory of rows x cols cells.
-    TMatrixAbstract(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes);
+    // Raises a Fault when the system cannot hand out the memory of rows x cols cells.
+    MatrixBase(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes);
     int32_t rows_, cols_;
-    std::vector<TNombre> names_;
+    std::vector<ShortName> names_;
 };
 
-class TMatrix : public TMatrixAbstract {
+class Matrix : public MatrixBase {
 public:
     // Sizes <= 0 become 1. All cells 0.
-    TMatrix(int32_t rows = 1, int32_t cols = 1);
+    Matrix(int32_t rows = 1, int32_t cols = 1);
     // Reads the stream form; the stream stands on the type code.
-    static std::unique_ptr<TMatrix> CreateFromStream(TStream& s);
+    static std::unique_ptr<Matrix> CreateFromStream(Stream& s);
 
-    std::unique_ptr<TObject> clone() const override { return std::make_unique<TMatrix>(*this); }
-    std::unique_ptr<TMatrixAbstract> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
+    std::unique_ptr<Value> clone() const override { return std::make_unique<Matrix>(*this); }
+    std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
                                                 int32_t colTo) const override;
     int Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
               std::vector<std::string>& lines) const override;
     std::string Summary() const override;
     void AddRows(int32_t n) override;
-    void WriteToStream(TStream& s) const override;
+    void WriteToStream(Stream& s) const override;
     // The narrowest stream encoding holding every cell exactly (1, 10..15).
     uint8_t StorageCode() const;
 
@@ -86,51 +86,51 @@ private:
     std::vector<double> data_;
 };
 
-class TMatrixString : public TMatrixAbstract {
+class StringMatrix : public MatrixBase {
 public:
-    TMatrixString(int32_t rows = 1, int32_t cols = 1);
+    StringMatrix(int32_t rows = 1, int32_t cols = 1);
     // Reads the stream form; the stream stands after the type code.
-    static std::unique_ptr<TMatrixString> CreateFromStream(TStream& s);
+    static std::unique_ptr<StringMatrix> CreateFromStream(Stream& s);
 
-    std::unique_ptr<TObject> clone() const override { return std::make_unique<TMatrixString>(*this); }
-    std::unique_ptr<TMatrixAbstract> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
+    std::unique_ptr<Value> clone() const override { return std::make_unique<StringMatrix>(*this); }
+    std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
                                                 int32_t colTo) const override;
     int Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
               std::vector<std::string>& lines) const override;
     std::string Summary() const override;
     void AddRows(int32_t) override {}
-    void WriteToStream(TStream& s) const override;
+    void WriteToStream(Stream& s) const override;
 
     bool SetText(int32_t row, int32_t col, std::string_view text);
-    const TNombre& at(int32_t row, int32_t col) const { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
-    TNombre& at(int32_t row, int32_t col) { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
-    TNombre* data() { return data_.data(); }
-    const TNombre* data() const { return data_.data(); }
+    const ShortName& at(int32_t row, int32_t col) const { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
+    ShortName& at(int32_t row, int32_t col) { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
+    ShortName* data() { return data_.data(); }
+    const ShortName* data() const { return data_.data(); }
 
 private:
-    std::vector<TNombre> data_;
+    std::vector<ShortName> data_;
 };
 
 // Queries that accept an absent matrix.
-void GetDims(const TMatrixAbstract* m, int32_t& rows, int32_t& cols);
-int64_t Count(const TMatrixAbstract* m);
+void GetDims(const MatrixBase* m, int32_t& rows, int32_t& cols);
+int64_t Count(const MatrixBase* m);
 // Row or col 0 is taken as 1; beyond the size 0.0.
-double GetValue(const TMatrixAbstract* m, int32_t row, int32_t col);
+double GetValue(const MatrixBase* m, int32_t row, int32_t col);
 // Empty unless m is a string matrix; 0 taken as 1; beyond the size empty.
-std::string GetText(const TMatrixAbstract* m, int32_t row, int32_t col);
-void CopyColNames(TMatrixAbstract* dest, int32_t destCol, const TMatrixAbstract* source,
+std::string GetText(const MatrixBase* m, int32_t row, int32_t col);
+void CopyColNames(MatrixBase* dest, int32_t destCol, const MatrixBase* source,
                   int32_t srcColFrom, int32_t srcColTo);
 
 // Downcasts by the class tag (never dynamic_cast: values cross shared objects).
-inline bool IsMatrix(const TObject* o) { return o && o->valueClass() == ValueClass::Matrix; }
-inline bool IsMatrixString(const TObject* o) { return o && o->valueClass() == ValueClass::MatrixString; }
-inline bool IsAnyMatrix(const TObject* o) { return IsMatrix(o) || IsMatrixString(o); }
-inline TMatrix* AsMatrix(TObject* o) { return IsMatrix(o) ? static_cast<TMatrix*>(o) : nullptr; }
-inline const TMatrix* AsMatrix(const TObject* o) { return IsMatrix(o) ? static_cast<const TMatrix*>(o) : nullptr; }
-inline TMatrixString* AsMatrixString(TObject* o) { return IsMatrixString(o) ? static_cast<TMatrixString*>(o) : nullptr; }
-inline const TMatrixString* AsMatrixString(const TObject* o) { return IsMatrixString(o) ? static_cast<const TMatrixString*>(o) : nullptr; }
-inline TMatrixAbstract* AsAnyMatrix(TObject* o) { return IsAnyMatrix(o) ? static_cast<TMatrixAbstract*>(o) : nullptr; }
-inline const TMatrixAbstract* AsAnyMatrix(const TObject* o) { return IsAnyMatrix(o) ? static_cast<const TMatrixAbstract*>(o) : nullptr; }
-inline TLines* AsLines(TObject* o) { return o && o->valueClass() == ValueClass::Lines ? static_cast<TLines*>(o) : nullptr; }
+inline bool IsMatrix(const Value* o) { return o && o->valueClass() == ValueClass::Matrix; }
+inline bool IsMatrixString(const Value* o) { return o && o->valueClass() == ValueClass::MatrixString; }
+inline bool IsAnyMatrix(const Value* o) { return IsMatrix(o) || IsMatrixString(o); }
+inline Matrix* AsMatrix(Value* o) { return IsMatrix(o) ? static_cast<Matrix*>(o) : nullptr; }
+inline const Matrix* AsMatrix(const Value* o) { return IsMatrix(o) ? static_cast<const Matrix*>(o) : nullptr; }
+inline StringMatrix* AsMatrixString(Value* o) { return IsMatrixString(o) ? static_cast<StringMatrix*>(o) : nullptr; }
+inline const StringMatrix* AsMatrixString(const Value* o) { return IsMatrixString(o) ? static_cast<const StringMatrix*>(o) : nullptr; }
+inline MatrixBase* AsAnyMatrix(Value* o) { return IsAnyMatrix(o) ? static_cast<MatrixBase*>(o) : nullptr; }
+inline const MatrixBase* AsAnyMatrix(const Value* o) { return IsAnyMatrix(o) ? static_cast<const MatrixBase*>(o) : nullptr; }
+inline TextLines* AsLines(Value* o) { return o && o->valueClass() == ValueClass::Lines ? static_cast<TextLines*>(o) : nullptr; }
 
 }  // namespace zarn

@@ -18,46 +18,46 @@ static void ToLittle(T& v) {
     }
 }
 
-uint8_t TStream::readByte() {
+uint8_t Stream::readByte() {
     uint8_t b;
     readExact(&b, 1);
     return b;
 }
 
-int32_t TStream::readInt32() {
+int32_t Stream::readInt32() {
     int32_t v;
     readExact(&v, sizeof v);
     ToLittle(v);
     return v;
 }
 
-double TStream::readDouble() {
+double Stream::readDouble() {
     double v;
     readExact(&v, sizeof v);
     ToLittle(v);
     return v;
 }
 
-void TStream::writeInt32(int32_t v) {
+void Stream::writeInt32(int32_t v) {
     ToLittle(v);
     write(&v, sizeof v);
 }
 
-void TStream::writeDouble(double v) {
+void Stream::writeDouble(double v) {
     ToLittle(v);
     write(&v, sizeof v);
 }
 
 // --- memory stream: writes at the position, growing the buffer as needed ---
 
-void TMemoryStream::write(const void* p, size_t n) {
+void MemoryStream::write(const void* p, size_t n) {
     if (n == 0) return;
     if (pos_ + n > data_.size()) data_.resize(pos_ + n);
     std::memcpy(data_.data() + pos_, p, n);
     pos_ += n;
 }
 
-size_t TMemoryStream::read(void* p, size_t n) {
+size_t MemoryStream::read(void* p, size_t n) {
     size_t left = data_.size() - pos_;
     if (n > left) n = left;
     if (n) std::memcpy(p, data_.data() + pos_, n);
@@ -67,16 +67,16 @@ size_t TMemoryStream::read(void* p, size_t n) {
 
 // --- file stream: stdio does the buffering; large blocks go straight through ---
 
-TFileStream::TFileStream(const std::string& path, Mode mode) {
+FileStream::FileStream(const std::string& path, Mode mode) {
     file_ = std::fopen(path.c_str(), mode == Read ? "rb" : "wb");
     if (!file_ || mode != Read) return;
     struct stat st;
     if (fstat(fileno(file_), &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
 }
 
-TFileStream::~TFileStream() { close(); }
+FileStream::~FileStream() { close(); }
 
-bool TFileStream::close() {
+bool FileStream::close() {
     if (!file_) return false;
     bool good = !std::ferror(file_);
     good = std::fclose(file_) == 0 && good;
@@ -84,20 +84,20 @@ bool TFileStream::close() {
     return good;
 }
 
-void TFileStream::write(const void* p, size_t n) {
-    if (!file_ || std::fwrite(p, 1, n, file_) != n) throw TFault("Cannot write the file");
+void FileStream::write(const void* p, size_t n) {
+    if (!file_ || std::fwrite(p, 1, n, file_) != n) throw Fault("Cannot write the file");
     pos_ += n;
     if (pos_ > size_) size_ = pos_;
 }
 
-size_t TFileStream::read(void* p, size_t n) {
+size_t FileStream::read(void* p, size_t n) {
     if (!file_ || n == 0) return 0;
     size_t got = std::fread(p, 1, n, file_);
     pos_ += got;
     return got;
 }
 
-void TFileStream::seekBack(size_t n) {
+void FileStream::seekBack(size_t n) {
     if (!file_ || n == 0) return;
     if (fseeko(file_, -off_t(n), SEEK_CUR) != 0) StreamFault();
     pos_ -= n;

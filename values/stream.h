@@ -11,11 +11,11 @@
 
 namespace zarn {
 
-class TStream {
+class Stream {
 public:
-    virtual ~TStream() = default;
+    virtual ~Stream() = default;
 
-    // Writes all n bytes or raises a TFault.
+    // Writes all n bytes or raises a Fault.
     virtual void write(const void* p, size_t n) = 0;
     // Reads up to n bytes; returns how many were read.
     virtual size_t read(void* p, size_t n) = 0;
@@ -36,10 +36,10 @@ public:
 };
 
 // A stream over bytes in memory.
-class TMemoryStream : public TStream {
+class MemoryStream : public Stream {
 public:
-    TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
 
     void write(const void* p, size_t n) override;
     size_t read(void* p, size_t n) override;
@@ -55,14 +55,14 @@ private:
 };
 
 // A buffered file stream, opened for reading or for writing.
-class TFileStream : public TStream {
+class FileStream : public Stream {
 public:
     enum Mode { Read, Write };
     // ok() tells whether the file could be opened.
-    TFileStream(const std::string& path, Mode mode);
-    ~TFileStream() override;
-    TFileStream(const TFileStream&) = delete;
-    TFileStream& operator=(const TFileStream&) = delete;
+    FileStream(const std::string& path, Mode mode);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
 
     bool ok() const { return file_ != nullptr; }
     // Flushes and closes; false when the data could not be written.

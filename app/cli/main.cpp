@@ -14,7 +14,7 @@
 #include "interp/language.h"
 #include "interp/messages.h"
 #include "interp/settings.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/builtin_function.h"
 #include "library/random.h"
 #include "text/text_encoding.h"
@@ -41,7 +41,7 @@ bool HasExtension(const std::string& path, const char* ext) {
 }
 
 // Reads lines from standard input and runs each as if typed at the console.
-void ReadEvalLoop(zarn::TConsole& console, zarn::TerminalFrontend& ui, bool echo) {
+void ReadEvalLoop(zarn::Console& console, zarn::TerminalFrontend& ui, bool echo) {
     const bool interactive = isatty(STDIN_FILENO);
     std::string line;
     for (;;) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     zarn::Context ctx;
     zarn::RegisterBuiltins(ctx);
     ctx.frontend = &ui;
-    zarn::TConsole console(ctx);
+    zarn::Console console(ctx);
     // As the console does at start; scripts that must repeat call set.seed.
     ctx.randSeed = zarn::ClockSeed();
 

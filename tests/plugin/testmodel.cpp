@@ -27,18 +27,18 @@ constexpr uint16_t kAny = kNum | DefAccepts(Kind::Name) | kStr | kBool | kMat | 
 bool locked = false;     // DesRegFunciones refuses while set
 double placedLeft = -1;  // the "Left" read back by ReadIniDll
 
-const TDefP& CheckParam();
+const ParameterDefinition& CheckParam();
 
 ArgumentRecord& Arg(ArgumentList* args, int i) { return args->records[i]; }
 
-int32_t Return(TObject** result, Kind* kind, std::unique_ptr<TObject> value, Kind k) {
+int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k) {
     *result = value.release();
     *kind = k;
     return 0;
 }
 
 // tm.make(rows, cols): a list of a grown numeric matrix and a string matrix.
-int32_t Make(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Make(ArgumentList* args, Value** result, Kind* kind) {
     const auto rows = int32_t(Arg(args, 0).number), cols = int32_t(Arg(args, 1).number);
     auto m = NewMatrix(rows, cols);
     Host().GrowMatrix(m.get(), 1);
@@ -56,10 +56,10 @@ int32_t Make(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.args(x, y, w, flag): the arguments as a list.
-int32_t Args(ArgumentList* args, TObject** result, Kind* kind);
+int32_t Args(ArgumentList* args, Value** result, Kind* kind);
 
 // tm.record(x): the fields of the argument record.
-int32_t Record(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Record(ArgumentList* args, Value** result, Kind* kind) {
     const ArgumentRecord& a = Arg(args, 0);
     auto m = NewMatrix(1, 9);
     const double cells[] = {double(a.rowFrom), double(a.rowTo), double(a.colFrom), double(a.colTo),
@@ -70,8 +70,8 @@ int32_t Record(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.rand(n): n uniform draws from the host's generator state.
-int32_t Rand(ArgumentList* args, TObject** result, Kind* kind) {
-    TSharedSeed shared;
+int32_t Rand(ArgumentList* args, Value** result, Kind* kind) {
+    SharedSeed shared;
     auto m = NewMatrix(1, int32_t(Arg(args, 0).number));
     for (int64_t i = 0; i < m->count(); ++i) {
         shared.seed() = shared.seed() * 134775813u + 1u;
@@ -81,7 +81,7 @@ int32_t Rand(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.var(name, value): stores a row copy of value, or returns one of the variable.
-int32_t Var(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Var(ArgumentList* args, Value** result, Kind* kind) {
     const std::string name = Arg(args, 0).text.str();
     if (Arg(args, 1).kind != Kind::Nothing && (Arg(args, 1).object || Arg(args, 1).kind <= Kind::Real)) {
         Host().SetVariable(name.c_str(), AsRowVector(Arg(args, 1)).release());
@@ -98,7 +98,7 @@ int32_t Var(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.progress(year, maximum, position)
-int32_t Progress(ArgumentList* args, TObject**, Kind* kind) {
+int32_t Progress(ArgumentList* args, Value**, Kind* kind) {
     Host().ShowProgress(int32_t(Arg(args, 0).number), int32_t(Arg(args, 1).number),
                         int32_t(Arg(args, 2).number));
     *kind = Kind::Nothing;
@@ -106,7 +106,7 @@ int32_t Progress(ArgumentList* args, TObject**, Kind* kind) {
 }
 
 // tm.info(help): settings file, assignment target, own help text, placement read back.
-int32_t Info(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Info(ArgumentList* args, Value** result, Kind* kind) {
     const std::string help = Arg(args, 0).text.str();
     if (!help.empty()) Host().SetFunctionHelp("tm.info", help.c_str());
     char text[HostServiceTable::kHelpMax + 1];
@@ -120,9 +120,9 @@ int32_t Info(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.check(x, how): the word and size helpers.
-int32_t Check(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Check(ArgumentList* args, Value** result, Kind* kind) {
     const ArgumentRecord& x = Arg(args, 0);
-    const TDefP& p = CheckParam();
+    const ParameterDefinition& p = CheckParam();
     const std::string how = Arg(args, 1).text.str();
     const Allowed words = {"red", "green", "blue"};
     auto out = NewMatrix(1, 3);
@@ -143,24 +143,24 @@ int32_t Check(ArgumentList* args, TObject** result, Kind* kind) {
 }
 
 // tm.fail(code): returns the code, with both message parameters set.
-int32_t Fail(ArgumentList* args, TObject** result, Kind*) {
+int32_t Fail(ArgumentList* args, Value** result, Kind*) {
     SetParams("first", "second");
     *result = NewMatrix(1, 1).release();  // left behind for the host to release
     return int32_t(Arg(args, 0).number);
 }
 
-int32_t Lock(ArgumentList* args, TObject**, Kind* kind) {
+int32_t Lock(ArgumentList* args, Value**, Kind* kind) {
     locked = Arg(args, 0).text.view() == "TRUE";
     *kind = Kind::Nothing;
     return 0;
 }
 
-int32_t Throw(ArgumentList*, TObject** result, Kind*) {
+int32_t Throw(ArgumentList*, Value** result, Kind*) {
     *result = NewList().release();
     throw std::runtime_error("The test model gave up");
 }
 
-const TDefF functions[] = {
+const FunctionDefinition functions[] = {
     {"tm.make", Make, "Makes values through the host services."},
     {"tm.args", Args, "Returns its arguments as a list."},
     {"tm.record", Record, "Shows an argument record."},
@@ -178,7 +178,7 @@ const TDefF functions[] = {
 #endif
 };
 
-const TDefP params[] = {
+const ParameterDefinition params[] = {
     {1, "rows", kNum, true, 2, "", false},                            // 0
     {1, "cols", kNum, true, 3, "", false},                            // 1
     {2, "x", kAny, false, 0, "", false},                              // 2
@@ -204,35 +204,35 @@ const TDefP params[] = {
 #endif
 };
 
-const TDefP& CheckParam() { return params[17]; }
+const ParameterDefinition& CheckParam() { return params[17]; }
 
-int32_t Args(ArgumentList* args, TObject** result, Kind* kind) {
+int32_t Args(ArgumentList* args, Value** result, Kind* kind) {
     return Return(result, kind, ArgumentsToList(*args, &params[2]), Kind::List);
 }
 
-class TTestHooks : public TModelHooks {
+class TestModelExtension : public ModelExtension {
 public:
     bool MayRelease() override { return !locked; }
     void Release() override { placedLeft = -1; }
     void WritePlacements(const std::string& path) override {
-        TLangStrings settings;
+        Catalogue settings;
         settings.LoadFile(path);
         settings.SetString("TestModelWindow", "Left", "10");
         settings.SetString("TestModelWindow", "Top", "20");
         settings.SaveFile(path);
     }
     void ReadPlacements(const std::string& path) override {
-        TLangStrings settings;
+        Catalogue settings;
         if (settings.LoadFile(path)) placedLeft = std::stod(settings.GetString("TestModelWindow", "Left", "-1"));
     }
-    void ExtractTexts(TLangStrings& catalogue) override {
+    void ExtractTexts(Catalogue& catalogue) override {
         catalogue.SetString("FormTestModel", "BtnOkCaption", "OK");
     }
 };
 
-TTestHooks hooks;
+TestModelExtension hooks;
 
-TPlugin model({.functions = functions,
+ModelPlugin model({.functions = functions,
                .functionCount = int(std::size(functions)),
                .params = params,
                .paramCount = int(std::size(params)),

@@ -20,7 +20,7 @@
 
 #include "desk.h"
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "text/catalogue.h"
 #include "ui/console_text.h"
 #include "ui/console_window.h"
@@ -240,11 +240,11 @@ private Q_SLOTS:
     void extractedWindowsMatchTheCatalogue() {
         Desk d;
         d.enter("language.get(\"lang.ini\")");
-        TLangStrings written, builtIn;
+        Catalogue written, builtIn;
         QVERIFY(written.LoadFile(dir_.filePath("lang.ini").toStdString()));
         QVERIFY(builtIn.LoadBuiltIn(1));
         for (const char* form : {"Form1", "Form2"}) {
-            auto entries = [&](const TLangStrings& c) {
+            auto entries = [&](const Catalogue& c) {
                 QStringList out;
                 for (const auto& section : c.sections())
                     if (section.name == form)

@@ -9,7 +9,7 @@
 #include <QTextBlock>
 
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "tests/test_context.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"

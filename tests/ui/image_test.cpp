@@ -21,7 +21,7 @@
 
 #include "interp/console.h"
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "tests/test_context.h"
 #include "text/catalogue.h"
 #include "ui/dialogs.h"
@@ -47,7 +47,7 @@ struct ImageDesk {
     TestContext ctx;
     PrintingFrontend ui;
     MainFrame frame{ctx};
-    TConsole console{ctx};
+    Console console{ctx};
 
     ImageDesk() {
         ctx.frontend = &ui;
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(messages_.isEmpty());
         Shot(f, "pattern-range");
         // The variable the window was opened from is left alone.
-        QCOMPARE(static_cast<TMatrix*>(d.ctx.globals->Find("z"))->at(2, 5), 0.0);
+        QCOMPARE(static_cast<Matrix*>(d.ctx.globals->Find("z"))->at(2, 5), 0.0);
 
         struct Refusal {
             const char* field;
@@ -348,7 +348,7 @@ private Q_SLOTS:
             d.trigger("AcSaveMatrix");
             QCOMPARE(messages_, c.message ? QStringList{c.message} : QStringList{});
         }
-        auto* kept = dynamic_cast<TMatrix*>(d.ctx.globals->Find("kept"));
+        auto* kept = dynamic_cast<Matrix*>(d.ctx.globals->Find("kept"));
         QVERIFY(kept);
         QCOMPARE(kept->at(2, 3), 6.0);
         QCOMPARE(d.ctx.globals->Count(), 2);
@@ -396,13 +396,13 @@ private Q_SLOTS:
     void componentsAreTheCatalogueKeys() {
         ImageDesk d;
         d.run("pattern.edit(matrix(seq(1, 4), 2, 2))");
-        TLangStrings extracted;
+        Catalogue extracted;
         d.image()->Extract(extracted);
-        auto keysOf = [](const TLangStrings& c) {
+        auto keysOf = [](const Catalogue& c) {
             QStringList keys;
-            for (const TLangStrings::Section& s : c.sections())
+            for (const Catalogue::Section& s : c.sections())
                 if (s.name == "FormImage")
-                    for (const TLangStrings::Entry& e : s.entries) keys << FromL1(e.key);
+                    for (const Catalogue::Entry& e : s.entries) keys << FromL1(e.key);
             keys.sort();
             return keys;
         };

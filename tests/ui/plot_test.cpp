@@ -262,10 +262,10 @@ private Q_SLOTS:
         QCOMPARE(d.plot()->closeButton()->text(), QString("x"));
         // What language.get writes for the window is the catalogue's section, key for key.
         QVERIFY(d.run("language.get(\"lang.ini\")"));
-        TLangStrings written, builtIn;
+        Catalogue written, builtIn;
         QVERIFY(written.LoadFile(dir_.filePath("lang.ini").toStdString()));
         QVERIFY(builtIn.LoadBuiltIn(2));
-        auto section = [](const TLangStrings& c) {
+        auto section = [](const Catalogue& c) {
             QStringList out;
             for (const auto& s : c.sections())
                 if (s.name == "FormPlot")

@@ -1,4 +1,4 @@
-// autocor_test.cpp: TAutocorrelation against brute-force references: explicit
+// autocor_test.cpp: Autocorrelation against brute-force references: explicit
 // weight matrices for the weight sums and statistics, and every permutation of
 // small grids for the moments under randomisation.
 #include "analysis/autocorrelation.h"
@@ -20,8 +20,8 @@ namespace {
 
 constexpr NeighbourRule kRules[] = {NeighbourRule::Rook, NeighbourRule::Bishop, NeighbourRule::Queen};
 
-TMatrix Grid(int32_t rows, int32_t cols, const std::vector<double>& cells) {
-    TMatrix m(rows, cols);
+Matrix Grid(int32_t rows, int32_t cols, const std::vector<double>& cells) {
+    Matrix m(rows, cols);
     std::copy(cells.begin(), cells.end(), m.data());
     return m;
 }
@@ -45,7 +45,7 @@ std::vector<std::vector<double>> GridWeights(int32_t rows, int32_t cols, Neighbo
 
 // Moran's I and Geary's C with their moments, from a weight matrix as the
 // general formulas define them (S1 and S2 from the weights, not the degrees).
-TMoranGeary Reference(const std::vector<std::vector<double>>& w, const std::vector<double>& x) {
+MoranGearyStatistics Reference(const std::vector<std::vector<double>>& w, const std::vector<double>& x) {
     const size_t n = x.size();
     const double N = double(n);
     double mean = 0;
@@ -69,7 +69,7 @@ TMoranGeary Reference(const std::vector<std::vector<double>>& w, const std::vect
         }
         s2 += (row + col) * (row + col);
     }
-    TMoranGeary r;
+    MoranGearyStatistics r;
     const double e = -1 / (N - 1);
     r.i = a / s0 / m2;
     r.varNormalI = (N * N * s1 - N * s2 + 3 * s0 * s0) / (s0 * s0 * (N * N - 1)) - e * e;
@@ -109,7 +109,7 @@ void ExpectNear(double actual, double expected, const char* what) {
     EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected))) << what;
 }
 
-void ExpectRecord(const double* row, const TMoranGeary& r, bool moran) {
+void ExpectRecord(const double* row, const MoranGearyStatistics& r, bool moran) {
     ExpectNear(row[0], moran ? r.i : r.c, "statistic");
     ExpectNear(row[1], moran ? r.zNormalI : r.zNormalC, "z_normal");
     ExpectNear(row[2], moran ? r.varNormalI : r.varNormalC, "var_normal");
@@ -147,10 +147,10 @@ TEST(JoinCount, AgreesWithCountsAndExactRandomisationMoments) {
     for (const Case& k : cases)
         for (NeighbourRule rule : kRules) {
             if (rule == NeighbourRule::Bishop && (k.rows == 1 || k.cols == 1)) continue;  // no joins at all
-            const TMatrix grid = Grid(k.rows, k.cols, k.cells);
+            const Matrix grid = Grid(k.rows, k.cols, k.cells);
             TestContext ctx;
-            std::unique_ptr<TMatrix> table, perm;
-            ASSERT_EQ(TAutocorrelation(ctx.randSeed).JoinCount(grid, rule, 0, false, table, perm), 0);
+            std::unique_ptr<Matrix> table, perm;
+            ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, rule, 0, false, table, perm), 0);
             ASSERT_FALSE(perm);
             ASSERT_EQ(table->cols(), 6);
             EXPECT_EQ(table->GetColName(1), "ClassA");
@@ -191,16 +191,16 @@ TEST(JoinCount, AgreesWithCountsAndExactRandomisationMoments) {
 
 TEST(JoinCount, RefusesSmallAndSingleClasses) {
     TestContext ctx;
-    std::unique_ptr<TMatrix> table, perm;
-    TAutocorrelation ac(ctx.randSeed);
+    std::unique_ptr<Matrix> table, perm;
+    Autocorrelation ac(ctx.randSeed);
     EXPECT_EQ(ac.JoinCount(Grid(2, 2, {3, 3, 3, 3.9}), NeighbourRule::Queen, 0, false, table, perm),
-              TAutocorrelation::JoinOneClass);
+              Autocorrelation::JoinOneClass);
     EXPECT_EQ(ac.JoinCount(Grid(2, 3, {1, 1, 2, 2, 2, 3}), NeighbourRule::Queen, 0, false, table, perm),
-              TAutocorrelation::JoinSmallClass);
+              Autocorrelation::JoinSmallClass);
     EXPECT_EQ(ac.JoinCount(Grid(1, 1, {3}), NeighbourRule::Queen, 0, false, table, perm),
-              TAutocorrelation::JoinSmallClass);
+              Autocorrelation::JoinSmallClass);
     // Every 2 + 2 split of a queen 2 x 2 grid has the same counts: zero variance.
-    EXPECT_THROW(ac.JoinCount(Grid(2, 2, {1, 1, 2, 2}), NeighbourRule::Queen, 0, false, table, perm), TFault);
+    EXPECT_THROW(ac.JoinCount(Grid(2, 2, {1, 1, 2, 2}), NeighbourRule::Queen, 0, false, table, perm), Fault);
 }
 
 TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
@@ -219,11 +219,11 @@ TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
             if (rule == NeighbourRule::Bishop && (k.rows == 1 || k.cols == 1)) continue;
             SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " rule " << int(rule));
             TestContext ctx;
-            std::unique_ptr<TMatrix> moran, geary, perm;
-            TAutocorrelation ac(ctx.randSeed);
+            std::unique_ptr<Matrix> moran, geary, perm;
+            Autocorrelation ac(ctx.randSeed);
             ASSERT_TRUE(ac.MoranGearyGrid(Grid(k.rows, k.cols, k.cells), rule, 0, false, moran, geary, perm));
             const auto w = GridWeights(k.rows, k.cols, rule);
-            const TMoranGeary ref = Reference(w, k.cells);
+            const MoranGearyStatistics ref = Reference(w, k.cells);
             ExpectRecord(moran->data(), ref, true);
             ExpectRecord(geary->data(), ref, false);
             EXPECT_EQ(moran->cols(), 5);
@@ -233,7 +233,7 @@ TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
             // Under randomisation the moments are those over all permutations.
             const auto stat = [&](bool moranStat) {
                 return [&, moranStat](const std::vector<double>& x) {
-                    const TMoranGeary r = Reference(w, x);
+                    const MoranGearyStatistics r = Reference(w, x);
                     return moranStat ? r.i : r.c;
                 };
             };
@@ -249,12 +249,12 @@ TEST(MoranGearyGrid, AgreesWithWeightMatrixAndExactRandomisation) {
 
 TEST(MoranGearyGrid, EqualCellsAndDegenerateGrids) {
     TestContext ctx;
-    TAutocorrelation ac(ctx.randSeed);
-    std::unique_ptr<TMatrix> moran, geary, perm;
+    Autocorrelation ac(ctx.randSeed);
+    std::unique_ptr<Matrix> moran, geary, perm;
     EXPECT_FALSE(ac.MoranGearyGrid(Grid(2, 2, {4, 4, 4, 4}), NeighbourRule::Queen, 9, true, moran, geary, perm));
     EXPECT_EQ(ctx.randSeed, 0u);
     // Fewer than four cells: the randomisation variance divides by zero.
-    EXPECT_THROW(ac.MoranGearyGrid(Grid(1, 3, {1, 2, 4}), NeighbourRule::Rook, 0, false, moran, geary, perm), TFault);
+    EXPECT_THROW(ac.MoranGearyGrid(Grid(1, 3, {1, 2, 4}), NeighbourRule::Rook, 0, false, moran, geary, perm), Fault);
 }
 
 // The shuffle as defined: an index list, position p takes list[k] for a uniform
@@ -276,16 +276,16 @@ std::vector<double> ReferenceShuffle(uint32_t& seed, const std::vector<double>& 
 TEST(Shuffle, FollowsTheIndexListAlgorithm) {
     TestContext ctx;
     ctx.randSeed = 77;
-    TAutocorrelation ac(ctx.randSeed);
+    Autocorrelation ac(ctx.randSeed);
     const std::vector<double> cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const TMatrix grid = Grid(3, 4, cells);
+    const Matrix grid = Grid(3, 4, cells);
     uint32_t seed = 77;
     for (int round = 0; round < 3; ++round) {  // fresh shuffles of the same grid
         auto shuffled = ac.ShuffleGrid(grid);
         const std::vector<double> expected = ReferenceShuffle(seed, cells);
         EXPECT_EQ(std::vector<double>(shuffled->data(), shuffled->data() + 12), expected);
     }
-    TMatrix points = Grid(4, 3, {1, 2, 10, 3, 4, 20, 5, 6, 30, 7, 8, 40});
+    Matrix points = Grid(4, 3, {1, 2, 10, 3, 4, 20, 5, 6, 30, 7, 8, 40});
     auto moved = ac.ShufflePoints(points);
     const std::vector<double> z = ReferenceShuffle(seed, {10, 20, 30, 40});
     for (int32_t r = 1; r <= 4; ++r) {
@@ -298,7 +298,7 @@ TEST(Shuffle, FollowsTheIndexListAlgorithm) {
 
 // Permutation columns recomputed from the stored permutations: p-value, mean
 // and standard deviation in the table's columns pCol, meanCol, meanCol + 1.
-void ExpectPermSummary(const TMatrix& table, int32_t row, int32_t pCol, int32_t meanCol, const TMatrix& perm,
+void ExpectPermSummary(const Matrix& table, int32_t row, int32_t pCol, int32_t meanCol, const Matrix& perm,
                        int32_t col, double observed, double expected) {
     const int32_t nsim = perm.rows();
     double sum = 0, squares = 0, extreme = 0;
@@ -318,11 +318,11 @@ void ExpectPermSummary(const TMatrix& table, int32_t row, int32_t pCol, int32_t 
 }
 
 TEST(MoranGearyGrid, PermutationTestIsReproducibleAndSummarised) {
-    const TMatrix grid = Grid(4, 5, {5, 3, 8, 1, 9, 2, 7, 7, 0, 4, 6, 6, 1, 3, 2, 8, 5, 9, 4, 0});
-    std::unique_ptr<TMatrix> moran, geary, perm, moran2, geary2, perm2;
+    const Matrix grid = Grid(4, 5, {5, 3, 8, 1, 9, 2, 7, 7, 0, 4, 6, 6, 1, 3, 2, 8, 5, 9, 4, 0});
+    std::unique_ptr<Matrix> moran, geary, perm, moran2, geary2, perm2;
     TestContext ctx;
     ctx.randSeed = 5;
-    ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, true, moran, geary, perm));
+    ASSERT_TRUE(Autocorrelation(ctx.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, true, moran, geary, perm));
     ASSERT_EQ(moran->cols(), 8);
     EXPECT_EQ(moran->GetColName(6), "p_value");
     EXPECT_EQ(moran->GetColName(8), "sd_perm");
@@ -336,7 +336,7 @@ TEST(MoranGearyGrid, PermutationTestIsReproducibleAndSummarised) {
     const std::vector<double> cells(grid.data(), grid.data() + 20);
     const auto w = GridWeights(4, 5, NeighbourRule::Queen);
     for (int32_t s = 1; s <= 200; ++s) {
-        const TMoranGeary r = Reference(w, ReferenceShuffle(seed, cells));
+        const MoranGearyStatistics r = Reference(w, ReferenceShuffle(seed, cells));
         ExpectNear(perm->at(s, 1), r.i, "permuted I");
         ExpectNear(perm->at(s, 2), r.c, "permuted C");
     }
@@ -344,17 +344,17 @@ TEST(MoranGearyGrid, PermutationTestIsReproducibleAndSummarised) {
 
     Context again;
     again.randSeed = 5;
-    ASSERT_TRUE(TAutocorrelation(again.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, false, moran2, geary2, perm2));
+    ASSERT_TRUE(Autocorrelation(again.randSeed).MoranGearyGrid(grid, NeighbourRule::Queen, 200, false, moran2, geary2, perm2));
     EXPECT_FALSE(perm2);
     for (int32_t c = 1; c <= 8; ++c) EXPECT_EQ(moran2->at(1, c), moran->at(1, c));
 }
 
 TEST(JoinCount, PermutationTestCountsEveryPair) {
-    const TMatrix grid = Grid(3, 4, {1, 1, 2, 2, 1, 3, 3, 2, 1, 3, 2, 3});
+    const Matrix grid = Grid(3, 4, {1, 1, 2, 2, 1, 3, 3, 2, 1, 3, 2, 3});
     TestContext ctx;
     ctx.randSeed = 11;
-    std::unique_ptr<TMatrix> table, perm;
-    ASSERT_EQ(TAutocorrelation(ctx.randSeed).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), 0);
+    std::unique_ptr<Matrix> table, perm;
+    ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), 0);
     ASSERT_EQ(table->cols(), 9);
     ASSERT_EQ(perm->rows(), 150);
     ASSERT_EQ(perm->cols(), 6);
@@ -413,7 +413,7 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
     y.push_back(y[20]);
     z.push_back(4);
     const int32_t n = int32_t(x.size());
-    TMatrix points(n, 3);
+    Matrix points(n, 3);
     for (int32_t k = 0; k < n; ++k) {
         points.at(k + 1, 1) = x[size_t(k)];
         points.at(k + 1, 2) = y[size_t(k)];
@@ -427,9 +427,9 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.lags << " lags of " << k.step << (k.cumulative ? " cumulative" : ""));
         TestContext ctx;
-        std::unique_ptr<TMatrix> moran, geary, perm;
-        std::unique_ptr<TMatrixString> warning;
-        ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, k.lags, k.step, k.cumulative, 0, false, moran,
+        std::unique_ptr<Matrix> moran, geary, perm;
+        std::unique_ptr<StringMatrix> warning;
+        ASSERT_TRUE(Autocorrelation(ctx.randSeed).MoranGearyPoints(points, k.lags, k.step, k.cumulative, 0, false, moran,
                                                            geary, perm, warning));
         ASSERT_EQ(moran->rows(), k.lags);
         ASSERT_EQ(moran->cols(), 7);
@@ -446,7 +446,7 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
             }
             EXPECT_EQ(moran->at(lag, 1), lower);
             EXPECT_EQ(geary->at(lag, 2), upper);
-            const TMoranGeary ref = Reference(w, z);
+            const MoranGearyStatistics ref = Reference(w, z);
             ExpectRecord(&moran->at(lag, 3), ref, true);
             ExpectRecord(&geary->at(lag, 3), ref, false);
         }
@@ -457,12 +457,12 @@ TEST(MoranGearyPoints, AgreesWithBandWeightMatrices) {
 }
 
 TEST(MoranGearyPoints, PermutationsRunLagAfterLag) {
-    TMatrix points = Grid(7, 3, {0, 0, 1, 1, 0, 3, 2, 0, 2, 0, 1, 5, 1, 1, 4, 2, 1, 6, 0, 0, 9});
+    Matrix points = Grid(7, 3, {0, 0, 1, 1, 0, 3, 2, 0, 2, 0, 1, 5, 1, 1, 4, 2, 1, 6, 0, 0, 9});
     TestContext ctx;
     ctx.randSeed = 21;
-    std::unique_ptr<TMatrix> moran, geary, perm;
-    std::unique_ptr<TMatrixString> warning;
-    ASSERT_TRUE(TAutocorrelation(ctx.randSeed).MoranGearyPoints(points, 4, 1, false, 50, true, moran, geary, perm, warning));
+    std::unique_ptr<Matrix> moran, geary, perm;
+    std::unique_ptr<StringMatrix> warning;
+    ASSERT_TRUE(Autocorrelation(ctx.randSeed).MoranGearyPoints(points, 4, 1, false, 50, true, moran, geary, perm, warning));
     ASSERT_EQ(perm->rows(), 50);
     ASSERT_EQ(perm->cols(), 8);
     EXPECT_EQ(perm->GetColName(1), "i_lag_1");
@@ -484,7 +484,7 @@ TEST(MoranGearyPoints, PermutationsRunLagAfterLag) {
         for (int32_t s = 1; s <= 50; ++s) {
             const std::vector<double> shuffled = ReferenceShuffle(seed, z);
             if (lag == 4) continue;  // shuffled, but nothing to compute
-            const TMoranGeary r = Reference(w, shuffled);
+            const MoranGearyStatistics r = Reference(w, shuffled);
             ExpectNear(perm->at(s, 2 * lag - 1), r.i, "permuted I");
             ExpectNear(perm->at(s, 2 * lag), r.c, "permuted C");
         }
@@ -499,9 +499,9 @@ TEST(MoranGearyPoints, PermutationsRunLagAfterLag) {
 
 TEST(MoranGearyPoints, EqualValuesAndDegenerateBands) {
     TestContext ctx;
-    TAutocorrelation ac(ctx.randSeed);
-    std::unique_ptr<TMatrix> moran, geary, perm;
-    std::unique_ptr<TMatrixString> warning;
+    Autocorrelation ac(ctx.randSeed);
+    std::unique_ptr<Matrix> moran, geary, perm;
+    std::unique_ptr<StringMatrix> warning;
     EXPECT_FALSE(ac.MoranGearyPoints(Grid(3, 3, {0, 0, 2, 1, 1, 2, 5, 5, 2}), 1, 10, false, 0, false, moran, geary,
                                      perm, warning));
     // Three points: the randomisation variance divides by n - 3; the fault stays in its lag.
@@ -537,10 +537,10 @@ TEST(Autocorrelation, ShowsProgressInTheThirdPanel) {
     TestContext ctx;
     StatusRecorder ui;
     ctx.frontend = &ui;
-    TAutocorrelation ac(ctx.randSeed, [&ui](const std::string& status) { ui.SetStatus(2, status); });
-    std::unique_ptr<TMatrix> a, b, c;
-    std::unique_ptr<TMatrixString> warning;
-    const TMatrix grid = Grid(2, 3, {1, 1, 2, 2, 1, 2});
+    Autocorrelation ac(ctx.randSeed, [&ui](const std::string& status) { ui.SetStatus(2, status); });
+    std::unique_ptr<Matrix> a, b, c;
+    std::unique_ptr<StringMatrix> warning;
+    const Matrix grid = Grid(2, 3, {1, 1, 2, 2, 1, 2});
     ASSERT_EQ(ac.JoinCount(grid, NeighbourRule::Rook, 2000, false, a, b), 0);
     ASSERT_TRUE(ac.MoranGearyGrid(grid, NeighbourRule::Rook, 1500, false, a, b, c));
     ASSERT_TRUE(ac.MoranGearyPoints(Grid(4, 3, {0, 0, 1, 1, 0, 2, 2, 0, 4, 3, 0, 1}), 2, 1, false, 1000, false, a,

@@ -44,13 +44,13 @@ protected:
     fs::path dir_;
 };
 
-std::vector<std::pair<std::string, size_t>> Layout(const TLangStrings& c) {
+std::vector<std::pair<std::string, size_t>> Layout(const Catalogue& c) {
     std::vector<std::pair<std::string, size_t>> out;
     for (const auto& s : c.sections()) out.emplace_back(s.name, s.entries.size());
     return out;
 }
 
-std::vector<std::string> Keys(const TLangStrings& c) {
+std::vector<std::string> Keys(const Catalogue& c) {
     std::vector<std::string> out;
     for (const auto& s : c.sections())
         for (const auto& e : s.entries) out.push_back(s.name + "/" + e.key);
@@ -61,7 +61,7 @@ TEST(BuiltInCatalogue, SectionsInOrderWithTheirKeyCounts) {
     const std::vector<std::pair<std::string, size_t>> expected = {
         {"FormImage", 136}, {"Form1", 30},  {"FormPlot", 10},     {"Form2", 14},
         {"MsgError", 54},   {"MsgInfo", 18}, {"MsgErrorFunc", 48}, {"MsgFunc", 73}};
-    TLangStrings en, es;
+    Catalogue en, es;
     ASSERT_TRUE(en.LoadBuiltIn(1));
     ASSERT_TRUE(es.LoadBuiltIn(2));
     EXPECT_EQ(Layout(en), expected);
@@ -70,7 +70,7 @@ TEST(BuiltInCatalogue, SectionsInOrderWithTheirKeyCounts) {
 }
 
 TEST(BuiltInCatalogue, MessageSectionsAreNumberedWithoutGaps) {
-    TLangStrings en;
+    Catalogue en;
     ASSERT_TRUE(en.LoadBuiltIn(1));
     const std::vector<std::pair<std::string, int>> firstNumbers = {
         {"MsgError", 0}, {"MsgInfo", 0}, {"MsgErrorFunc", 101}};
@@ -84,7 +84,7 @@ TEST(BuiltInCatalogue, MessageSectionsAreNumberedWithoutGaps) {
 }
 
 TEST(BuiltInCatalogue, UnknownNumberKeepsTheCurrentCatalogue) {
-    TLangStrings c;
+    Catalogue c;
     ASSERT_TRUE(c.LoadBuiltIn(2));
     for (int n : {0, 3, -1}) EXPECT_FALSE(c.LoadBuiltIn(n)) << n;
     EXPECT_EQ(c.GetString("MsgInfo", "16", ""), "\xBFSalir?");
@@ -113,7 +113,7 @@ TEST(BuiltInCatalogue, TextsAreExactLatin1) {
         {2, "Form2", "AcSaveConfCaption", "Guardar posici\xF3n ventanas"},
         {2, "FormImage", "LabelInsertValueCaption", "Valor:"},
     };
-    TLangStrings c[2];
+    Catalogue c[2];
     ASSERT_TRUE(c[0].LoadBuiltIn(1));
     ASSERT_TRUE(c[1].LoadBuiltIn(2));
     for (const Case& k : cases)
@@ -123,12 +123,12 @@ TEST(BuiltInCatalogue, TextsAreExactLatin1) {
 
 TEST_F(CatalogueFiles, SaveWritesTheBuiltInBytesAndLoadsThemBack) {
     for (int n : {1, 2}) {
-        TLangStrings c;
+        Catalogue c;
         ASSERT_TRUE(c.LoadBuiltIn(n));
         ASSERT_TRUE(c.SaveFile(Path("a.ini")));
         EXPECT_EQ(Read("a.ini"), embedded::find(n == 1 ? "en.ini" : "es.ini"));
 
-        TLangStrings back;
+        Catalogue back;
         ASSERT_TRUE(back.LoadFile(Path("a.ini")));
         ASSERT_TRUE(back.SaveFile(Path("b.ini")));
         EXPECT_EQ(Read("b.ini"), Read("a.ini"));
@@ -136,7 +136,7 @@ TEST_F(CatalogueFiles, SaveWritesTheBuiltInBytesAndLoadsThemBack) {
 }
 
 TEST_F(CatalogueFiles, EditedCatalogueRoundTrips) {
-    TLangStrings c;
+    Catalogue c;
     c.SetString("Zeta", "k", " leading and trailing  ");
     c.SetString("Alpha", "\xE1rbol", "\xF1" "and\xFA");
     c.SetString("Zeta", "empty", "");
@@ -146,7 +146,7 @@ TEST_F(CatalogueFiles, EditedCatalogueRoundTrips) {
               "[Zeta]\r\nk= leading and trailing  \r\nempty=\r\nlines=one\\ntwo\\nthree\r\n"
               "\r\n[Alpha]\r\n\xE1rbol=\xF1" "and\xFA\r\n");
 
-    TLangStrings back;
+    Catalogue back;
     ASSERT_TRUE(back.LoadFile(Path("e.ini")));
     EXPECT_EQ(back.Text(), Read("e.ini"));
 }
@@ -170,7 +170,7 @@ TEST_F(CatalogueFiles, ReadsUtf8OrLatin1WithEitherLineEnd) {
         {"key lookup ignores case", "[s]\nKEY=v\n", "key", "v"},
     };
     for (const Case& k : cases) {
-        TLangStrings c;
+        Catalogue c;
         ASSERT_TRUE(c.LoadFile(Write("f.ini", k.bytes))) << k.what;
         EXPECT_EQ(c.GetString("S", k.key, "<absent>"), k.value) << k.what;
     }
@@ -186,7 +186,7 @@ TEST_F(CatalogueFiles, MalformedTextIsRefusedAndTheCatalogueKept) {
         "[S]\n=v\n"s,         // empty key
         "[S]\nk=v\0w\n"s,     // binary data
     };
-    TLangStrings c;
+    Catalogue c;
     c.SetString("Keep", "k", "v");
     for (const std::string& bad : cases) {
         EXPECT_FALSE(c.LoadFile(Write("bad.ini", bad))) << bad;
@@ -196,7 +196,7 @@ TEST_F(CatalogueFiles, MalformedTextIsRefusedAndTheCatalogueKept) {
 }
 
 TEST_F(CatalogueFiles, MissingOrUnwritableFilesFail) {
-    TLangStrings c;
+    Catalogue c;
     c.SetString("S", "k", "v");
     EXPECT_FALSE(c.LoadFile(Path("absent.ini")));
     EXPECT_FALSE(c.LoadFile(dir_.string()));
@@ -206,7 +206,7 @@ TEST_F(CatalogueFiles, MissingOrUnwritableFilesFail) {
 }
 
 TEST(Catalogue, SetStringKeepsOrderAndReplacesInPlace) {
-    TLangStrings c;
+    Catalogue c;
     c.SetString("B", "x", "1");
     c.SetString("A", "y", "2");
     c.SetString("b", "z", "3");
@@ -240,7 +240,7 @@ TEST(Catalogue, TranslationMustKeepTheConversionLetters) {
         {"plain", "%s", false},
     };
     for (const Case& k : cases) {
-        TLangStrings c;
+        Catalogue c;
         c.SetString("M", "7", k.translation);
         std::string table[1] = {k.current};
         c.LoadMessages(table, 0, 7, "M");
@@ -250,7 +250,7 @@ TEST(Catalogue, TranslationMustKeepTheConversionLetters) {
 }
 
 TEST(Catalogue, LoadMessagesKeepsTextsWithoutAKey) {
-    TLangStrings c;
+    Catalogue c;
     c.SetString("M", "11", "eleven");
     std::string table[3] = {"ten", "", "twelve"};
     c.LoadMessages(table, 2, 10, "M");
@@ -260,7 +260,7 @@ TEST(Catalogue, LoadMessagesKeepsTextsWithoutAKey) {
 }
 
 TEST(MessageTableLoad, MismatchKeepsOldTextRecordsTheFirstAndAppliesTheRest) {
-    TLangStrings c;
+    Catalogue c;
     c.SetString("MsgError", "30", "");
     c.SetString("MsgError", "31", "Variable %d ausente.");
     c.SetString("MsgError", "40", "%d %s");
@@ -279,7 +279,7 @@ TEST(MessageTableLoad, MismatchKeepsOldTextRecordsTheFirstAndAppliesTheRest) {
     EXPECT_EQ(FormatMessage(tables, 30, "", ""), "Error: 30\r\n");
 
     // A later, clean load clears the record.
-    TLangStrings en;
+    Catalogue en;
     ASSERT_TRUE(en.LoadBuiltIn(1));
     en.SetString("MsgError", "31", "Variable %s is unknown.");
     EXPECT_TRUE(LoadMessageTables(en, tables));
@@ -289,7 +289,7 @@ TEST(MessageTableLoad, MismatchKeepsOldTextRecordsTheFirstAndAppliesTheRest) {
 TEST(MessageTableLoad, BuiltInCataloguesSwitchBothWays) {
     MessageTables tables;
     const MessageTables english;
-    TLangStrings es, en;
+    Catalogue es, en;
     ASSERT_TRUE(es.LoadBuiltIn(2));
     ASSERT_TRUE(en.LoadBuiltIn(1));
     EXPECT_TRUE(LoadMessageTables(es, tables));
@@ -302,18 +302,18 @@ TEST(MessageTableLoad, BuiltInCataloguesSwitchBothWays) {
 }
 
 TEST_F(CatalogueFiles, SavedMessageTablesLoadBackUnchanged) {
-    TLangStrings es;
+    Catalogue es;
     ASSERT_TRUE(es.LoadBuiltIn(2));
     MessageTables spanish;
     ASSERT_TRUE(LoadMessageTables(es, spanish));
 
-    TLangStrings out;
+    Catalogue out;
     SaveMessageTables(out, spanish);
     ASSERT_TRUE(out.SaveFile(Path("m.ini")));
     EXPECT_EQ(Layout(out), (std::vector<std::pair<std::string, size_t>>{
                                {"MsgError", 54}, {"MsgInfo", 18}, {"MsgErrorFunc", 48}}));
 
-    TLangStrings in;
+    Catalogue in;
     ASSERT_TRUE(in.LoadFile(Path("m.ini")));
     MessageTables tables;
     EXPECT_TRUE(LoadMessageTables(in, tables));

@@ -15,8 +15,8 @@
 namespace zarn {
 namespace {
 
-std::unique_ptr<TMatrix> Row(const std::vector<double>& cells) {
-    auto m = std::make_unique<TMatrix>(1, int32_t(cells.size()));
+std::unique_ptr<Matrix> Row(const std::vector<double>& cells) {
+    auto m = std::make_unique<Matrix>(1, int32_t(cells.size()));
     std::copy(cells.begin(), cells.end(), m->data());
     return m;
 }
@@ -31,7 +31,7 @@ Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
 }
 
 // Runs the handler of an internal function on hand-made slots.
-int Call(Context& ctx, const char* name, Slots slots, std::unique_ptr<TObject>& result, Kind& kind) {
+int Call(Context& ctx, const char* name, Slots slots, std::unique_ptr<Value>& result, Kind& kind) {
     const FunctionEntry* e = ctx.functions->Lookup(name);
     kind = e->resultKind;
     return RunHandler(ctx, *e, slots, result, kind);
@@ -61,17 +61,17 @@ TEST(CoreHelpers, TruncToInt32) {
     EXPECT_EQ(TruncToInt32(2147483647.5), 2147483647);
     EXPECT_EQ(TruncToInt32(-2147483648.5), -2147483647 - 1);
     for (double bad : {2147483648.0, -2147483649.0, 1e300, std::nan("")})
-        EXPECT_THROW(TruncToInt32(bad), TFault) << bad;
+        EXPECT_THROW(TruncToInt32(bad), Fault) << bad;
 }
 
 TEST(CoreHelpers, NewMatrixSizes) {
     EXPECT_EQ(NewMatrix(0, -5)->count(), 1);
     EXPECT_EQ(NewStringMatrix(2, 3)->cols(), 3);
-    EXPECT_THROW(NewMatrix(int64_t(1) << 31, 1), TFault);
+    EXPECT_THROW(NewMatrix(int64_t(1) << 31, 1), Fault);
     try {
         NewMatrix(int64_t(1) << 30, int64_t(1) << 30);
         FAIL() << "a matrix of 2^60 cells was built";
-    } catch (const TFault& f) {
+    } catch (const Fault& f) {
         EXPECT_STREQ(f.what(), "Not enough memory for a matrix of 1152921504606846976 cells");
     }
 }
@@ -80,11 +80,11 @@ TEST(CoreHelpers, NewMatrixSizes) {
 // evaluator never hands over but a plug-in could.
 TEST(CoreFunctions, SetNamesChecksTheSelection) {
     TestContext ctx;
-    auto names = std::make_unique<TMatrixString>(2, 2);
+    auto names = std::make_unique<StringMatrix>(2, 2);
     names->SetText(2, 1, "a");
     names->SetText(2, 2, "b");
     // The target stays with the test, as a variable stays with its table.
-    auto m = std::make_unique<TMatrix>(2, 3);
+    auto m = std::make_unique<Matrix>(2, 3);
     Operand target;
     target.kind = Kind::Matrix;
     target.origin = OriginVariable;
@@ -93,7 +93,7 @@ TEST(CoreFunctions, SetNamesChecksTheSelection) {
     Slots slots;
     slots.push_back(std::move(target));
     slots.push_back(Arg(names->CreateCopy(2, 2, 1, 2)));
-    std::unique_ptr<TObject> result;
+    std::unique_ptr<Value> result;
     Kind kind = Kind::Integer;
     EXPECT_EQ(Call(ctx, "setnames", std::move(slots), result, kind), 0);
     EXPECT_EQ(kind, Kind::Nothing);
@@ -118,10 +118,10 @@ TEST(CoreFunctions, ReplaceWithNaN) {
     Operand otherwise;
     otherwise.kind = Kind::Real;
     slots.push_back(std::move(otherwise));
-    std::unique_ptr<TObject> result;
+    std::unique_ptr<Value> result;
     Kind kind = Kind::Integer;
     ASSERT_EQ(Call(ctx, "replace", std::move(slots), result, kind), 0);
-    const TMatrix* m = AsMatrix(result.get());
+    const Matrix* m = AsMatrix(result.get());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(std::vector<double>(m->data(), m->data() + 3), (std::vector<double>{0, 8, 0}));
 }

@@ -11,7 +11,7 @@
 #include "interp/context.h"
 #include "interp/evaluator.h"
 #include "interp/messages.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "tests/test_context.h"
 #include "values/matrix.h"
 
@@ -27,12 +27,12 @@ public:
 struct Session {
     RecordingFrontend ui;
     TestContext ctx;
-    TConsole console{ctx};
+    Console console{ctx};
     Session() { ctx.frontend = &ui; }
 
     // Runs one line; returns the error of its first failing statement (0 when none).
     int Run(const std::string& line) {
-        TASDR& in = console.interpreter();
+        Evaluator& in = console.interpreter();
         in.SetLine(line);
         int e = 0;
         while (!in.ExecuteNext(e))
@@ -74,7 +74,7 @@ TEST(Evaluator, FloatingPointFaultInAHandlerEndsTheStatementWithMessage5) {
     s.ctx.functions->Register("faulty", Kind::Matrix,
                               [](BuiltinCall& call) {
                                   volatile double zero = 0;
-                                  auto m = std::make_unique<TMatrix>(1, 1);
+                                  auto m = std::make_unique<Matrix>(1, 1);
                                   m->at(1, 1) = 1 / zero;
                                   call.Return(std::move(m), Kind::Matrix);
                               },
@@ -90,7 +90,7 @@ TEST(Evaluator, HugeRequestsEndInAFaultNotACrash) {
     Session s;
     s.ctx.functions->Register("huge", Kind::Matrix,
                               [](BuiltinCall& call) {
-                                  call.Return(std::make_unique<TMatrix>(2000000000, 2000000000), Kind::Matrix);
+                                  call.Return(std::make_unique<Matrix>(2000000000, 2000000000), Kind::Matrix);
                               },
                               "", false);
     EXPECT_EQ(s.Run("huge()"), kMsgInternalError);
@@ -102,10 +102,10 @@ TEST(Evaluator, AssignmentCopiesSoNoTwoHoldersShareAValue) {
     ASSERT_EQ(s.Run("a <- c(1, 2, 3); b <- a; a[1] <- 9"), 0);
     EXPECT_EQ(GetValue(AsMatrix(s.ctx.globals->Find("b")), 1, 1), 1.0);
     ASSERT_EQ(s.Run("l <- list(p = a); k <- l; k$p[2] <- 0"), 0);
-    EXPECT_EQ(GetValue(AsLista(s.ctx.globals->Find("l"))->GetField(1), 1, 2), 2.0);
+    EXPECT_EQ(GetValue(AsList(s.ctx.globals->Find("l"))->GetField(1), 1, 2), 2.0);
     // A block written from the same matrix reads the old values.
     ASSERT_EQ(s.Run("a <- c(1, 2, 3, 4); a[2:4] <- a[1:3]"), 0);
-    const TMatrix* a = AsMatrix(s.ctx.globals->Find("a"));
+    const Matrix* a = AsMatrix(s.ctx.globals->Find("a"));
     EXPECT_EQ(std::vector<double>(a->data(), a->data() + 4), (std::vector<double>{1, 1, 2, 3}));
 }
 

@@ -28,15 +28,15 @@ inline Operand Absent() {
     return o;
 }
 
-inline std::unique_ptr<TMatrix> Mat(int32_t rows, int32_t cols, const std::vector<double>& cells,
+inline std::unique_ptr<Matrix> Mat(int32_t rows, int32_t cols, const std::vector<double>& cells,
                                     const std::vector<std::string>& names = {}) {
-    auto m = std::make_unique<TMatrix>(rows, cols);
+    auto m = std::make_unique<Matrix>(rows, cols);
     for (size_t i = 0; i < cells.size(); ++i) m->SetByIndex(int64_t(i), cells[i]);
     for (size_t c = 0; c < names.size(); ++c) m->SetColName(int32_t(c + 1), names[c]);
     return m;
 }
 
-inline std::unique_ptr<TMatrix> Row(const std::vector<double>& cells) {
+inline std::unique_ptr<Matrix> Row(const std::vector<double>& cells) {
     return Mat(1, int32_t(cells.size()), cells);
 }
 
@@ -52,17 +52,17 @@ Operand Arg(std::unique_ptr<M> m, Selection sel = {}) {
 
 struct CallResult {
     int code = -100;
-    std::unique_ptr<TObject> object;
+    std::unique_ptr<Value> object;
     Kind kind = Kind::Nothing;
     MessageParams params;
 
-    const TMatrix& matrix() const {
-        const TMatrix* m = AsMatrix(object.get());
+    const Matrix& matrix() const {
+        const Matrix* m = AsMatrix(object.get());
         if (!m) throw std::logic_error("no numeric matrix result");
         return *m;
     }
     std::vector<double> cells() const {
-        const TMatrix& m = matrix();
+        const Matrix& m = matrix();
         return std::vector<double>(m.data(), m.data() + m.count());
     }
     std::vector<std::string> names() const {

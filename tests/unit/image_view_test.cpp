@@ -6,20 +6,20 @@
 #include <limits>
 #include <vector>
 
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 #include "library/image_view.h"
 
 using namespace zarn;
 
 namespace {
 
-TMatrix MatrixOf(int rows, int cols, std::vector<double> cells) {
-    TMatrix m(rows, cols);
+Matrix MatrixOf(int rows, int cols, std::vector<double> cells) {
+    Matrix m(rows, cols);
     for (size_t i = 0; i < cells.size(); ++i) m.data()[i] = cells[i];
     return m;
 }
 
-ImageStats BinnedStats(const TMatrix& m, double range, double origin) {
+ImageStats BinnedStats(const Matrix& m, double range, double origin) {
     ImageStats s = ComputeStats(m, range, origin);
     BuildBins(s, m);
     return s;
@@ -74,7 +74,7 @@ TEST(ImageStatsTest, ConstantAndZeroMatrices) {
     EXPECT_EQ(threes.min, 0);
     EXPECT_EQ(threes.max, 3);
     EXPECT_EQ(PaletteIndex(threes, kScaleGray, 3), 255);
-    const ImageStats zeros = ComputeStats(TMatrix(3, 2), 0, 0);
+    const ImageStats zeros = ComputeStats(Matrix(3, 2), 0, 0);
     EXPECT_EQ(zeros.min, 0);
     EXPECT_EQ(zeros.max, 1);
     EXPECT_EQ(PaletteIndex(zeros, kScaleGray, 0), 1);
@@ -131,9 +131,9 @@ TEST(ImageStatsTest, BinsAreTheFrequencyTreeBins) {
         {0.25, -1, {0.1, 0.2, 0.3, -2, 0.26}},
     };
     for (const Case& c : cases) {
-        const TMatrix m = MatrixOf(1, int(c.cells.size()), c.cells);
+        const Matrix m = MatrixOf(1, int(c.cells.size()), c.cells);
         const ImageStats s = BinnedStats(m, c.range, c.origin);
-        TArbolAVL tree(c.range, c.origin);
+        FrequencyTree tree(c.range, c.origin);
         for (double v : c.cells) tree.Insert(v);
         tree.Number();
         EXPECT_EQ(s.binLower.size(), size_t(tree.size()));
@@ -264,7 +264,7 @@ TEST(ImageRangeTest, OutlineCutAtTheVisibleWindow) {
 }
 
 TEST(ImagePaintTest, CellsFillTheirRectangleAndOnePixelMore) {
-    const TMatrix m = MatrixOf(1, 2, {0, 1});
+    const Matrix m = MatrixOf(1, 2, {0, 1});
     const ImageStats s = ComputeStats(m, 0, 0);
     const Palette p = BuildPalette(kScaleGray, false);
     const ImageLayout l = LayOut(185, 110, 5, 5, WholeMatrix(m));
@@ -280,7 +280,7 @@ TEST(ImagePaintTest, CellsFillTheirRectangleAndOnePixelMore) {
     EXPECT_EQ(at(111, 55), 0u);
     EXPECT_EQ(at(99, 55), 0u);
 
-    TMatrix changed = m;
+    Matrix changed = m;
     changed.at(1, 2) = 0;
     changed.at(1, 1) = 1;
     PaintCell(buffer, l, changed, s, p, kScaleGray, 1, 2);

@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 class RecordingFrontend : public Frontend {
 public:
     void PrintLine(const std::string& text, TextColour) override { printed += text; }
-    void ApplyToAllForms(TLangStrings& catalogue) override {
+    void ApplyToAllForms(Catalogue& catalogue) override {
         caption = catalogue.GetString("FormTest", "BtnOkCaption", caption);
         ++applied;
     }
-    void ExtractAllForms(TLangStrings& catalogue) override {
+    void ExtractAllForms(Catalogue& catalogue) override {
         catalogue.SetString("FormTest", "BtnOkCaption", caption);
     }
 
@@ -78,7 +78,7 @@ protected:
     fs::path dir_;
     RecordingFrontend ui_;
     TestContext ctx_;
-    TConsole console_{ctx_};
+    Console console_{ctx_};
 };
 
 TEST_F(Language, WrittenLanguageLoadsBackUnchanged) {
@@ -102,7 +102,7 @@ TEST_F(Language, WrittenLanguageLoadsBackUnchanged) {
         EXPECT_EQ(Read("second.ini"), first);
 
         // Latin-1 with CR LF, the window sections (open or not) before the messages.
-        TLangStrings written;
+        Catalogue written;
         ASSERT_TRUE(written.LoadFile(Path("first.ini")));
         std::vector<std::string> names;
         for (const auto& s : written.sections()) names.push_back(s.name);

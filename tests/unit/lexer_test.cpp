@@ -1,4 +1,4 @@
-// lexer_test.cpp: tokens, values and source texts produced by TALEX.
+// lexer_test.cpp: tokens, values and source texts produced by Lexer.
 #include "interp/lexer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 // Kinds up to and including the first End (or a bounded number of tokens).
 std::vector<Token> Kinds(const std::string& line) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine(line);
     std::vector<Token> out;
     for (int i = 0; i < 64; ++i) {
@@ -55,10 +55,10 @@ TEST(LexerTokens, Sequences) {
 }
 
 TEST(LexerTokens, FinRepeatsAndFreshLexerIsAtEnd) {
-    TALEX fresh;
+    Lexer fresh;
     EXPECT_EQ(fresh.NextToken(), Token::End);
 
-    TALEX lx;
+    Lexer lx;
     lx.SetLine("x");
     EXPECT_EQ(lx.kind, Token::Unknown);
     EXPECT_EQ(lx.NextToken(), Token::Identifier);
@@ -72,7 +72,7 @@ TEST(LexerTokens, IllegalCharacters) {
     const std::vector<std::string> bad = {"%", "\r", "\n", "\\", "'", "`", "@", "~", "\x80", "\xfa",
                                           std::string(1, '\0')};
     for (const std::string& ch : bad) {
-        TALEX lx;
+        Lexer lx;
         lx.SetLine("x " + ch + " y");
         ASSERT_EQ(lx.NextToken(), Token::Identifier);
         EXPECT_EQ(lx.NextToken(), Token::Unknown) << int(static_cast<unsigned char>(ch[0]));
@@ -83,7 +83,7 @@ TEST(LexerTokens, IllegalCharacters) {
 }
 
 TEST(LexerTokens, ErrorStaysUntilNextLine) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine("x % y");
     lx.NextToken();
     lx.NextToken();
@@ -121,7 +121,7 @@ TEST(LexerNumbers, ValuesAndRounding) {
         {"10000000000", 1e10, 0, Token::Integer},
     };
     for (const auto& c : cases) {
-        TALEX lx;
+        Lexer lx;
         lx.SetLine(c.text);
         ASSERT_EQ(lx.NextToken(), Token::Number) << c.text;
         EXPECT_EQ(lx.error, 0) << c.text;
@@ -134,7 +134,7 @@ TEST(LexerNumbers, ValuesAndRounding) {
 }
 
 TEST(LexerNumbers, TooLargeAndTooSmall) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine(std::string(400, '9') + " + 1");
     EXPECT_EQ(lx.NextToken(), Token::Error);
     EXPECT_EQ(lx.error, 2);
@@ -163,7 +163,7 @@ TEST(LexerWords, IdentifiersAndConstants) {
         {"\xd1" "and\xf1" "u", Token::Identifier, "\xd1" "and\xf1" "u"},  // Ñ and ñ are letters
     };
     for (const auto& c : cases) {
-        TALEX lx;
+        Lexer lx;
         lx.SetLine(c.text);
         EXPECT_EQ(lx.NextToken(), c.kind) << c.text;
         EXPECT_EQ(lx.ident, c.ident) << c.text;
@@ -172,7 +172,7 @@ TEST(LexerWords, IdentifiersAndConstants) {
 }
 
 TEST(LexerWords, IdentifierLength) {
-    TALEX lx;
+    Lexer lx;
     const std::string n25(25, 'a');
     lx.SetLine(n25 + "<-1");
     EXPECT_EQ(lx.NextToken(), Token::Identifier);
@@ -186,7 +186,7 @@ TEST(LexerWords, IdentifierLength) {
 }
 
 TEST(LexerLiterals, ClosedAndUnclosed) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine(" \"a b\"\"\"");
     EXPECT_EQ(lx.NextToken(), Token::String);
     EXPECT_EQ(lx.literal, "a b");
@@ -212,7 +212,7 @@ TEST(LexerText, TokenTextsRebuildTheLine) {
         "if\t!x",
     };
     for (const std::string& line : lines) {
-        TALEX lx;
+        Lexer lx;
         lx.SetLine(line);
         std::string joined;
         do {
@@ -224,7 +224,7 @@ TEST(LexerText, TokenTextsRebuildTheLine) {
 }
 
 TEST(LexerText, CommentTokenText) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine("  # a note");
     EXPECT_EQ(lx.NextToken(), Token::End);
     EXPECT_EQ(lx.tokenText, "  # a note");  // blanks kept, end mark left out
@@ -241,7 +241,7 @@ TEST(LexerText, CommentTokenText) {
 }
 
 TEST(LexerText, PositionFollowsTokens) {
-    TALEX lx;
+    Lexer lx;
     lx.SetLine("ab <- 12");
     EXPECT_EQ(lx.position, 1);
     lx.NextToken();

@@ -91,7 +91,7 @@ TEST(FormatMessage, MalformedCatalogueTextGivesOnlyTheErrorLine) {
 
 TEST(FormatMessage, SpanishTextsAfterLoading) {
     MessageTables t;
-    TLangStrings es;
+    Catalogue es;
     ASSERT_TRUE(es.LoadBuiltIn(2));
     ASSERT_TRUE(LoadMessageTables(es, t));
     EXPECT_EQ(FormatMessage(t, 31, "[x]", ""),

@@ -24,16 +24,16 @@ int Generate(Context& ctx, PatternMethod method, const PatternJob& job) {
     }
 }
 
-TMatrix Grid(const std::vector<std::vector<double>>& rows) {
-    TMatrix m(int32_t(rows.size()), int32_t(rows[0].size()));
+Matrix Grid(const std::vector<std::vector<double>>& rows) {
+    Matrix m(int32_t(rows.size()), int32_t(rows[0].size()));
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c) m.at(int32_t(r + 1), int32_t(c + 1)) = rows[r][c];
     return m;
 }
 
-Selection Whole(const TMatrixAbstract& m) { return {1, m.rows(), 1, m.cols()}; }
+Selection Whole(const MatrixBase& m) { return {1, m.rows(), 1, m.cols()}; }
 
-PatternJob Job(TMatrixAbstract& target, double value, const TMatrix* par = nullptr, bool over = true) {
+PatternJob Job(MatrixBase& target, double value, const Matrix* par = nullptr, bool over = true) {
     PatternJob job;
     job.target = &target;
     job.sel = Whole(target);
@@ -45,7 +45,7 @@ PatternJob Job(TMatrixAbstract& target, double value, const TMatrix* par = nullp
 }
 
 // The cells of m as rows of 0/1 marks of `value`.
-std::vector<std::string> Marks(const TMatrix& m, double value) {
+std::vector<std::string> Marks(const Matrix& m, double value) {
     std::vector<std::string> rows;
     for (int32_t r = 1; r <= m.rows(); ++r) {
         std::string line;
@@ -61,14 +61,14 @@ uint32_t Advance(uint32_t seed, int draws) {
 }
 
 TEST(Pattern, DeterministicGeneratorsWriteTheirCells) {
-    const TMatrix diagonal = Grid({{1, 0}, {0, 1}});
-    const TMatrix stencil = Grid({{1, 0, 2}, {0, 3, 0}, {9, 9, 9}, {9, 9, 9}});
-    const TMatrix pairs = Grid({{2, 3}, {4.9, 1.2}, {99, 1}, {0, 2}});
-    const TMatrix strips = Grid({{3, 1, 1}});
+    const Matrix diagonal = Grid({{1, 0}, {0, 1}});
+    const Matrix stencil = Grid({{1, 0, 2}, {0, 3, 0}, {9, 9, 9}, {9, 9, 9}});
+    const Matrix pairs = Grid({{2, 3}, {4.9, 1.2}, {99, 1}, {0, 2}});
+    const Matrix strips = Grid({{3, 1, 1}});
     struct Case {
         const char* name;
         PatternMethod method;
-        const TMatrix* par;
+        const Matrix* par;
         Selection sel;  // rowFrom 0: the whole matrix
         std::vector<std::string> expected;
     } const cases[] = {
@@ -85,7 +85,7 @@ TEST(Pattern, DeterministicGeneratorsWriteTheirCells) {
     };
     for (const Case& k : cases) {
         TestContext ctx;
-        TMatrix m(4, 6);
+        Matrix m(4, 6);
         PatternJob job = Job(m, 1, k.par);
         if (k.sel.rowFrom) job.sel = k.sel;
         EXPECT_EQ(Generate(ctx, k.method, job), 0) << k.name;
@@ -95,12 +95,12 @@ TEST(Pattern, DeterministicGeneratorsWriteTheirCells) {
 
 TEST(Pattern, HierStripsRoundTheirEnds) {
     // Ten columns in three strips: 1-3, 4-7 and 8-10, each kept by its own draw.
-    const TMatrix par = Grid({{3, 1, 0.5}});
+    const Matrix par = Grid({{3, 1, 0.5}});
     const int32_t first[] = {1, 4, 8, 11};
     for (uint32_t start : {1u, 7u, 12u, 400u}) {
         TestContext ctx;
         ctx.randSeed = start;
-        TMatrix m(1, 10);
+        Matrix m(1, 10);
         ASSERT_EQ(Generate(ctx, PatternMethod::Hier, Job(m, 5, &par)), 0);
         uint32_t seed = start;
         for (int strip = 0; strip < 3; ++strip) {
@@ -118,8 +118,8 @@ TEST(Pattern, HierDrawsDepthFirst) {
     // followed at once by the 25 draws of its 10 x 10 sub-blocks.
     TestContext ctx;
     ctx.randSeed = 12345;
-    TMatrix m(100, 100);
-    const TMatrix par = Grid({{2, 2, 1}, {5, 5, 0.5}});
+    Matrix m(100, 100);
+    const Matrix par = Grid({{2, 2, 1}, {5, 5, 0.5}});
     ASSERT_EQ(Generate(ctx, PatternMethod::Hier, Job(m, 1, &par)), 0);
 
     uint32_t seed = 12345;
@@ -145,7 +145,7 @@ TEST(Pattern, HierDrawsDepthFirst) {
 
 TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
     // Two of six cells are taken; without overwriting they neither change nor draw.
-    const TMatrix start = Grid({{0, 7, 0}, {0, 0, 7}});
+    const Matrix start = Grid({{0, 7, 0}, {0, 0, 7}});
     struct Case {
         const char* name;
         PatternMethod method;
@@ -162,7 +162,7 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
     for (const Case& k : cases) {
         TestContext ctx;
         ctx.randSeed = 99;
-        TMatrix m = start;
+        Matrix m = start;
         PatternJob job = Job(m, 3, nullptr, k.over);
         job.parNumber = k.p;
         ASSERT_EQ(Generate(ctx, k.method, job), 0) << k.name;
@@ -180,7 +180,7 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
     }
 
     TestContext ctx;
-    TMatrix full = Grid({{1, 2}, {3, 4}});
+    Matrix full = Grid({{1, 2}, {3, 4}});
     PatternJob job = Job(full, 9, nullptr, false);
     job.parNumber = 0.5;
     ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 0);
@@ -190,7 +190,7 @@ TEST(Pattern, RandomGeneratorsDrawOnlyForWritableCells) {
 TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
     TestContext ctx;
     ctx.randSeed = 2024;
-    TMatrix m(7, 5);
+    Matrix m(7, 5);
     PatternJob job = Job(m, 1);
     job.parNumber = 0.4;
     ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 0);
@@ -201,8 +201,8 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
     }
 
     // Gradient: p(k, j) = ((c - a/2 + k a/R) + (d - b/2 + j b/C)) / 2.
-    const TMatrix slopes = Grid({{0.8, -0.6, 0.4, 0.7}});
-    TMatrix g(7, 5);
+    const Matrix slopes = Grid({{0.8, -0.6, 0.4, 0.7}});
+    Matrix g(7, 5);
     ASSERT_EQ(Generate(ctx, PatternMethod::Gradient, Job(g, 1, &slopes)), 0);
     for (int k = 0; k < 7; ++k)
         for (int j = 0; j < 5; ++j) {
@@ -214,16 +214,16 @@ TEST(Pattern, RandAndGradientFollowTheGeneratorSequence) {
 
 TEST(Pattern, GradientOfCertainProbabilityWritesEverything) {
     TestContext ctx;
-    TMatrix m(3, 4);
-    const TMatrix par = Grid({{0, 0, 1, 1}});
+    Matrix m(3, 4);
+    const Matrix par = Grid({{0, 0, 1, 1}});
     ASSERT_EQ(Generate(ctx, PatternMethod::Gradient, Job(m, 2, &par)), 0);
     EXPECT_EQ(Marks(m, 2), (std::vector<std::string>{"1111", "1111", "1111"}));
 }
 
 TEST(Pattern, CoordTakesAThirdColumnAsTheValue) {
     TestContext ctx;
-    TMatrix m = Grid({{0, 0}, {0, 8}});
-    const TMatrix par = Grid({{1, 2, 5}, {2, 2, 6}});
+    Matrix m = Grid({{0, 0}, {0, 8}});
+    const Matrix par = Grid({{1, 2, 5}, {2, 2, 6}});
     ASSERT_EQ(Generate(ctx, PatternMethod::Coord, Job(m, 1, &par, false)), 0);
     EXPECT_EQ(m.at(1, 2), 5.0);
     EXPECT_EQ(m.at(2, 2), 8.0);  // taken, not overwritten
@@ -231,9 +231,9 @@ TEST(Pattern, CoordTakesAThirdColumnAsTheValue) {
 
 TEST(Pattern, StringTargets) {
     TestContext ctx;
-    TMatrixString s(4, 4);
-    s.at(1, 1) = TNombre("x");
-    const TMatrix diagonal = Grid({{1, 0}, {0, 1}});
+    StringMatrix s(4, 4);
+    s.at(1, 1) = ShortName("x");
+    const Matrix diagonal = Grid({{1, 0}, {0, 1}});
     PatternJob job = Job(s, 0, &diagonal, false);
     job.text = "ab";
     ASSERT_EQ(Generate(ctx, PatternMethod::Short, job), 0);
@@ -243,7 +243,7 @@ TEST(Pattern, StringTargets) {
     EXPECT_EQ(s.at(1, 3).str(), "");
 
     // Coordinates round halves to even.
-    const TMatrix pairs = Grid({{2.5, 3.5}});
+    const Matrix pairs = Grid({{2.5, 3.5}});
     job.par = &pairs;
     job.parSel = Whole(pairs);
     job.text = "c";
@@ -252,15 +252,15 @@ TEST(Pattern, StringTargets) {
 }
 
 TEST(Pattern, RefusedParameters) {
-    const TMatrix bad = Grid({{2, 2, 1}, {0, 2, 1}});
-    const TMatrix badP = Grid({{2, 2, 1.5}});
-    const TMatrix threeCols = Grid({{1, 1, 1}});
-    const TMatrix fourCols = Grid({{1, 1, 1, 1}});
+    const Matrix bad = Grid({{2, 2, 1}, {0, 2, 1}});
+    const Matrix badP = Grid({{2, 2, 1.5}});
+    const Matrix threeCols = Grid({{1, 1, 1}});
+    const Matrix fourCols = Grid({{1, 1, 1, 1}});
     struct Case {
         const char* name;
         PatternMethod method;
         bool text;
-        const TMatrix* par;
+        const Matrix* par;
         double parNumber;
         int code;
     } const cases[] = {
@@ -277,16 +277,16 @@ TEST(Pattern, RefusedParameters) {
     };
     for (const Case& k : cases) {
         TestContext ctx;
-        TMatrix num(3, 3);
-        TMatrixString str(3, 3);
-        PatternJob job = Job(k.text ? static_cast<TMatrixAbstract&>(str) : num, 1, k.par);
+        Matrix num(3, 3);
+        StringMatrix str(3, 3);
+        PatternJob job = Job(k.text ? static_cast<MatrixBase&>(str) : num, 1, k.par);
         job.parNumber = k.parNumber;
         EXPECT_EQ(Generate(ctx, k.method, job), k.code) << k.name;
         EXPECT_EQ(ctx.randSeed, 0u) << k.name;
         for (int i = 0; i < 9; ++i) EXPECT_EQ(num.data()[i], 0.0) << k.name;
     }
     TestContext ctx;
-    TMatrix m(2, 2);
+    Matrix m(2, 2);
     PatternJob job = Job(m, 1);
     job.parNumber = 2;
     ASSERT_EQ(Generate(ctx, PatternMethod::Rand, job), 120);

@@ -56,7 +56,7 @@ void PrintTo(const Series& s, std::ostream* os) {
 }
 
 // A 3 x 3 matrix 1..9 by rows with its middle column named "b".
-std::unique_ptr<TMatrix> Grid() { return Mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"", "b", ""}); }
+std::unique_ptr<Matrix> Grid() { return Mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"", "b", ""}); }
 
 TEST(PlotSeries, RulesOfXAndY) {
     auto grid = Grid();

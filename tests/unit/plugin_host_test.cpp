@@ -16,7 +16,7 @@
 #include "interp/context.h"
 #include "interp/function_table.h"
 #include "interp/settings.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/plugin_host.h"
 #include "tests/test_context.h"
 
@@ -78,19 +78,19 @@ protected:
         for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.replace(at, 2, "\n");
         return out;
     }
-    const TMatrix& Matrix(const std::string& name) {
-        const TMatrix* m = AsMatrix(ctx.globals->Find(name));
+    const Matrix& MatrixNamed(const std::string& name) {
+        const Matrix* m = AsMatrix(ctx.globals->Find(name));
         if (!m) throw std::logic_error(name + " is no numeric matrix");
         return *m;
     }
     std::vector<double> Cells(const std::string& name) {
-        const TMatrix& m = Matrix(name);
+        const Matrix& m = MatrixNamed(name);
         return std::vector<double>(m.data(), m.data() + m.count());
     }
 
     RecordingFrontend ui;
     TestContext ctx;
-    TConsole console{ctx};
+    Console console{ctx};
     fs::path scratch;
 };
 
@@ -199,11 +199,11 @@ TEST_F(PluginHostTest, TakenNameIsReportedAndLeftToItsOwner) {
 TEST_F(PluginHostTest, ValuesMadeThroughTheServices) {
     Run("library(testmodel)");
     EXPECT_EQ(Run("x <- tm.make()"), "");
-    const TLista* x = AsLista(ctx.globals->Find("x"));
+    const List* x = AsList(ctx.globals->Find("x"));
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(x->FieldCount(), 3);
     EXPECT_EQ(x->GetFieldName(3), "a_field_name_longer_than_");
-    const TMatrix* m = AsMatrix(x->GetField(1));
+    const Matrix* m = AsMatrix(x->GetField(1));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->rows(), 3);  // grown by one row; a negative growth did nothing
     EXPECT_EQ(m->cols(), 3);
@@ -223,11 +223,11 @@ TEST_F(PluginHostTest, ArgumentRecordsAndArgumentsToList) {
     EXPECT_EQ(Cells("r")[6], 2.5);
 
     Run("a <- tm.args(x[2:3, 2])");
-    const TLista* a = AsLista(ctx.globals->Find("a"));
+    const List* a = AsList(ctx.globals->Find("a"));
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->FieldCount(), 4);
     EXPECT_EQ(a->GetFieldName(1), "x");
-    const TMatrix* x = AsMatrix(a->GetField(1));
+    const Matrix* x = AsMatrix(a->GetField(1));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->rows(), 2);
     EXPECT_EQ(x->cols(), 1);
@@ -238,12 +238,12 @@ TEST_F(PluginHostTest, ArgumentRecordsAndArgumentsToList) {
     EXPECT_EQ(AsMatrixString(a->GetField(4))->at(1, 1).str(), "FALSE");
 
     Run("a <- tm.args(\"word\", w = \"given\")");
-    a = AsLista(ctx.globals->Find("a"));
+    a = AsList(ctx.globals->Find("a"));
     EXPECT_EQ(AsMatrixString(a->GetField(1))->at(1, 1).str(), "word");
     EXPECT_EQ(AsMatrixString(a->GetField(3))->at(1, 1).str(), "given");
     Run("l <- list(p = 1, q = c(1, 2))");
     Run("a <- tm.args(l)");
-    EXPECT_EQ(AsLista(ctx.globals->Find("a"))->FieldCount(), 3);  // a list adds no field
+    EXPECT_EQ(AsList(ctx.globals->Find("a"))->FieldCount(), 3);  // a list adds no field
 }
 
 TEST_F(PluginHostTest, HostAndModelDrawOneRandomSequence) {
@@ -270,7 +270,7 @@ TEST_F(PluginHostTest, WorkspaceProgressAndHostTexts) {
     EXPECT_EQ(ui.progress, (std::vector<int>{3, 10, 2}));
 
     Run("t <- tm.info()");
-    const TMatrixString* t = AsMatrixString(ctx.globals->Find("t"));
+    const StringMatrix* t = AsMatrixString(ctx.globals->Find("t"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->at(1, 1).str(), CutName(ConfigFileName()));  // a cell holds 25 characters
     EXPECT_EQ(t->at(1, 2).str(), "t");

@@ -59,7 +59,7 @@ TEST(RandomGenerator, SetSeedRoundsHalvesToEvenAndChecksTheRange) {
     }
     for (double bad : {2147483647.5, -2147483649.0, 1e10, std::nan("")}) {
         TestContext ctx;
-        EXPECT_THROW(Call(ctx, "set.seed", Num(bad)), TFault) << bad;
+        EXPECT_THROW(Call(ctx, "set.seed", Num(bad)), Fault) << bad;
     }
 }
 
@@ -355,8 +355,8 @@ TEST(RandomFunctions, PoissonEdges) {
     EXPECT_EQ(Call(ctx, "rpois", Num(4), Num(0)).cells(), std::vector<double>(4, 0));
     EXPECT_EQ(Call(ctx, "rpois", Num(4), Num(-2)).cells(), std::vector<double>(4, 0));
     EXPECT_EQ(ctx.randSeed, 3u);
-    EXPECT_THROW(Call(ctx, "rpois", Num(1), Num(1e12)), TFault);  // deviates beyond 32 bits
-    EXPECT_THROW(Call(ctx, "rpois", Num(1), Num(std::nan(""))), TFault);
+    EXPECT_THROW(Call(ctx, "rpois", Num(1), Num(1e12)), Fault);  // deviates beyond 32 bits
+    EXPECT_THROW(Call(ctx, "rpois", Num(1), Num(std::nan(""))), Fault);
 }
 
 TEST(RandomFunctions, RefusedArguments) {
@@ -385,9 +385,9 @@ TEST(RandomFunctions, RefusedArguments) {
 
 TEST(RandomFunctions, CountsBeyond32BitsAreRangeFaults) {
     TestContext ctx;
-    EXPECT_THROW(Call(ctx, "runif", Num(1e10), Num(0), Num(1)), TFault);
-    EXPECT_THROW(Call(ctx, "rnorm", Num(-1e10), Num(0), Num(1)), TFault);
-    EXPECT_THROW(Call(ctx, "rbinom", Num(1), Num(3e9), Num(0.5)), TFault);
+    EXPECT_THROW(Call(ctx, "runif", Num(1e10), Num(0), Num(1)), Fault);
+    EXPECT_THROW(Call(ctx, "rnorm", Num(-1e10), Num(0), Num(1)), Fault);
+    EXPECT_THROW(Call(ctx, "rbinom", Num(1), Num(3e9), Num(0.5)), Fault);
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ protected:
 };
 
 TEST_F(WriteFile, BytesOfNumbersStringsHeadersAndBlocks) {
-    TMatrix m(2, 3);
+    Matrix m(2, 3);
     for (int i = 0; i < 6; ++i) m.SetByIndex(i, i + 0.5);
     m.SetColName(2, "b");
     WriteOptions o;
@@ -224,7 +224,7 @@ TEST_F(WriteFile, BytesOfNumbersStringsHeadersAndBlocks) {
     // Column numbers of the whole matrix name unnamed columns; 4.5 and 5.5 round to even.
     EXPECT_EQ(Contents(Path("a.txt")), "b,x3\r\n4,6\r\n");
 
-    TMatrixString s(1, 2);
+    StringMatrix s(1, 2);
     s.SetText(1, 1, "a b");
     o.header = false;
     o.sep = "";
@@ -233,7 +233,7 @@ TEST_F(WriteFile, BytesOfNumbersStringsHeadersAndBlocks) {
 }
 
 TEST_F(WriteFile, WrittenFileReadsBack) {
-    TMatrix m(3, 2);
+    Matrix m(3, 2);
     const double cells[] = {-1.25, 1e6, 0, 3.5, 7, -0.001};
     for (int i = 0; i < 6; ++i) m.SetByIndex(i, cells[i]);
     WriteOptions o;
@@ -244,14 +244,14 @@ TEST_F(WriteFile, WrittenFileReadsBack) {
     ro.header = true;
     ReadOutcome r = ReadDelimitedFile(Path("r.txt"), ro);
     ASSERT_EQ(r.message, 0);
-    const TMatrix* back = AsMatrix(r.matrix.get());
+    const Matrix* back = AsMatrix(r.matrix.get());
     ASSERT_TRUE(back);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(back->GetByIndex(i), cells[i]);
     EXPECT_EQ(back->GetColName(2), "x2");
 }
 
 TEST_F(WriteFile, UnwritablePlacesFailCleanly) {
-    TMatrix m(1, 1);
+    Matrix m(1, 1);
     EXPECT_FALSE(WriteDelimitedFile(Path("missing/x.txt"), m, {1, 1, 1, 1}, {}));
     EXPECT_FALSE(WriteDelimitedFile(dir_.string(), m, {1, 1, 1, 1}, {}));
     EXPECT_TRUE(std::filesystem::is_directory(dir_));

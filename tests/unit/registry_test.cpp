@@ -27,11 +27,11 @@ TEST(Registry, AllInternalFunctionsInStartUpOrder) {
     TestContext ctx;
     ASSERT_EQ(std::size(kStartUpOrder), 77u);
     // Each chain lists its newest entry first, so the start-up order fixes ListNames.
-    std::array<std::string, TTablaFunciones::kChains> chains;
+    std::array<std::string, FunctionTable::kChains> chains;
     for (const char* name : kStartUpOrder) {
         unsigned sum = 0;
         for (unsigned char c : std::string(name)) sum += c;
-        chains[sum % TTablaFunciones::kChains].insert(0, std::string(name) + "\r\n");
+        chains[sum % FunctionTable::kChains].insert(0, std::string(name) + "\r\n");
         const FunctionEntry* e = ctx.functions->Lookup(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_TRUE(e->internal) << name;

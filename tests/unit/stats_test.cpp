@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "handler_call.h"
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 #include "library/stats.h"
 #include "tests/test_context.h"
 #include "values/fault.h"
@@ -21,7 +21,7 @@ using namespace zarn::test;
 namespace {
 
 // 3 x 3 holding 1 .. 9 row by row, columns named a, b, c.
-std::unique_ptr<TMatrix> Nine() { return Mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"a", "b", "c"}); }
+std::unique_ptr<Matrix> Nine() { return Mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"a", "b", "c"}); }
 
 // --- sum, mean, sd, max, min, summary ------------------------------------------
 
@@ -143,7 +143,7 @@ TEST(ElementWise, RoundHalvesAwayFromZero) {
     }
     TestContext ctx;
     EXPECT_FALSE(std::signbit(Call(ctx, "round", Arg(Row({0})), Num(0)).cells()[0]));  // no "-0"
-    EXPECT_THROW(Call(ctx, "round", Arg(Row({1})), Num(1e10)), TFault);
+    EXPECT_THROW(Call(ctx, "round", Arg(Row({1})), Num(1e10)), Fault);
 }
 
 TEST(ElementWise, ResultHasTheSelectionsShapeAndNames) {
@@ -202,8 +202,8 @@ TEST(ElementWise, RefusedValuesNameTheFirstInRowOrder) {
 
 // --- table ------------------------------------------------------------------------
 
-std::unique_ptr<TMatrixString> Texts(const std::vector<std::string>& cells) {
-    auto m = std::make_unique<TMatrixString>(1, int32_t(cells.size()));
+std::unique_ptr<StringMatrix> Texts(const std::vector<std::string>& cells) {
+    auto m = std::make_unique<StringMatrix>(1, int32_t(cells.size()));
     for (size_t i = 0; i < cells.size(); ++i) m->SetText(1, int32_t(i + 1), cells[i]);
     return m;
 }
@@ -247,15 +247,15 @@ TEST(Table, StringsSelectionsAndMessages) {
 
 // --- the frequency tree ----------------------------------------------------------
 
-std::vector<std::string> Labels(const TArbolAVL& tree) {
+std::vector<std::string> Labels(const FrequencyTree& tree) {
     std::vector<std::string> out;
-    for (const TArbolAVL::Bin* b : tree.Bins()) out.push_back(tree.Label(*b));
+    for (const FrequencyTree::Bin* b : tree.Bins()) out.push_back(tree.Label(*b));
     return out;
 }
 
 TEST(FrequencyTree, TextBinsInByteOrder) {
-    TArbolAVL tree(-1);
-    EXPECT_EQ(tree.mode(), TArbolAVL::Mode::Text);
+    FrequencyTree tree(-1);
+    EXPECT_EQ(tree.mode(), FrequencyTree::Mode::Text);
     for (const char* s : {"b", "\xE9t\xE9", "B", "a", "ab", "A", "b"}) tree.Insert(s);
     EXPECT_EQ(Labels(tree), (std::vector<std::string>{"A", "B", "a", "ab", "b", "\xE9t\xE9"}));
     EXPECT_EQ(tree.Bins()[4]->count, 2);
@@ -266,14 +266,14 @@ TEST(FrequencyTree, TextBinsInByteOrder) {
 }
 
 TEST(FrequencyTree, ValueBinsNumberedInAscendingOrder) {
-    TArbolAVL tree(0);
-    EXPECT_EQ(tree.mode(), TArbolAVL::Mode::Value);
+    FrequencyTree tree(0);
+    EXPECT_EQ(tree.mode(), FrequencyTree::Mode::Value);
     // 0 .. 996 in a scrambled order, each value three times.
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < 997; ++i) EXPECT_EQ(tree.Insert(double((i * 389) % 997)), round == 0);
     EXPECT_FALSE(tree.Insert(std::string_view("x")));
     tree.Number();
-    std::vector<const TArbolAVL::Bin*> bins = tree.Bins();
+    std::vector<const FrequencyTree::Bin*> bins = tree.Bins();
     ASSERT_EQ(bins.size(), 997u);
     for (size_t i = 0; i < bins.size(); ++i) {
         EXPECT_EQ(bins[i]->lower, double(i));
@@ -287,15 +287,15 @@ TEST(FrequencyTree, ValueBinsNumberedInAscendingOrder) {
 }
 
 TEST(FrequencyTree, IntervalOriginMovesDownOnTheSameGrid) {
-    TArbolAVL tree(2, 0);
-    EXPECT_EQ(tree.mode(), TArbolAVL::Mode::Interval);
+    FrequencyTree tree(2, 0);
+    EXPECT_EQ(tree.mode(), FrequencyTree::Mode::Interval);
     for (double v : {5.0, -3.0, -1.0, 6.0, 4.0, -4.0, 0.0})
         tree.Insert(v);
     EXPECT_EQ(tree.origin(), -4);
-    std::vector<const TArbolAVL::Bin*> bins = tree.Bins();
+    std::vector<const FrequencyTree::Bin*> bins = tree.Bins();
     std::vector<std::pair<double, double>> bounds;
     std::vector<int64_t> counts;
-    for (const TArbolAVL::Bin* b : bins) {
+    for (const FrequencyTree::Bin* b : bins) {
         bounds.emplace_back(b->lower, b->upper);
         counts.push_back(b->count);
     }
@@ -318,19 +318,19 @@ TEST(FrequencyTree, IntervalOriginMovesDownOnTheSameGrid) {
 
 TEST(FrequencyTree, SortedInsertionsStayBalanced) {
     for (int direction : {1, -1}) {
-        TArbolAVL tree(0);
+        FrequencyTree tree(0);
         for (int i = 0; i < 100000; ++i) tree.Insert(double(direction * i));
         EXPECT_LE(tree.height(), 25);  // 1.44 log2(100002)
-        std::vector<const TArbolAVL::Bin*> bins = tree.Bins();
+        std::vector<const FrequencyTree::Bin*> bins = tree.Bins();
         EXPECT_TRUE(std::is_sorted(bins.begin(), bins.end(),
                                    [](const auto* a, const auto* b) { return a->lower < b->lower; }));
     }
 }
 
 TEST(FrequencyTree, WrittenTable) {
-    TArbolAVL tree(0.5, 0);
+    FrequencyTree tree(0.5, 0);
     for (double v : {0.1, 0.7, 0.2}) tree.Insert(v);
-    std::unique_ptr<TMatrix> table = tree.WriteTable();
+    std::unique_ptr<Matrix> table = tree.WriteTable();
     ASSERT_EQ(table->cols(), 2);
     EXPECT_EQ(table->GetColName(1), "[0.000000, 0.500000[");
     EXPECT_EQ(table->at(1, 1), 2);

@@ -15,18 +15,18 @@
 namespace zarn {
 namespace {
 
-std::vector<std::string> Texts(const TSintaxNames& names) {
+std::vector<std::string> Texts(const SyntaxNames& names) {
     std::vector<std::string> out;
-    for (const auto& e : names.Entries()) out.push_back(e.text + (e.kind == TSintaxNames::NameKind::Function ? "/f" : "/v"));
+    for (const auto& e : names.Entries()) out.push_back(e.text + (e.kind == SyntaxNames::NameKind::Function ? "/f" : "/v"));
     return out;
 }
 
-TEST(SintaxNames, SortedUniqueAndVariablesRemovable) {
-    TSintaxNames names;
+TEST(SyntaxNames, SortedUniqueAndVariablesRemovable) {
+    SyntaxNames names;
     for (const char* f : {"set.seed()", "seq()", "rm.all()", "rm()", "Sum()", "seq()"})
-        names.AddName(f, TSintaxNames::NameKind::Function);
-    names.AddName("x1", TSintaxNames::NameKind::Variable);
-    names.AddName("sE", TSintaxNames::NameKind::Variable);
+        names.AddName(f, SyntaxNames::NameKind::Function);
+    names.AddName("x1", SyntaxNames::NameKind::Variable);
+    names.AddName("sE", SyntaxNames::NameKind::Variable);
     EXPECT_EQ(Texts(names), (std::vector<std::string>{"rm()/f", "rm.all()/f", "sE/v", "seq()/f",
                                                       "set.seed()/f", "Sum()/f", "x1/v"}));
     names.RemoveName("x1");
@@ -37,10 +37,10 @@ TEST(SintaxNames, SortedUniqueAndVariablesRemovable) {
                                                       "set.seed()/f", "Sum()/f"}));
 }
 
-TEST(SintaxNames, FollowsTheTablesOfTheInterpreter) {
+TEST(SyntaxNames, FollowsTheTablesOfTheInterpreter) {
     TestContext ctx;
-    TSintaxNames names;
-    ctx.functions->onNameAdded = [&](const std::string& t) { names.AddName(t, TSintaxNames::NameKind::Function); };
+    SyntaxNames names;
+    ctx.functions->onNameAdded = [&](const std::string& t) { names.AddName(t, SyntaxNames::NameKind::Function); };
     ctx.functions->onNameRemoved = [&](const std::string& t) { names.RemoveName(t); };
     ASSERT_TRUE(ctx.functions->Register("myfun", Kind::Matrix, {}, "mine", false));
     EXPECT_EQ(Texts(names), std::vector<std::string>{"myfun()/f"});
@@ -48,10 +48,10 @@ TEST(SintaxNames, FollowsTheTablesOfTheInterpreter) {
     EXPECT_TRUE(names.Entries().empty());
 }
 
-TEST(SintaxNames, TabCompletesAndCycles) {
-    TSintaxNames names;
-    for (const char* f : {"seq()", "set.seed()", "sum()"}) names.AddName(f, TSintaxNames::NameKind::Function);
-    names.AddName("sE", TSintaxNames::NameKind::Variable);
+TEST(SyntaxNames, TabCompletesAndCycles) {
+    SyntaxNames names;
+    for (const char* f : {"seq()", "set.seed()", "sum()"}) names.AddName(f, SyntaxNames::NameKind::Function);
+    names.AddName("sE", SyntaxNames::NameKind::Variable);
     std::string text = "x <- SE";
     TextEdit edit;
     EXPECT_FALSE(names.Complete(text, text.size(), edit)) << "nothing selected yet";
@@ -75,9 +75,9 @@ TEST(SintaxNames, TabCompletesAndCycles) {
     EXPECT_FALSE(names.Complete(text, 2, edit));
 }
 
-TEST(SintaxNames, DoubleClickInsertsAtTheCaret) {
-    TSintaxNames names;
-    names.AddName("seq()", TSintaxNames::NameKind::Function);
+TEST(SyntaxNames, DoubleClickInsertsAtTheCaret) {
+    SyntaxNames names;
+    names.AddName("seq()", SyntaxNames::NameKind::Function);
     TextEdit edit;
     ASSERT_TRUE(names.Pick(0, "a <- ", 5, edit));
     EXPECT_EQ(edit.start, 5u);
@@ -183,7 +183,7 @@ TEST(SyntaxCall, HintBoldsTheCurrentParameter) {
 
 TEST(SyntaxCall, UnchangedHintIsNotRedrawn) {
     TestContext ctx;
-    TCallHintTracker tracker;
+    CallHintTracker tracker;
     HintText h;
     EXPECT_FALSE(tracker.Update(ctx, "x <- 1", 6, h));
     EXPECT_TRUE(tracker.Update(ctx, "seq(1", 5, h));

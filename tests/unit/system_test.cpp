@@ -14,7 +14,7 @@
 #include "interp/builtin_call.h"
 #include "interp/console.h"
 #include "interp/context.h"
-#include "interp/variables.h"
+#include "interp/variable_table.h"
 #include "library/process.h"
 #include "tests/test_context.h"
 
@@ -52,7 +52,7 @@ public:
 };
 
 // A session working in a scratch folder of its own.
-class Console : public ::testing::Test {
+class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
@@ -75,10 +75,10 @@ protected:
     std::filesystem::path previous_, dir_;
     ScriptedFrontend ui_;
     TestContext ctx_;
-    TConsole console_{ctx_};
+    Console console_{ctx_};
 };
 
-TEST_F(Console, HistoryKeepsConsoleLinesNotSourceLines) {
+TEST_F(ConsoleTest, HistoryKeepsConsoleLinesNotSourceLines) {
     WriteFile("s.zarn", "inner <- 1\n");
     EXPECT_TRUE(console_.ExecuteLine("a <- 1"));
     EXPECT_TRUE(console_.ExecuteLine("source(\"s.zarn\")"));
@@ -100,7 +100,7 @@ TEST_F(Console, HistoryKeepsConsoleLinesNotSourceLines) {
     std::filesystem::remove(file);
 }
 
-TEST_F(Console, HistoryPathIsPrintedWhereNoDocumentCanBeShown) {
+TEST_F(ConsoleTest, HistoryPathIsPrintedWhereNoDocumentCanBeShown) {
     ui_.openSucceeds = false;
     ui_.lines.clear();
     EXPECT_TRUE(console_.ExecuteLine("history()"));
@@ -110,7 +110,7 @@ TEST_F(Console, HistoryPathIsPrintedWhereNoDocumentCanBeShown) {
     std::filesystem::remove(ui_.opened[0]);
 }
 
-TEST_F(Console, AskModeRunsSkipsAndStops) {
+TEST_F(ConsoleTest, AskModeRunsSkipsAndStops) {
     WriteFile("ask.zarn", "a <- 1\n\nb <- 2\nc <- 3\nd <- 4\n");
     // The empty line is not asked about.
     ui_.keys = {SourceKey::Run, SourceKey::Skip, SourceKey::Run, SourceKey::Stop};
@@ -126,7 +126,7 @@ TEST_F(Console, AskModeRunsSkipsAndStops) {
     EXPECT_TRUE(ui_.keys.empty());
 }
 
-TEST_F(Console, StatusShowsTheLineAboutToRun) {
+TEST_F(ConsoleTest, StatusShowsTheLineAboutToRun) {
     WriteFile("three.zarn", "x <- 1\ny <- 2\nz <- 3\n");
     EXPECT_TRUE(console_.ExecuteLine("source(\"three.zarn\")"));
     const std::vector<std::string> expected = {"Exec source line: 1", "Exec source line: 2",
@@ -134,7 +134,7 @@ TEST_F(Console, StatusShowsTheLineAboutToRun) {
     EXPECT_EQ(ui_.status, expected);
 }
 
-TEST_F(Console, StopRequestEndsARun) {
+TEST_F(ConsoleTest, StopRequestEndsARun) {
     WriteFile("long.zarn", "a <- 1\nb <- 2\nc <- 3\n");
     ui_.keepAliveBudget = 0;
     EXPECT_TRUE(console_.ExecuteLine("source(\"long.zarn\", 5)"));
@@ -142,7 +142,7 @@ TEST_F(Console, StopRequestEndsARun) {
     EXPECT_FALSE(Defined("b"));
 }
 
-TEST_F(Console, LinesArrivingDuringASourceRunAreRefused) {
+TEST_F(ConsoleTest, LinesArrivingDuringASourceRunAreRefused) {
     WriteFile("inner.zarn", "reenter()\n");
     bool nested = true;
     ctx_.functions->Register("reenter", Kind::Nothing,
@@ -153,7 +153,7 @@ TEST_F(Console, LinesArrivingDuringASourceRunAreRefused) {
     EXPECT_FALSE(Defined("x"));
 }
 
-TEST_F(Console, GetwdKeepsTwentyFiveCharacters) {
+TEST_F(ConsoleTest, GetwdKeepsTwentyFiveCharacters) {
     std::filesystem::create_directories("a_rather_long_folder_name/and_deeper");
     EXPECT_TRUE(console_.ExecuteLine("setwd(\"a_rather_long_folder_name/and_deeper\")"));
     EXPECT_TRUE(console_.ExecuteLine("w <- getwd()"));
@@ -163,7 +163,7 @@ TEST_F(Console, GetwdKeepsTwentyFiveCharacters) {
     EXPECT_EQ(w->at(1, 1).str(), full.substr(0, 25));
 }
 
-TEST_F(Console, FileNamesGoToTheSystemInUtf8) {
+TEST_F(ConsoleTest, FileNamesGoToTheSystemInUtf8) {
     // The console line is Latin-1 inside: "\xE9" is é, which the system names in UTF-8.
     EXPECT_TRUE(console_.ExecuteLine("write(c(1, 2), \"caf\xE9.txt\")"));
     EXPECT_TRUE(std::filesystem::exists("caf\xC3\xA9.txt"));

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "values/arith.h"
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 #include "values/stream.h"
 
@@ -24,27 +24,27 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::unique_ptr<TMatrix> Mat(int32_t rows, int32_t cols, std::vector<double> cells,
+std::unique_ptr<Matrix> Mat(int32_t rows, int32_t cols, std::vector<double> cells,
                              std::vector<std::string> names = {}) {
-    auto m = std::make_unique<TMatrix>(rows, cols);
+    auto m = std::make_unique<Matrix>(rows, cols);
     for (size_t i = 0; i < cells.size(); ++i) m->SetByIndex(int64_t(i), cells[i]);
     for (size_t c = 0; c < names.size(); ++c) m->SetColName(int32_t(c + 1), names[c]);
     return m;
 }
 
-std::unique_ptr<TMatrixString> Str(int32_t rows, int32_t cols, std::vector<std::string> cells,
+std::unique_ptr<StringMatrix> Str(int32_t rows, int32_t cols, std::vector<std::string> cells,
                                    std::vector<std::string> names = {}) {
-    auto m = std::make_unique<TMatrixString>(rows, cols);
+    auto m = std::make_unique<StringMatrix>(rows, cols);
     for (size_t i = 0; i < cells.size(); ++i)
         m->SetText(int32_t(i / size_t(cols)) + 1, int32_t(i % size_t(cols)) + 1, cells[i]);
     for (size_t c = 0; c < names.size(); ++c) m->SetColName(int32_t(c + 1), names[c]);
     return m;
 }
 
-std::vector<double> Cells(const TMatrix& m) { return {m.data(), m.data() + m.count()}; }
+std::vector<double> Cells(const Matrix& m) { return {m.data(), m.data() + m.count()}; }
 
 // Bit-exact comparison, so NaN and signed zero count too.
-void ExpectSameCells(const TMatrix& a, const TMatrix& b) {
+void ExpectSameCells(const Matrix& a, const Matrix& b) {
     ASSERT_EQ(a.rows(), b.rows());
     ASSERT_EQ(a.cols(), b.cols());
     for (int64_t i = 0; i < a.count(); ++i)
@@ -57,14 +57,14 @@ void ExpectStreamFault(F read) {
     try {
         read();
         ADD_FAILURE() << "the damaged stream was read";
-    } catch (const TFault& e) {
+    } catch (const Fault& e) {
         EXPECT_STREQ(e.what(), "er");
     }
 }
 
-TMemoryStream Written(const TObject& v) {
-    TMemoryStream s;
-    if (auto* l = AsLista(&v))
+MemoryStream Written(const Value& v) {
+    MemoryStream s;
+    if (auto* l = AsList(&v))
         l->WriteToStream(s);
     else
         AsAnyMatrix(&v)->WriteToStream(s);
@@ -73,8 +73,8 @@ TMemoryStream Written(const TObject& v) {
 }
 
 // A numeric stream head by hand: code, rows, cols, count.
-TMemoryStream Head(uint8_t code, int32_t rows, int32_t cols, double count, size_t extraBytes = 0) {
-    TMemoryStream s;
+MemoryStream Head(uint8_t code, int32_t rows, int32_t cols, double count, size_t extraBytes = 0) {
+    MemoryStream s;
     s.writeByte(code);
     s.writeInt32(rows);
     s.writeInt32(cols);
@@ -90,11 +90,11 @@ TMemoryStream Head(uint8_t code, int32_t rows, int32_t cols, double count, size_
 // --- construction, access, names ----------------------------------------------------------
 
 TEST(Matrix, SizesBelowOneBecomeOne) {
-    TMatrix a(0, 5), b(-3, 0);
+    Matrix a(0, 5), b(-3, 0);
     EXPECT_EQ(a.rows(), 1);
     EXPECT_EQ(a.cols(), 5);
     EXPECT_EQ(b.count(), 1);
-    TMatrixString s(0, -1);
+    StringMatrix s(0, -1);
     EXPECT_EQ(s.count(), 1);
     int32_t r, c;
     GetDims(nullptr, r, c);
@@ -188,10 +188,10 @@ TEST(Matrix, CopyOfBlockAndAddRows) {
 }
 
 TEST(Values, ClassNames) {
-    EXPECT_STREQ(TMatrix().className(), "TMatrix");
-    EXPECT_STREQ(TMatrixString().className(), "TMatrixString");
-    EXPECT_STREQ(TLista().className(), "TLista");
-    EXPECT_STREQ(TLines().className(), "TStringList");
+    EXPECT_STREQ(Matrix().className(), "TMatrix");
+    EXPECT_STREQ(StringMatrix().className(), "TMatrixString");
+    EXPECT_STREQ(List().className(), "TLista");
+    EXPECT_STREQ(TextLines().className(), "TStringList");
 }
 
 // --- printed forms ------------------------------------------------------------
@@ -260,7 +260,7 @@ TEST(MatrixPrint, BoundsOutsideTheMatrixPrintNothing) {
 TEST(MatrixSummary, Forms) {
     struct Case {
         const char* what;
-        std::unique_ptr<TMatrixAbstract> m;
+        std::unique_ptr<MatrixBase> m;
         std::string text;
     };
     Case cases[] = {
@@ -313,7 +313,7 @@ TEST(MatrixStream, StorageCodeIsTheNarrowestExactEncoding) {
 
 TEST(MatrixStream, ExactByteLayout) {
     auto m = Mat(1, 2, {1, -2}, {"a"});
-    TMemoryStream s = Written(*m);
+    MemoryStream s = Written(*m);
     std::vector<uint8_t> expect = {15, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 1, 'a'};
     expect.resize(expect.size() + 24 + 26);
     expect.push_back(1);
@@ -338,10 +338,10 @@ TEST(MatrixStream, RoundTripForEveryStorageCode) {
     };
     for (const auto& c : cases) {
         auto m = Mat(2, 3, c.cells, {"x", "", "a_name_of_all_25_letters_"});
-        TMemoryStream s = Written(*m);
+        MemoryStream s = Written(*m);
         ASSERT_EQ(s.bytes()[0], c.code);
         EXPECT_EQ(s.bytes().size(), 1 + 4 + 4 + 8 + 3 * 26 + 6 * c.cellSize) << c.code;
-        auto back = TMatrix::CreateFromStream(s);
+        auto back = Matrix::CreateFromStream(s);
         EXPECT_EQ(s.remaining(), 0u);
         ExpectSameCells(*m, *back);
 
@@ -349,18 +349,18 @@ TEST(MatrixStream, RoundTripForEveryStorageCode) {
         if (c.cellSize == 8) {
             std::vector<uint8_t> bytes = s.bytes();
             bytes[0] = 16;
-            TMemoryStream old(bytes);
-            ExpectSameCells(*m, *TMatrix::CreateFromStream(old));
+            MemoryStream old(bytes);
+            ExpectSameCells(*m, *Matrix::CreateFromStream(old));
         }
     }
 }
 
 TEST(MatrixStream, StringMatrixRoundTrip) {
     auto m = Str(2, 2, {"", "b", "twenty-five characters!!!", "d"}, {"col", ""});
-    TMemoryStream s = Written(*m);
+    MemoryStream s = Written(*m);
     EXPECT_EQ(s.bytes().size(), 1 + 4 + 4 + 8 + 2 * 26 + 4 * 26u);
     EXPECT_EQ(s.readByte(), 2);
-    auto back = TMatrixString::CreateFromStream(s);
+    auto back = StringMatrix::CreateFromStream(s);
     EXPECT_EQ(back->Summary(), m->Summary());
     EXPECT_EQ(back->GetColName(1), "col");
     EXPECT_EQ(back->GetColName(2), "");
@@ -372,17 +372,17 @@ TEST(MatrixStream, ReadersIgnoreBytesAfterTheText) {
     ASSERT_EQ(bytes.size(), 17 + 26 + 26u);
     bytes[17 + 5] = 'Z';       // inside the name field, after its one character
     bytes[17 + 26 + 25] = 'Z';  // at the end of the cell field
-    TMemoryStream s(bytes);
+    MemoryStream s(bytes);
     auto value = ReadValueFromStream(s);
     auto back = AsMatrixString(value.get());
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->at(1, 1), TNombre("ab"));
+    EXPECT_EQ(back->at(1, 1), ShortName("ab"));
     EXPECT_EQ(back->GetColName(1), "n");
 }
 
 TEST(MatrixStream, DamagedHeadsFail) {
     const double huge = 2147483647.0 * 2147483647.0;
-    TMemoryStream cases[] = {
+    MemoryStream cases[] = {
         Head(15, 2, 2, 5, 2 * 26 + 4),       // count differs from rows x cols
         Head(15, 0, 2, 0, 100),              // no rows
         Head(15, -2, -2, 4, 100),            // negative sizes with a matching count
@@ -398,22 +398,22 @@ TEST(MatrixStream, DamagedHeadsFail) {
     // A name field with a length beyond 25.
     std::vector<uint8_t> bytes = Written(*Mat(1, 1, {1}, {"a"})).bytes();
     bytes[17] = 26;
-    TMemoryStream s(bytes);
-    ExpectStreamFault([&] { TMatrix::CreateFromStream(s); });
+    MemoryStream s(bytes);
+    ExpectStreamFault([&] { Matrix::CreateFromStream(s); });
 }
 
 TEST(MatrixStream, EveryTruncationFails) {
-    TLista l;
+    List l;
     l.AddField("num", Mat(2, 2, {1, 300, -2, 4}));
     l.AddField("txt", Str(1, 2, {"a", "bc"}));
     l.AddField("dbl", Mat(1, 1, {0.5}));
     const std::vector<uint8_t> whole = Written(l).bytes();
     for (size_t n = 0; n < whole.size(); ++n) {
-        TMemoryStream s(std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)));
+        MemoryStream s(std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)));
         ExpectStreamFault([&] { ReadValueFromStream(s); });
     }
-    TMemoryStream s(whole);
-    EXPECT_NE(AsLista(ReadValueFromStream(s).get()), nullptr);
+    MemoryStream s(whole);
+    EXPECT_NE(AsList(ReadValueFromStream(s).get()), nullptr);
 }
 
 TEST(MatrixStream, FileStreamRoundTrip) {
@@ -424,7 +424,7 @@ TEST(MatrixStream, FileStreamRoundTrip) {
     auto m = Mat(3, 2, {1, 2, 3, 4, 5, 70000}, {"p", "q"});
     auto t = Str(1, 1, {"txt"});
     {
-        TFileStream out(path, TFileStream::Write);
+        FileStream out(path, FileStream::Write);
         ASSERT_TRUE(out.ok());
         m->WriteToStream(out);
         t->WriteToStream(out);
@@ -432,7 +432,7 @@ TEST(MatrixStream, FileStreamRoundTrip) {
     }
     const uint64_t size = 17 + 2 * 26 + 6 * 4 + 17 + 26 + 26;
     {
-        TFileStream in(path, TFileStream::Read);
+        FileStream in(path, FileStream::Read);
         ASSERT_TRUE(in.ok());
         EXPECT_EQ(in.remaining(), size);
         ExpectSameCells(*m, *AsMatrix(ReadValueFromStream(in).get()));
@@ -443,18 +443,18 @@ TEST(MatrixStream, FileStreamRoundTrip) {
     }
     ASSERT_EQ(truncate(path, long(size - 1)), 0);
     {
-        TFileStream in(path, TFileStream::Read);
+        FileStream in(path, FileStream::Read);
         ReadValueFromStream(in);
         ExpectStreamFault([&] { ReadValueFromStream(in); });
     }
     std::remove(path);
-    EXPECT_FALSE(TFileStream("/nonexistent/dir/file", TFileStream::Read).ok());
+    EXPECT_FALSE(FileStream("/nonexistent/dir/file", FileStream::Read).ok());
 }
 
 // --- named lists --------------------------------------------------------------
 
-TEST(Lista, Fields) {
-    TLista l;
+TEST(List, Fields) {
+    List l;
     EXPECT_EQ(l.AddField("a", Mat(1, 1, {5})), 1);
     EXPECT_EQ(l.AddField("b", Str(1, 2, {"x", "y"})), 2);
     EXPECT_EQ(l.AddField("a", Mat(1, 1, {6})), 3);
@@ -486,14 +486,14 @@ TEST(Lista, Fields) {
     EXPECT_EQ(GetValue(l.GetField(1, &kind), 1, 1), 9);
     EXPECT_EQ(kind, Kind::Matrix);
 
-    TLista copy(l);
+    List copy(l);
     AsMatrix(copy.GetField(1))->at(1, 1) = 0;
     EXPECT_EQ(GetValue(l.GetField(1), 1, 1), 9);
-    EXPECT_EQ(copy.Summary(), TLista(copy).Summary());
+    EXPECT_EQ(copy.Summary(), List(copy).Summary());
 }
 
-TEST(Lista, PrintedForms) {
-    TLista l;
+TEST(List, PrintedForms) {
+    List l;
     l.AddField("a", Mat(1, 1, {5}));
     l.AddField("b", Str(1, 2, {"x", "yz"}));
     EXPECT_EQ(l.Summary(), "a: [1, 1]:  5, \r\nb: [1, 2]:  \"x\" \"yz\", \r\n");
@@ -508,15 +508,15 @@ TEST(Lista, PrintedForms) {
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(Lista, StreamRoundTrip) {
-    TLista l;
+TEST(List, StreamRoundTrip) {
+    List l;
     l.AddField("n", Mat(2, 2, {1, 2.5, -3, 4}, {"c1", "c2"}));
     l.AddField("s", Str(1, 2, {"x", "yz"}));
     l.AddField("n", Mat(1, 1, {200}));
-    TMemoryStream s = Written(l);
+    MemoryStream s = Written(l);
     EXPECT_EQ(s.bytes()[0], 0);
     auto back = ReadValueFromStream(s);
-    const TLista* r = AsLista(back.get());
+    const List* r = AsList(back.get());
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->FieldCount(), 3);
     Kind kind;
@@ -527,25 +527,25 @@ TEST(Lista, StreamRoundTrip) {
     }
     ExpectSameCells(*AsMatrix(l.GetField(1)), *AsMatrix(r->GetField(1)));
 
-    TLista empty;
-    TMemoryStream e = Written(empty);
-    EXPECT_EQ(AsLista(ReadValueFromStream(e).get())->FieldCount(), 0);
+    List empty;
+    MemoryStream e = Written(empty);
+    EXPECT_EQ(AsList(ReadValueFromStream(e).get())->FieldCount(), 0);
 }
 
-TEST(Lista, StreamCodesOtherThanMatricesFail) {
-    TLista l;
+TEST(List, StreamCodesOtherThanMatricesFail) {
+    List l;
     l.AddField("a", Mat(1, 1, {1}));
     const std::vector<uint8_t> whole = Written(l).bytes();
     const size_t valueCode = 1 + 4 + 26;
     for (uint8_t bad : {0, 3, 9, 17, 255}) {
         std::vector<uint8_t> bytes = whole;
         bytes[valueCode] = bad;
-        TMemoryStream s(bytes);
+        MemoryStream s(bytes);
         ExpectStreamFault([&] { ReadValueFromStream(s); });
     }
     std::vector<uint8_t> negative = whole;
     negative[1] = negative[2] = negative[3] = negative[4] = 0xFF;
-    TMemoryStream s(negative);
+    MemoryStream s(negative);
     ExpectStreamFault([&] { ReadValueFromStream(s); });
 }
 
@@ -553,7 +553,7 @@ TEST(Lista, StreamCodesOtherThanMatricesFail) {
 
 namespace {
 
-ArithOperand Op(const TMatrix* m, Selection sel = {}) { return {m, 0, sel}; }
+ArithOperand Op(const Matrix* m, Selection sel = {}) { return {m, 0, sel}; }
 ArithOperand Num(double x) { return {nullptr, x, {}}; }
 
 }  // namespace
@@ -584,7 +584,7 @@ TEST(Arithmetic, Shapes) {
         {"upper bound beyond the matrix", Op(m4x4.get(), {1, 5, 1, 1}), Num(1), ArithResult::Shape, 0, 0},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         EXPECT_EQ(Arithmetic(ArithOp::Add, c.left, c.right, r), c.result) << c.what;
         if (c.result != ArithResult::Done) {
             EXPECT_EQ(r, nullptr) << c.what;
@@ -608,7 +608,7 @@ TEST(Arithmetic, OperatorsAndOperandOrder) {
     };
     for (const auto& c : cases) {
         auto a = Mat(1, 2, {c.a, c.a});
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         ASSERT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), ArithResult::Done);
         EXPECT_EQ(std::bit_cast<uint64_t>(r->at(1, 2)), std::bit_cast<uint64_t>(c.result)) << c.a << " " << c.b;
     }
@@ -617,7 +617,7 @@ TEST(Arithmetic, OperatorsAndOperandOrder) {
 // Every selection layout against the cell-by-cell definition: cursors that stay
 // on a single-cell operand, and rows that are or are not contiguous.
 TEST(Arithmetic, SelectionsFollowTheCursors) {
-    auto a = std::make_unique<TMatrix>(5, 6), b = std::make_unique<TMatrix>(5, 6);
+    auto a = std::make_unique<Matrix>(5, 6), b = std::make_unique<Matrix>(5, 6);
     for (int32_t r = 1; r <= 5; ++r)
         for (int32_t c = 1; c <= 6; ++c) {
             a->at(r, c) = r * 10 + c;
@@ -633,7 +633,7 @@ TEST(Arithmetic, SelectionsFollowTheCursors) {
         {{1, 5, 6, 6}, {1, 5, 1, 1}},  // columns of a matrix
     };
     for (const auto& [sa, sb] : cases) {
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         ASSERT_EQ(Arithmetic(ArithOp::Subtract, Op(a.get(), sa), Op(b.get(), sb), r), ArithResult::Done);
         auto first = [](int32_t from) { return from == 0 ? 1 : from; };
         int32_t ar = first(sa.rowFrom), ac = first(sa.colFrom), br = first(sb.rowFrom), bc = first(sb.colFrom);
@@ -665,7 +665,7 @@ TEST(Arithmetic, FaultCodes) {
     };
     for (const auto& c : cases) {
         auto a = Mat(2, 2, {1, 2, c.a, 4});
-        std::unique_ptr<TMatrix> r = Mat(2, 2, {});  // a supplied result is discarded too
+        std::unique_ptr<Matrix> r = Mat(2, 2, {});  // a supplied result is discarded too
         EXPECT_EQ(Arithmetic(c.op, Op(a.get()), Num(c.b), r), c.result) << c.what;
         EXPECT_EQ(r, nullptr) << c.what;
     }
@@ -685,11 +685,11 @@ TEST(Arithmetic, OtherFaultsRaise) {
     };
     for (const auto& c : cases) {
         auto a = Mat(1, 1, {c.a});
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         try {
             Arithmetic(c.op, Op(a.get()), Num(c.b), r);
             ADD_FAILURE() << c.a << " " << c.b << " did not raise";
-        } catch (const TFault& e) {
+        } catch (const Fault& e) {
             EXPECT_STREQ(e.what(), c.text);
         }
         EXPECT_EQ(r, nullptr);
@@ -698,7 +698,7 @@ TEST(Arithmetic, OtherFaultsRaise) {
 
 TEST(Arithmetic, LeavesTheCallersFloatFlagsAsTheyWere) {
     auto a = Mat(1, 1, {1});
-    std::unique_ptr<TMatrix> r;
+    std::unique_ptr<Matrix> r;
     std::feclearexcept(FE_ALL_EXCEPT);
     ASSERT_EQ(Arithmetic(ArithOp::Divide, Op(a.get()), Num(0), r), ArithResult::DivisionByZero);
     EXPECT_EQ(std::fetestexcept(kFloatFaults), 0);
@@ -724,7 +724,7 @@ TEST(Arithmetic, ColumnNamesComeFromTheLeftThenTheRight) {
         {Num(1), Op(b.get(), {1, 1, 2, 3}), {"y", ""}},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<TMatrix> r;
+        std::unique_ptr<Matrix> r;
         ASSERT_EQ(Arithmetic(ArithOp::Multiply, c.left, c.right, r), ArithResult::Done);
         std::vector<std::string> names;
         for (int32_t j = 1; j <= r->cols(); ++j) names.push_back(r->GetColName(j));
@@ -733,8 +733,8 @@ TEST(Arithmetic, ColumnNamesComeFromTheLeftThenTheRight) {
 }
 
 TEST(Arithmetic, SuppliedResultOfTheShapeIsFilledInPlace) {
-    std::unique_ptr<TMatrix> x = Mat(2, 2, {1, 2, 3, 4});
-    TMatrix* before = x.get();
+    std::unique_ptr<Matrix> x = Mat(2, 2, {1, 2, 3, 4});
+    Matrix* before = x.get();
     ASSERT_EQ(Arithmetic(ArithOp::Multiply, Op(x.get()), Op(x.get(), {2, 2, 1, 1}), x), ArithResult::Done);
     EXPECT_EQ(x.get(), before);
     EXPECT_EQ(Cells(*x), (std::vector<double>{3, 6, 9, 12}));
@@ -766,7 +766,7 @@ TEST(AssignBlock, Numeric) {
         {"block outside the target", {3, 4, 1, 1}, {1, 2, 1, 1}, false, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        TMatrix target(3, 3);
+        Matrix target(3, 3);
         EXPECT_EQ(AssignBlock(target, c.t, *source, c.s), c.done) << c.what;
         EXPECT_EQ(Cells(target), c.after) << c.what;
     }
@@ -783,7 +783,7 @@ TEST(AssignBlock, OverlappingBlocksOfOneMatrixReadTheOldValues) {
 
 TEST(AssignBlock, Texts) {
     auto source = Str(3, 1, {"a", "b", "c"});
-    TMatrixString target(2, 3);
+    StringMatrix target(2, 3);
     ASSERT_TRUE(AssignBlock(target, {2, 2, 1, 3}, *source, {1, 3, 1, 1}));
     EXPECT_EQ(target.Summary(), " [2, 3]:  \"\" \"\" \"\",  \"a\" \"b\" \"c\", ");
     ASSERT_TRUE(AssignBlock(target, {1, 1, 1, 3}, *source, {3, 3, 1, 1}));

@@ -1,10 +1,10 @@
-// frag_bench.cpp: TFrag on a 4000 x 4000 landscape of ten classes and many
+// patch_analysis_bench.cpp: PatchAnalysis on a 4000 x 4000 landscape of ten classes and many
 // patches, with and without the nearest-neighbour and proximity search.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-#include "analysis/frag.h"
+#include "analysis/patch_analysis.h"
 
 namespace zarn {
 namespace {
@@ -21,10 +21,10 @@ uint32_t Hash(uint32_t x) {
 // Blocks of about 8 x 8 cells of random classes with ragged borders: some
 // blocks merge, the jitter cuts off small fragments. A few cells of interior
 // background and of border cells along the left column.
-const TMatrix& Landscape() {
-    static const TMatrix grid = [] {
+const Matrix& Landscape() {
+    static const Matrix grid = [] {
         constexpr int32_t n = 4000, block = 8;
-        TMatrix g(n, n);
+        Matrix g(n, n);
         for (int32_t r = 0; r < n; ++r)
             for (int32_t c = 0; c < n; ++c) {
                 const uint32_t h = Hash(uint32_t(r) * 40009u + uint32_t(c));
@@ -41,8 +41,8 @@ const TMatrix& Landscape() {
 }
 
 void BM_Frags(benchmark::State& state) {
-    const TMatrix& grid = Landscape();
-    TFragOptions o;
+    const Matrix& grid = Landscape();
+    FragsOptions o;
     o.cellSize = 10;
     o.edgeDist = 20;
     o.proxDist = int32_t(state.range(0));
@@ -52,7 +52,7 @@ void BM_Frags(benchmark::State& state) {
         for (int b = a + 1; b <= 10; ++b) o.weights.push_back({double(a), double(b), (a + b) % 3 / 2.0});
     int64_t patches = 0;
     for (auto _ : state) {
-        TFrag frag;
+        PatchAnalysis frag;
         frag.Run(grid, o);
         auto land = frag.LandTable();
         auto classes = frag.ClassTable();

@@ -1,4 +1,4 @@
-// frag_test.cpp: TFrag on small landscapes whose metrics are counted by hand,
+// patch_analysis_test.cpp: PatchAnalysis on small landscapes whose metrics are counted by hand,
 // and the patch neighbour search against a brute-force search.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "analysis/frag.h"
-#include "analysis/frag_near.h"
+#include "analysis/patch_analysis.h"
+#include "analysis/near_patches.h"
 #include "values/fault.h"
 
 namespace zarn {
@@ -17,8 +17,8 @@ namespace {
 
 using Rows = std::initializer_list<std::initializer_list<double>>;
 
-TMatrix Grid(Rows rows) {
-    TMatrix g(int32_t(rows.size()), int32_t(rows.begin()->size()));
+Matrix Grid(Rows rows) {
+    Matrix g(int32_t(rows.size()), int32_t(rows.begin()->size()));
     int32_t r = 1;
     for (const auto& row : rows) {
         int32_t c = 1;
@@ -28,24 +28,24 @@ TMatrix Grid(Rows rows) {
     return g;
 }
 
-TFragOptions Options(double cellSize, TNeighbourRule rule = TNeighbourRule::Queen) {
-    TFragOptions o;
+FragsOptions Options(double cellSize, NeighbourRule rule = NeighbourRule::Queen) {
+    FragsOptions o;
     o.cellSize = cellSize;
     o.rule = rule;
     return o;
 }
 
-double Cell(const TMatrix& t, int32_t row, const char* column) {
+double Cell(const Matrix& t, int32_t row, const char* column) {
     Selection s;
     EXPECT_TRUE(t.FindColumn(column, s)) << column;
     return t.at(row, s.colFrom);
 }
 
 struct Analysis {
-    TFrag frag;
-    std::unique_ptr<TMatrix> land, cls, patch;
+    PatchAnalysis frag;
+    std::unique_ptr<Matrix> land, cls, patch;
     // The interpreter stops on any floating-point fault flag a handler leaves.
-    Analysis(const TMatrix& g, const TFragOptions& o) {
+    Analysis(const Matrix& g, const FragsOptions& o) {
         std::feclearexcept(FE_ALL_EXCEPT);
         frag.Run(g, o);
         land = frag.LandTable();
@@ -121,7 +121,7 @@ TEST(Frag, AreaEdgeAndDiversity) {
 }
 
 TEST(Frag, BoundaryWeightCountsLandscapeEdges) {
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.bweight = 1;
     Analysis r(Grid(kThreeClasses), o);
     EXPECT_NEAR(r.C(1, "TE"), 80, kTol);
@@ -130,7 +130,7 @@ TEST(Frag, BoundaryWeightCountsLandscapeEdges) {
 }
 
 TEST(Frag, ContrastWeights) {
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.hasWeight = true;
     // The second row names a pair already named; a class with itself weighs 0.
     o.weights = {{1, 2, 0.5}, {2, 1, 0.9}, {1, 3, 1}, {3, 3, 7}};
@@ -162,7 +162,7 @@ TEST(Frag, CoreAreasByEdgeDepth) {
         double ncore;
     } cases[] = {{0, 19, 1}, {4, 19, 1}, {10, 4, 2}, {14, 4, 2}, {15, 0, 0}, {20, 0, 0}};
     for (const Case& c : cases) {
-        TFragOptions o = Options(10);
+        FragsOptions o = Options(10);
         o.edgeDist = c.edgeDist;
         Analysis r(Grid(kDumbbell), o);
         SCOPED_TRACE(c.edgeDist);
@@ -174,11 +174,11 @@ TEST(Frag, CoreAreasByEdgeDepth) {
 
 TEST(Frag, CoreLayersOfASquare) {
     // A 5 x 5 patch: 16 cells in layer 1, 8 in layer 2, the centre in layer 3.
-    TMatrix g(5, 5);
+    Matrix g(5, 5);
     for (int i = 1; i <= 5; ++i)
         for (int j = 1; j <= 5; ++j) g.at(i, j) = 1;
     for (double depth : {0.0, 1.0, 2.0, 3.0}) {
-        TFragOptions o = Options(1);
+        FragsOptions o = Options(1);
         o.edgeDist = depth;
         Analysis r(g, o);
         const double core = depth == 0 ? 25 : depth == 1 ? 9 : depth == 2 ? 1 : 0;
@@ -198,7 +198,7 @@ TEST(Frag, CoreLayersOfASquare) {
 
 TEST(Frag, CoreStatisticsOverPatches) {
     // Class 1 of the dumbbell at depth 1: one patch, 4 core cells in 2 groups.
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.edgeDist = 10;
     Analysis r(Grid(kDumbbell), o);
     EXPECT_NEAR(r.C(1, "TCA"), 0.04, kTol);
@@ -222,7 +222,7 @@ const Rows kNeighbours = {{1, 2, 2, 2, 1, 1, 2},
                           {2, 2, 1, 2, 2, 2, 2}};
 
 TEST(Frag, NearestNeighbourAndProximity) {
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.proxDist = 30;
     Analysis r(Grid(kNeighbours), o);
     const double ab = 30, ac = 10 * std::sqrt(10.0), bc = 10 * std::sqrt(5.0);  // gaps (0,3) (3,1) (2,1)
@@ -259,14 +259,14 @@ const Rows kUneven = {{1, 2, 2, 2, 1, 1, 3}, {2, 2, 2, 2, 1, 1, 3}, {2, 2, 2, 2,
                       {1, 1, 1, 3, 3, 3, 3}};
 
 TEST(Frag, LandColumnsHoldTheirNamedFields) {
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.proxDist = 30;
     o.edgeDist = 10;
     o.hasWeight = true;
     o.weights = {{1, 2, 0.4}, {2, 3, 0.8}};
     o.bweight = 0.5;
     Analysis r(Grid(kUneven), o);
-    const TLandMetrics& l = r.frag.landMetrics();
+    const LandMetrics& l = r.frag.landMetrics();
     const struct {
         const char* column;
         double field;
@@ -287,7 +287,7 @@ TEST(Frag, LandColumnsHoldTheirNamedFields) {
 }
 
 TEST(Frag, PatchesTouchingAtACorner) {
-    TFragOptions o = Options(1, TNeighbourRule::Rook);
+    FragsOptions o = Options(1, NeighbourRule::Rook);
     o.proxDist = 5;
     Analysis r(Grid({{1, 2}, {2, 1}}), o);
     ASSERT_EQ(r.patch->rows(), 4);  // rook: four one-cell patches
@@ -298,22 +298,22 @@ TEST(Frag, PatchesTouchingAtACorner) {
         EXPECT_EQ(r.P(p, "FRACT"), 1);
     }
     EXPECT_EQ(r.C(1, "MNN"), 0);
-    o.rule = TNeighbourRule::Queen;
+    o.rule = NeighbourRule::Queen;
     Analysis q(Grid({{1, 2}, {2, 1}}), o);
     EXPECT_EQ(q.patch->rows(), 2);
 }
 
 TEST(Frag, PatchNumbersFollowClassesThenRows) {
-    TFragOptions o = Options(1, TNeighbourRule::Rook);
+    FragsOptions o = Options(1, NeighbourRule::Rook);
     o.wantIds = true;
-    TFrag f;
+    PatchAnalysis f;
     f.Run(Grid({{2, 1, 2}, {1, 2, 1}}), o);
     const auto id = f.IdTable();
     const double expected[] = {4, 1, 5, 2, 6, 3};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(id->data()[i], expected[i]) << i;
 
-    o.rule = TNeighbourRule::Bishop;
-    TFrag b;
+    o.rule = NeighbourRule::Bishop;
+    PatchAnalysis b;
     b.Run(Grid({{2, 1, 2}, {1, 2, 1}}), o);
     const auto bid = b.IdTable();
     const double bishop[] = {2, 1, 2, 1, 2, 1};
@@ -321,7 +321,7 @@ TEST(Frag, PatchNumbersFollowClassesThenRows) {
 }
 
 TEST(Frag, BishopPatches) {
-    TFragOptions o = Options(1, TNeighbourRule::Bishop);
+    FragsOptions o = Options(1, NeighbourRule::Bishop);
     o.proxDist = 0;
     o.edgeDist = 1;
     Analysis r(Grid({{1, 1}, {1, 1}}), o);
@@ -347,7 +347,7 @@ TEST(Frag, BishopPatches) {
 const Rows kBorders = {{1, 1, 2, -1}, {1, 999, 2, -3}, {-999, -1, -2, -999}};
 
 TEST(Frag, BackgroundAndBorderCells) {
-    TFragOptions o = Options(10);
+    FragsOptions o = Options(10);
     o.bweight = 1;
     Analysis r(Grid(kBorders), o);
     const double ta = 0.05;
@@ -388,7 +388,7 @@ TEST(Frag, InterspersionCountsBorderCellsOfKnownClasses) {
     // Class 1 meets class 2 twice and class 3 once through a border cell;
     // the border cell of class 9 (no landscape cells) counts as a true edge only.
     const Rows g = {{1, 2, 3}, {1, 2, -3}, {-9, 2, 3}};
-    Analysis r(Grid(g), Options(1, TNeighbourRule::Rook));
+    Analysis r(Grid(g), Options(1, NeighbourRule::Rook));
     // Class 1: e[2] = 2, e[3] = 0 from patches; a side to -9 makes Ec = 3.
     EXPECT_NEAR(r.C(1, "IJI"), -(2.0 / 3 * std::log(2.0 / 3)) / std::log(2.0) * 100, kTol);
     // Class 3: patch sides to class 2 (2) and its border cell -3 against class 2 (1):
@@ -431,7 +431,7 @@ TEST(Frag, CellCodes) {
     EXPECT_NEAR(r.C(2, "CA"), 3e-4, 1e-12);
     EXPECT_EQ(r.C(2, "NP"), 1);
 
-    TFragOptions o = Options(1);
+    FragsOptions o = Options(1);
     o.background = 0;
     Analysis zero(Grid({{0, 1}, {1, 0}}), o);
     EXPECT_NEAR(zero.L("TA"), 2e-4, 1e-12);
@@ -444,9 +444,9 @@ TEST(Frag, CellCodes) {
 }
 
 TEST(Frag, SingleClassLandscape) {
-    Analysis r(Grid({{5, 5, 9999}, {5, 9999, 5}}), Options(1, TNeighbourRule::Rook));
+    Analysis r(Grid({{5, 5, 9999}, {5, 9999, 5}}), Options(1, NeighbourRule::Rook));
     ASSERT_EQ(r.cls->rows(), 2);  // 9999 is a class: only 999 and -999 are background
-    Analysis one(Grid({{5, 5, 5}, {5, 999, 5}}), Options(1, TNeighbourRule::Rook));
+    Analysis one(Grid({{5, 5, 5}, {5, 999, 5}}), Options(1, NeighbourRule::Rook));
     ASSERT_EQ(one.cls->rows(), 1);
     EXPECT_EQ(one.L("NP"), 1);
     for (const char* c : {"SHEI", "SIEI", "MSIEI", "IJI", "CONTAG", "CWED", "TECI", "SHDI"})
@@ -454,10 +454,10 @@ TEST(Frag, SingleClassLandscape) {
 }
 
 TEST(Frag, GridWithoutLandscapeIsAFault) {
-    TFrag f;
-    EXPECT_THROW(f.Run(Grid({{999, -999}, {-3, 999}}), Options(1)), TFault);
-    TFrag g;
-    EXPECT_THROW(g.Run(Grid({{1e10}}), Options(1)), TFault);
+    PatchAnalysis f;
+    EXPECT_THROW(f.Run(Grid({{999, -999}, {-3, 999}}), Options(1)), Fault);
+    PatchAnalysis g;
+    EXPECT_THROW(g.Run(Grid({{1e10}}), Options(1)), Fault);
 }
 
 // ---------------------------------------------------------------- neighbour search
@@ -466,7 +466,7 @@ TEST(FragNear, MatchesBruteForce) {
     std::mt19937 gen(7);
     for (int trial = 0; trial < 20; ++trial) {
         const int32_t patches = 2 + int32_t(gen() % 30), side = 5 + int32_t(gen() % 60);
-        std::vector<TEdgePoint> points;
+        std::vector<EdgePoint> points;
         for (int32_t p = 0; p < patches; ++p) {
             const int32_t r0 = int32_t(gen() % side), c0 = int32_t(gen() % side);
             const int n = 1 + int(gen() % 25);
@@ -477,8 +477,8 @@ TEST(FragNear, MatchesBruteForce) {
         std::vector<int64_t> nearSq, expectNear(size_t(patches), kNoNeighbour);
         std::vector<std::vector<int64_t>> expectPair(size_t(patches),
                                                      std::vector<int64_t>(size_t(patches), kNoNeighbour));
-        for (const TEdgePoint& a : points)
-            for (const TEdgePoint& b : points) {
+        for (const EdgePoint& a : points)
+            for (const EdgePoint& b : points) {
                 if (a.patch == b.patch) continue;
                 const int64_t g = GapSquared(a.row - b.row, a.col - b.col);
                 auto& n = expectNear[size_t(a.patch)];
@@ -487,7 +487,7 @@ TEST(FragNear, MatchesBruteForce) {
                 q = std::min(q, g);
             }
         std::vector<std::vector<int64_t>> found(size_t(patches), std::vector<int64_t>(size_t(patches), -1));
-        std::vector<TEdgePoint> copy = points;
+        std::vector<EdgePoint> copy = points;
         FindPatchNeighbours(copy, patches, range, nearSq, [&](int32_t s, int32_t o, int64_t g) {
             EXPECT_EQ(found[size_t(s)][size_t(o)], -1) << "reported twice";
             found[size_t(s)][size_t(o)] = g;

@@ -1,4 +1,4 @@
-// frag_near.h: nearest-neighbour and proximity search among the patches of one
+// near_patches.h: nearest-neighbour and proximity search among the patches of one
 // class, by the gap between the facing sides of their cells.
 #pragma once
 
@@ -11,7 +11,7 @@ namespace zarn {
 
 // A cell taking part in the search (0-based row and column) and its patch,
 // numbered 0..patchCount-1 within the class.
-struct TEdgePoint {
+struct EdgePoint {
     int32_t row = 0, col = 0, patch = 0;
 };
 
@@ -30,7 +30,7 @@ constexpr int64_t kNoNeighbour = INT64_MAX;
 // >= 0, one call inRange(p, q, gapSq) for every other patch q whose least
 // squared gap to p is at most rangeSq. Reorders points. Memory grows with the
 // points and the patches, never with pairs of patches.
-void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64_t rangeSq,
+void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
                          const std::function<void(int32_t, int32_t, int64_t)>& inRange);
 

@@ -1,5 +1,5 @@
-// variables_test.cpp: the variable table (order, balance, local copies) and the workspace file.
-#include "interp/variables.h"
+// variable_table_test.cpp: the variable table (order, balance, local copies) and the workspace file.
+#include "interp/variable_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -23,26 +23,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<TMatrix> Mat(std::vector<double> cells) {
-    auto m = std::make_unique<TMatrix>(1, int32_t(cells.size()));
+std::unique_ptr<Matrix> Mat(std::vector<double> cells) {
+    auto m = std::make_unique<Matrix>(1, int32_t(cells.size()));
     for (size_t i = 0; i < cells.size(); ++i) m->SetByIndex(int64_t(i), cells[i]);
     return m;
 }
 
-std::unique_ptr<TLines> Body(std::string line) {
-    return std::make_unique<TLines>(std::vector<std::string>{std::move(line)});
+std::unique_ptr<TextLines> Body(std::string line) {
+    return std::make_unique<TextLines>(std::vector<std::string>{std::move(line)});
 }
 
-std::vector<std::string> Names(const TTablaVariables& t) {
+std::vector<std::string> Names(const VariableTable& t) {
     std::vector<std::string> out;
     for (const auto& e : t.Listing()) out.push_back(e.name);
     return out;
 }
 
-double Cell(TObject* o, int32_t col) { return GetValue(AsMatrix(o), 1, col); }
+double Cell(Value* o, int32_t col) { return GetValue(AsMatrix(o), 1, col); }
 
 TEST(VariablesTree, OrderIsByteWise) {
-    TTablaVariables t;
+    VariableTable t;
     for (const char* n : {"b", "A", "a", "\xd1" "a", "ab", "abc", "Z", "_x", "a1"}) t.Store(n, Mat({1}));
     // Upper case before lower, a prefix first, Ñ (209) after every ASCII letter.
     EXPECT_EQ(Names(t), (std::vector<std::string>{"A", "Z", "_x", "a", "a1", "ab", "abc", "b", "\xd1" "a"}));
@@ -50,7 +50,7 @@ TEST(VariablesTree, OrderIsByteWise) {
 }
 
 // Checks the listing is strictly ascending and the tree is as shallow as AVL promises.
-void ExpectSortedAndBalanced(const TTablaVariables& t, size_t n) {
+void ExpectSortedAndBalanced(const VariableTable& t, size_t n) {
     const auto names = Names(t);
     ASSERT_EQ(names.size(), n);
     EXPECT_EQ(t.Count(), int32_t(n));
@@ -70,7 +70,7 @@ TEST(VariablesTree, StaysBalancedThroughInsertsAndRemovals) {
     std::shuffle(shuffled.begin(), shuffled.end(), rng);
 
     for (const auto* order : {&names, &shuffled}) {
-        TTablaVariables t;
+        VariableTable t;
         for (const auto& n : *order) t.Store(n, Mat({1}));
         ExpectSortedAndBalanced(t, names.size());
 
@@ -90,7 +90,7 @@ TEST(VariablesTree, StaysBalancedThroughInsertsAndRemovals) {
 }
 
 TEST(VariablesTree, RemovingInnerNodesKeepsTheirNeighboursValues) {
-    TTablaVariables t;
+    VariableTable t;
     const std::vector<std::string> names = {"m", "f", "t", "c", "h", "p", "w", "a", "d", "g", "k"};
     for (size_t i = 0; i < names.size(); ++i) t.Store(names[i], Mat({double(i)}));
     ASSERT_TRUE(t.Remove("m"));  // the root, with two children
@@ -103,13 +103,13 @@ TEST(VariablesTree, RemovingInnerNodesKeepsTheirNeighboursValues) {
 }
 
 TEST(VariablesTree, StoreReplacesAndNotifies) {
-    TTablaVariables t;
+    VariableTable t;
     std::vector<std::string> added, removed, bodies;
     t.onNameAdded = [&](const std::string& n) { added.push_back(n); };
     t.onNameRemoved = [&](const std::string& n) { removed.push_back(n); };
     t.onBodyRemoved = [&](const std::string& n) { bodies.push_back(n); };
 
-    TObject* first = t.Store("x", Mat({1}));
+    Value* first = t.Store("x", Mat({1}));
     EXPECT_EQ(t.Find("x"), first);
     t.Store("x", Mat({2}));
     EXPECT_EQ(Cell(t.Find("x"), 1), 2.0);
@@ -148,10 +148,10 @@ TEST(VariablesTree, StoreReplacesAndNotifies) {
 }
 
 TEST(VariablesTree, ListingAndDetach) {
-    TTablaVariables t;
-    t.Store("b", std::make_unique<TMatrixString>());
+    VariableTable t;
+    t.Store("b", std::make_unique<StringMatrix>());
     t.Store("a", Mat({1}));
-    t.Store("l", std::make_unique<TLista>());
+    t.Store("l", std::make_unique<List>());
     t.Store("f", Body("1"));
     EXPECT_EQ(t.ListingText(), "a:TMatrix,b:TMatrixString,f:TStringList,l:TLista,");
 
@@ -165,18 +165,18 @@ TEST(VariablesTree, ListingAndDetach) {
 }
 
 TEST(VariablesLocal, FindCopiesGlobalsOnce) {
-    TTablaVariables global;
+    VariableTable global;
     std::vector<std::string> added;
     global.onNameAdded = [&](const std::string& n) { added.push_back(n); };
     global.Store("x", Mat({5}));
     global.Store("f", Body("x"));
-    auto list = std::make_unique<TLista>();
+    auto list = std::make_unique<List>();
     list->AddField("a", Mat({1, 2}));
     global.Store("l", std::move(list));
     added.clear();
 
-    TTablaVariables local(&global);
-    TObject* x = local.Find("x");
+    VariableTable local(&global);
+    Value* x = local.Find("x");
     ASSERT_NE(x, nullptr);
     EXPECT_NE(x, global.Find("x"));  // a private copy
     EXPECT_EQ(local.Find("x"), x);   // stored locally, copied only once
@@ -186,7 +186,7 @@ TEST(VariablesLocal, FindCopiesGlobalsOnce) {
     local.Store("x", Mat({7}));  // assignment inside the body
     EXPECT_EQ(Cell(global.Find("x"), 1), 5.0);
 
-    TLista* l = AsLista(local.Find("l"));
+    List* l = AsList(local.Find("l"));
     ASSERT_NE(l, nullptr);
     EXPECT_NE(l, global.Find("l"));
     EXPECT_EQ(l->FieldCount(), 1);
@@ -217,7 +217,7 @@ TEST(VariablesCheckName, Rules) {
     };
     for (const auto& c : cases) {
         std::string bad;
-        EXPECT_EQ(TTablaVariables::CheckName(c.name, &bad), c.code) << c.name;
+        EXPECT_EQ(VariableTable::CheckName(c.name, &bad), c.code) << c.name;
         EXPECT_EQ(bad, c.bad) << c.name;
     }
 }
@@ -242,7 +242,7 @@ protected:
     }
 
     // Two numeric matrices and a function body.
-    static void Fill(TTablaVariables& t) {
+    static void Fill(VariableTable& t) {
         t.Store("m2", Mat({1, 2, 3}));
         t.Store("f", Body("x * 2"));
         t.Store("m1", Mat({0.5}));
@@ -252,41 +252,41 @@ protected:
 };
 
 TEST_F(Workspace, RoundTripOfEveryValueKind) {
-    TTablaVariables t;
+    VariableTable t;
     t.Store("num", Mat({-1.5, 300, 7}));
-    auto s = std::make_unique<TMatrixString>(2, 1);
+    auto s = std::make_unique<StringMatrix>(2, 1);
     s->SetText(2, 1, "h\xf1");
     s->SetColName(1, "col");
     t.Store("str", std::move(s));
-    auto l = std::make_unique<TLista>();
+    auto l = std::make_unique<List>();
     l->AddField("a", Mat({4}));
-    l->AddField("b", std::make_unique<TMatrixString>());
+    l->AddField("b", std::make_unique<StringMatrix>());
     t.Store("lst", std::move(l));
     const std::string path = Path("all.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
+    ASSERT_EQ(t.SaveWorkspace(path), VariableTable::SaveResult::Saved);
 
-    TTablaVariables back;
+    VariableTable back;
     back.Store("num", Mat({0}));  // replaced by the load
     back.Store("zz", Mat({9}));   // untouched
     ASSERT_TRUE(back.LoadWorkspace(path));
     EXPECT_EQ(back.ListingText(), "lst:TLista,num:TMatrix,str:TMatrixString,zz:TMatrix,");
     EXPECT_EQ(Cell(back.Find("num"), 1), -1.5);
     EXPECT_EQ(Cell(back.Find("num"), 2), 300.0);
-    const TMatrixString* str = AsMatrixString(back.Find("str"));
+    const StringMatrix* str = AsMatrixString(back.Find("str"));
     ASSERT_NE(str, nullptr);
     EXPECT_EQ(GetText(str, 2, 1), "h\xf1");
     EXPECT_EQ(str->GetColName(1), "col");
-    const TLista* lst = AsLista(back.Find("lst"));
+    const List* lst = AsList(back.Find("lst"));
     ASSERT_NE(lst, nullptr);
     EXPECT_EQ(lst->FieldCount(), 2);
     EXPECT_EQ(lst->GetFieldName(2), "b");
 }
 
 TEST_F(Workspace, FileLayoutSkipsFunctionBodies) {
-    TTablaVariables t;
+    VariableTable t;
     Fill(t);
     const std::string path = Path("two.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
+    ASSERT_EQ(t.SaveWorkspace(path), VariableTable::SaveResult::Saved);
     const auto bytes = Read(path);
     ASSERT_GE(bytes.size(), 4u + 26 + 1);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{2, 0, 0, 0}));
@@ -296,33 +296,33 @@ TEST_F(Workspace, FileLayoutSkipsFunctionBodies) {
     EXPECT_TRUE(std::all_of(bytes.begin() + 7, bytes.begin() + 30, [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(bytes[30], 1);  // a matrix of doubles
 
-    TTablaVariables back;
+    VariableTable back;
     ASSERT_TRUE(back.LoadWorkspace(path));
     EXPECT_EQ(Names(back), (std::vector<std::string>{"m1", "m2"}));
 }
 
 TEST_F(Workspace, EmptyTableMakesNoFileAndBodiesAloneWriteCountZero) {
-    TTablaVariables t;
-    EXPECT_EQ(t.SaveWorkspace(Path("empty.zws")), TTablaVariables::SaveResult::Empty);
+    VariableTable t;
+    EXPECT_EQ(t.SaveWorkspace(Path("empty.zws")), VariableTable::SaveResult::Empty);
     EXPECT_FALSE(fs::exists(Path("empty.zws")));
 
     t.Store("f", Body("1"));
-    ASSERT_EQ(t.SaveWorkspace(Path("f.zws")), TTablaVariables::SaveResult::Saved);
+    ASSERT_EQ(t.SaveWorkspace(Path("f.zws")), VariableTable::SaveResult::Saved);
     EXPECT_EQ(Read(Path("f.zws")), (std::vector<uint8_t>{0, 0, 0, 0}));
-    TTablaVariables back;
+    VariableTable back;
     EXPECT_TRUE(back.LoadWorkspace(Path("f.zws")));
     EXPECT_EQ(back.Count(), 0);
 
-    EXPECT_EQ(t.SaveWorkspace(Path("no/such/dir/x.zws")), TTablaVariables::SaveResult::Failed);
+    EXPECT_EQ(t.SaveWorkspace(Path("no/such/dir/x.zws")), VariableTable::SaveResult::Failed);
     EXPECT_FALSE(back.LoadWorkspace(Path("missing.zws")));
 }
 
 TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
-    TTablaVariables t;
+    VariableTable t;
     Fill(t);
     t.Store("m3", Mat({4}));
     const std::string path = Path("three.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
+    ASSERT_EQ(t.SaveWorkspace(path), VariableTable::SaveResult::Saved);
     const auto good = Read(path);
 
     // Locate the third entry: its name "m3" is followed by its type code.
@@ -345,7 +345,7 @@ TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
         auto bad = good;
         bad[c.offset] = c.byte;
         Write(path, bad);
-        TTablaVariables back;
+        VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(path)) << c.what;
         EXPECT_EQ(Names(back), (std::vector<std::string>{"m1", "m2"})) << c.what;
     }
@@ -356,36 +356,36 @@ TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
         bad[0] = bad[1] = bad[2] = 0xff;
         bad[3] = top;  // 0x7fffffff or -1
         Write(path, bad);
-        TTablaVariables back;
+        VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(path));
         EXPECT_EQ(back.Count(), top == 0x7f ? 3 : 0);
     }
 }
 
 TEST_F(Workspace, EveryTruncationFailsCleanly) {
-    TTablaVariables t;
+    VariableTable t;
     Fill(t);
-    auto s = std::make_unique<TMatrixString>(2, 2);
+    auto s = std::make_unique<StringMatrix>(2, 2);
     s->SetText(1, 2, "q");
     t.Store("s", std::move(s));
-    auto l = std::make_unique<TLista>();
+    auto l = std::make_unique<List>();
     l->AddField("f", Mat({1, 70000}));
     t.Store("l", std::move(l));
     const std::string path = Path("full.zws");
-    ASSERT_EQ(t.SaveWorkspace(path), TTablaVariables::SaveResult::Saved);
+    ASSERT_EQ(t.SaveWorkspace(path), VariableTable::SaveResult::Saved);
     const auto good = Read(path);
 
     const std::string cut = Path("cut.zws");
     int lastCount = 0;
     for (size_t n = 0; n < good.size(); ++n) {
         Write(cut, std::vector<uint8_t>(good.begin(), good.begin() + n));
-        TTablaVariables back;
+        VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(cut)) << n;
         EXPECT_GE(back.Count(), lastCount) << n;  // a longer prefix never keeps less
         EXPECT_LT(back.Count(), 4) << n;
         lastCount = back.Count();
     }
-    TTablaVariables back;
+    VariableTable back;
     EXPECT_TRUE(back.LoadWorkspace(path));
     EXPECT_EQ(back.Count(), 4);
 }

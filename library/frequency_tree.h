@@ -1,4 +1,4 @@
-// freqtree.h: TArbolAVL, the ordered frequency tree behind `table` and the
+// frequency_tree.h: FrequencyTree, the ordered frequency tree behind `table` and the
 // value classes of the matrix image viewer.
 #pragma once
 
@@ -15,12 +15,12 @@ namespace zarn {
 // A height-balanced search tree of bins. The mode is fixed at creation: text
 // bins keyed by string, value bins by number, or half-open intervals of a fixed
 // width on a grid whose origin moves down when a value below it arrives.
-class TArbolAVL {
+class FrequencyTree {
 public:
     enum class Mode : uint8_t { Text, Value, Interval };
 
     struct Bin {
-        TNombre text;                // text mode: the key and label
+        ShortName text;                // text mode: the key and label
         double lower = 0, upper = 0; // value mode: both the value
         int64_t count = 0;
         int32_t ordinal = -1;        // set by Number()
@@ -28,7 +28,7 @@ public:
 
     // A negative width makes a text tree, 0 a value tree, a positive width an
     // interval tree with that width and origin.
-    explicit TArbolAVL(double width = 0, double origin = 0);
+    explicit FrequencyTree(double width = 0, double origin = 0);
 
     Mode mode() const { return mode_; }
     double width() const { return width_; }
@@ -53,7 +53,7 @@ public:
     // "%f" of the value, "[%f, %f[" of the bounds, or the text; at most 25 characters.
     std::string Label(const Bin& bin) const;
     // 1 x k: column j named by the j-th bin's label, holding its count.
-    std::unique_ptr<TMatrix> WriteTable() const;
+    std::unique_ptr<Matrix> WriteTable() const;
 
 private:
     static constexpr int32_t kNone = -1;

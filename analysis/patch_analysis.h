@@ -1,4 +1,4 @@
-// frag.h: TFrag, the landscape pattern engine behind `frags`: the patches of a
+// patch_analysis.h: PatchAnalysis, the landscape pattern engine behind `frags`: the patches of a
 // categorical grid, their measures, and the class and landscape summaries.
 #pragma once
 
@@ -6,31 +6,30 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/neighbour_rule.h"
 #include "values/matrix.h"
 
 namespace zarn {
 
-enum class TNeighbourRule : uint8_t { Rook = 0, Bishop = 1, Queen = 2 };
-
 // One row of a contrast weight matrix: classes a and b, their weight.
-struct TFragWeight {
+struct ContrastWeight {
     double a = 0, b = 0, weight = 0;
 };
 
-struct TFragOptions {
+struct FragsOptions {
     double cellSize = 1;       // metres
     int32_t background = 999;  // b: b interior, -b exterior background
-    TNeighbourRule rule = TNeighbourRule::Queen;
+    NeighbourRule rule = NeighbourRule::Queen;
     double edgeDist = 0;       // metres of edge depth for core areas
     bool hasWeight = false;    // without weights every contrast metric is 0
-    std::vector<TFragWeight> weights;
+    std::vector<ContrastWeight> weights;
     double bweight = 0;        // edge weight of the landscape boundary and background
     int32_t proxDist = -1;     // below 0: no nearest neighbour or proximity
     bool wantIds = false;      // keep the patch number of every cell
 };
 
 // A patch: counts gathered over its cells; the metrics derive from them.
-struct TPatch {
+struct Patch {
     int32_t classIndex = 0;
     int32_t cells = 0;       // n
     int32_t edgeSides = 0;   // E
@@ -45,12 +44,12 @@ struct TPatch {
 };
 
 // The rows of the "Patch", "Class" and "Land" tables, a field per column.
-struct TPatchMetrics {
+struct PatchMetrics {
     double pid = 0, type = 0, area = 0, perim = 0, edgecon = 0, shape = 0, fract = 0, core = 0,
            ncore = 0, cai = 0, near = 0, proxim = 0;
 };
 
-struct TClassMetrics {
+struct ClassMetrics {
     double type = 0, ca = 0, pland = 0, lpi = 0, np = 0, pd = 0, mps = 0, pssd = 0, pscv = 0,
            te = 0, ed = 0, cwed = 0, teci = 0, meci = 0, awmeci = 0, lsi = 0, msi = 0, awmsi = 0,
            dfld = 0, mpfd = 0, awmpfd = 0, cland = 0, tca = 0, nca = 0, cad = 0, mca1 = 0,
@@ -58,7 +57,7 @@ struct TClassMetrics {
            nnsd = 0, nncv = 0, mpi = 0, iji = 0;
 };
 
-struct TLandMetrics {
+struct LandMetrics {
     double ta = 0, lpi = 0, np = 0, pd = 0, mps = 0, pssd = 0, pscv = 0, te = 0, ed = 0, cwed = 0,
            teci = 0, meci = 0, awmeci = 0, lsi = 0, msi = 0, awmsi = 0, dfld = 0, mpfd = 0,
            awmpfd = 0, tca = 0, nca = 0, cad = 0, mca1 = 0, casd1 = 0, cacv1 = 0, mca2 = 0,
@@ -69,7 +68,7 @@ struct TLandMetrics {
 
 // A class: its patches (a contiguous run of patch numbers) and the side counts
 // that are not sums of patch values.
-struct TClass {
+struct PatchClass {
     int32_t code = 0;
     int32_t firstPatch = 0;  // 0-based index into the patches
     int32_t patchCount = 0;
@@ -80,33 +79,33 @@ struct TClass {
     int64_t borderBackground = 0;  // border-cell sides to interior background (when bweight > 0)
     double borderContrast = 0;     // weights of border-cell sides to other classes
     int64_t edgeCellCount = 0;     // cells taking part in the neighbour search
-    TClassMetrics metrics;
+    ClassMetrics metrics;
 };
 
 // Built, run once on a grid, read, destroyed.
-class TFrag {
+class PatchAnalysis {
 public:
-    TFrag();
-    ~TFrag();
+    PatchAnalysis();
+    ~PatchAnalysis();
 
     // Analyses the whole grid. A grid without landscape cells, a cell value
-    // beyond 32 bits or a grid of more than 2^31 - 1 cells is a fault (TFault).
-    void Run(const TMatrix& grid, const TFragOptions& options);
+    // beyond 32 bits or a grid of more than 2^31 - 1 cells is a fault (Fault).
+    void Run(const Matrix& grid, const FragsOptions& options);
 
-    std::unique_ptr<TMatrix> LandTable() const;
-    std::unique_ptr<TMatrix> ClassTable() const;
-    std::unique_ptr<TMatrix> PatchTable() const;
-    std::unique_ptr<TMatrix> IdTable() const;  // only after a run with wantIds
+    std::unique_ptr<Matrix> LandTable() const;
+    std::unique_ptr<Matrix> ClassTable() const;
+    std::unique_ptr<Matrix> PatchTable() const;
+    std::unique_ptr<Matrix> IdTable() const;  // only after a run with wantIds
 
-    const std::vector<TPatch>& patches() const { return patches_; }
-    const std::vector<TClass>& classes() const { return classes_; }
-    const TLandMetrics& landMetrics() const { return land_; }
+    const std::vector<Patch>& patches() const { return patches_; }
+    const std::vector<PatchClass>& classes() const { return classes_; }
+    const LandMetrics& landMetrics() const { return land_; }
 
 private:
-    class TWeightTable;
-    class TPairCounts;
+    class WeightTable;
+    class PairCounts;
 
-    void Classify(const TMatrix& grid);
+    void Classify(const Matrix& grid);
     void ReclassifyBackground();
     void LabelPatches();
     void MeasurePatches();
@@ -116,7 +115,7 @@ private:
     void CountLandscape();
     void ComputeClassMetrics();
     void ComputeLandMetrics();
-    TPatchMetrics PatchRow(const TPatch& p, int32_t number) const;
+    PatchMetrics PatchRow(const Patch& p, int32_t number) const;
     double Dfld(int32_t first, int32_t count) const;
     // The code across rook side 0..3 (up, right, down, left) of a cell, or a
     // code of its own beyond the grid.
@@ -126,7 +125,7 @@ private:
     template <class Join, class Visit>
     void Fill(int32_t start, Join&& join, Visit&& visit);
 
-    TFragOptions opt_;
+    FragsOptions opt_;
     int32_t rows_ = 0, cols_ = 0;
     int64_t landCells_ = 0;  // N
     bool borderPresent_ = false;
@@ -139,15 +138,15 @@ private:
     std::vector<int32_t> stack_;
     // Landscape class codes ascending, then the codes met only in border cells.
     std::vector<int64_t> extCodes_;
-    std::vector<TPatch> patches_;
-    std::vector<TClass> classes_;
-    std::unique_ptr<TWeightTable> weights_;
-    std::unique_ptr<TPairCounts> classAdjacency_;  // e[k] of each class, ordered (class, k)
-    std::unique_ptr<TPairCounts> landAdjacency_;   // e_ik, unordered
-    std::unique_ptr<TPairCounts> likeAdjacency_;   // g_ik for CONTAG, ordered
+    std::vector<Patch> patches_;
+    std::vector<PatchClass> classes_;
+    std::unique_ptr<WeightTable> weights_;
+    std::unique_ptr<PairCounts> classAdjacency_;  // e[k] of each class, ordered (class, k)
+    std::unique_ptr<PairCounts> landAdjacency_;   // e_ik, unordered
+    std::unique_ptr<PairCounts> likeAdjacency_;   // g_ik for CONTAG, ordered
     int64_t landSides_ = 0, landTrueEdges_ = 0, landUnitEdges_ = 0, landBackground_ = 0;
     double landContrast_ = 0;
-    TLandMetrics land_;
+    LandMetrics land_;
 };
 
 }  // namespace zarn

@@ -1,4 +1,4 @@
-// history.h: TCache, the bounded list of lines typed at the console.
+// command_history.h: CommandHistory, the bounded list of lines typed at the console.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace zarn {
 
-class TCache {
+class CommandHistory {
 public:
     static constexpr size_t kBound = 5000;  // characters of the entries joined by line breaks
 

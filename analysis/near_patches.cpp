@@ -1,7 +1,7 @@
-// frag_near.cpp: a tree of boxes over the cells of one class answers, patch by patch,
+// near_patches.cpp: a tree of boxes over the cells of one class answers, patch by patch,
 // "nearest other patch" and "every other patch within range" without keeping
 // a table of patch pairs.
-#include "analysis/frag_near.h"
+#include "analysis/near_patches.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,24 +33,24 @@ uint64_t Spread(uint32_t x) {
 // The points sorted along the Z curve (a radix sort, linear), then split where
 // the curve's leading bit changes: every node is a quadrant of the grid, so the
 // tree costs linear time to build, and its boxes come from its children.
-class TTree {
+class EdgePointTree {
 public:
-    explicit TTree(std::span<TEdgePoint> points) : points_(points) {
+    explicit EdgePointTree(std::span<EdgePoint> points) : points_(points) {
         SortAlongCurve();
         nodes_.reserve(points.size() / (kLeafSize / 2) + 1);
         Build(0, int32_t(points.size()));
     }
     const Node& node(int32_t i) const { return nodes_[size_t(i)]; }
-    const TEdgePoint& point(int32_t i) const { return points_[size_t(i)]; }
+    const EdgePoint& point(int32_t i) const { return points_[size_t(i)]; }
 
 private:
     void SortAlongCurve() {
         const size_t n = points_.size();
         int32_t top = 0;
-        for (const TEdgePoint& p : points_) top = std::max({top, p.row, p.col});
+        for (const EdgePoint& p : points_) top = std::max({top, p.row, p.col});
         const int bits = 2 * int(std::bit_width(uint32_t(top)));
         keys_.resize(n);
-        std::vector<TEdgePoint> sorted(points_.begin(), points_.end()), spare(n);
+        std::vector<EdgePoint> sorted(points_.begin(), points_.end()), spare(n);
         for (size_t i = 0; i < n; ++i)
             keys_[i] = Spread(uint32_t(sorted[i].row)) << 1 | Spread(uint32_t(sorted[i].col));
         std::vector<uint64_t> spareKeys(n);
@@ -77,12 +77,12 @@ private:
         n.end = end;
         const uint64_t diff = keys_[size_t(begin)] ^ keys_[size_t(end) - 1];
         if (end - begin <= kLeafSize || diff == 0) {
-            const TEdgePoint& first = points_[size_t(begin)];
+            const EdgePoint& first = points_[size_t(begin)];
             n.row0 = n.row1 = first.row;
             n.col0 = n.col1 = first.col;
             n.patch = first.patch;
             for (int32_t i = begin + 1; i < end; ++i) {
-                const TEdgePoint& p = points_[size_t(i)];
+                const EdgePoint& p = points_[size_t(i)];
                 n.row0 = std::min(n.row0, p.row);
                 n.row1 = std::max(n.row1, p.row);
                 n.col0 = std::min(n.col0, p.col);
@@ -107,7 +107,7 @@ private:
         return index;
     }
 
-    std::span<TEdgePoint> points_;
+    std::span<EdgePoint> points_;
     std::vector<uint64_t> keys_;
     std::vector<Node> nodes_;
 };
@@ -129,7 +129,7 @@ int64_t GapBetween(const Box& a, int32_t row0, int32_t row1, int32_t col0, int32
 
 }  // namespace
 
-void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64_t rangeSq,
+void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
                          const std::function<void(int32_t, int32_t, int64_t)>& inRange) {
     nearSq.assign(size_t(patchCount), kNoNeighbour);
@@ -137,15 +137,15 @@ void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64
 
     // Each patch's own cells, grouped, before the tree reorders the points.
     std::vector<int32_t> start(size_t(patchCount) + 1, 0);
-    for (const TEdgePoint& p : points) ++start[size_t(p.patch) + 1];
+    for (const EdgePoint& p : points) ++start[size_t(p.patch) + 1];
     for (int32_t i = 0; i < patchCount; ++i) start[size_t(i) + 1] += start[size_t(i)];
-    std::vector<TEdgePoint> own(points.size());
+    std::vector<EdgePoint> own(points.size());
     {
         std::vector<int32_t> next(start.begin(), start.end() - 1);
-        for (const TEdgePoint& p : points) own[size_t(next[size_t(p.patch)]++)] = p;
+        for (const EdgePoint& p : points) own[size_t(next[size_t(p.patch)]++)] = p;
     }
 
-    const TTree tree(points);
+    const EdgePointTree tree(points);
     const bool ranged = rangeSq >= 0;
     std::vector<int64_t> gapTo(ranged ? size_t(patchCount) : 0, kNoNeighbour);
     std::vector<int32_t> touched;
@@ -168,7 +168,7 @@ void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64
         };
         for (int32_t k = start[size_t(self)]; k < start[size_t(self) + 1]; k += kChunkSize) {
             if (!ranged && best == 0) break;
-            const TEdgePoint* chunk = &own[size_t(k)];
+            const EdgePoint* chunk = &own[size_t(k)];
             const int32_t count = std::min(kChunkSize, start[size_t(self) + 1] - k);
             Box box{chunk[0].row, chunk[0].row, chunk[0].col, chunk[0].col};
             for (int32_t i = 1; i < count; ++i) {
@@ -199,7 +199,7 @@ void FindPatchNeighbours(std::span<TEdgePoint> points, int32_t patchCount, int64
                     continue;
                 }
                 for (int32_t j = n.begin; j < n.end; ++j) {
-                    const TEdgePoint& b = tree.point(j);
+                    const EdgePoint& b = tree.point(j);
                     if (!worth(b.patch, GapBetween(box, b.row, b.row, b.col, b.col))) continue;
                     int64_t g = kNoNeighbour;
                     for (int32_t i = 0; i < count; ++i)

@@ -1,5 +1,5 @@
-// history.cpp: TCache, the console's command history and its file.
-#include "interp/history.h"
+// command_history.cpp: CommandHistory, the console's command history and its file.
+#include "interp/command_history.h"
 
 #include <cstdio>
 #include <fstream>
@@ -24,7 +24,7 @@ size_t JoinedLength(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-void TCache::AddLine(const std::string& line) {
+void CommandHistory::AddLine(const std::string& line) {
     if (line.empty()) return;
     size_t joined = JoinedLength(entries_);
     size_t drop = 0;
@@ -38,7 +38,7 @@ void TCache::AddLine(const std::string& line) {
     cursor_ = entries_.size();
 }
 
-bool TCache::Previous(std::string& line) {
+bool CommandHistory::Previous(std::string& line) {
     line.clear();
     if (entries_.empty()) return false;
     if (cursor_ > 0) --cursor_;
@@ -46,7 +46,7 @@ bool TCache::Previous(std::string& line) {
     return true;
 }
 
-bool TCache::Next(std::string& line) {
+bool CommandHistory::Next(std::string& line) {
     line.clear();
     if (cursor_ + 1 < entries_.size()) {
         line = entries_[++cursor_];
@@ -56,7 +56,7 @@ bool TCache::Next(std::string& line) {
     return false;
 }
 
-bool TCache::First(std::string& line) {
+bool CommandHistory::First(std::string& line) {
     line.clear();
     if (entries_.empty()) return false;
     cursor_ = 0;
@@ -64,7 +64,7 @@ bool TCache::First(std::string& line) {
     return true;
 }
 
-bool TCache::Last(std::string& line) {
+bool CommandHistory::Last(std::string& line) {
     line.clear();
     if (entries_.empty()) return false;
     cursor_ = entries_.size() - 1;
@@ -73,7 +73,7 @@ bool TCache::Last(std::string& line) {
 }
 
 // Latin-1 with CR LF line ends, as the program's other text files.
-bool TCache::SaveToFile(const std::string& path) const {
+bool CommandHistory::SaveToFile(const std::string& path) const {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = true;
@@ -86,7 +86,7 @@ bool TCache::SaveToFile(const std::string& path) const {
 
 // Lines end in LF or CR LF; the file may be UTF-8 or Latin-1 (ToLatin1).
 // On failure the entries stay as they were.
-bool TCache::LoadFromFile(const std::string& path) {
+bool CommandHistory::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

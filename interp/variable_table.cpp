@@ -1,19 +1,19 @@
-// variables.cpp: TTablaVariables, an AVL tree of named values, and the workspace file.
-#include "interp/variables.h"
+// variable_table.cpp: VariableTable, an AVL tree of named values, and the workspace file.
+#include "interp/variable_table.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "values/lista.h"
+#include "values/list.h"
 #include "values/matrix.h"
 #include "values/stream.h"
 
 namespace zarn {
 
-struct TTablaVariables::Node {
+struct VariableTable::Node {
     std::string name;
-    std::unique_ptr<TObject> value;
+    std::unique_ptr<Value> value;
     int height = 0;  // a leaf 0, a missing subtree -1
     Node* left = nullptr;
     Node* right = nullptr;
@@ -26,8 +26,8 @@ namespace {
 // Names compare as unsigned bytes (string_view does so), a prefix first.
 int Compare(std::string_view a, std::string_view b) { return a.compare(b); }
 
-// A name is a TNombre: only its first 25 characters count.
-std::string_view Key(std::string_view name) { return name.substr(0, TNombre::kMax); }
+// A name is a ShortName: only its first 25 characters count.
+std::string_view Key(std::string_view name) { return name.substr(0, ShortName::kMax); }
 
 int HeightOf(const auto* n) { return n ? n->height : -1; }
 
@@ -102,7 +102,7 @@ N* UnlinkMin(N* n, N*& min) {
 
 // Removes name from the subtree n; its value is handed to `value`.
 template <class N>
-N* Erase(N* n, std::string_view name, std::unique_ptr<TObject>& value, bool& found) {
+N* Erase(N* n, std::string_view name, std::unique_ptr<Value>& value, bool& found) {
     if (!n) return nullptr;
     const int c = Compare(name, n->name);
     if (c < 0) {
@@ -153,13 +153,13 @@ void InOrder(N* n, F&& visit) {
     InOrder(n->right, visit);
 }
 
-bool IsBody(const TObject* v) { return v && v->valueClass() == ValueClass::Lines; }
+bool IsBody(const Value* v) { return v && v->valueClass() == ValueClass::Lines; }
 
 // Function bodies live only in memory; everything else has a stream form.
-bool IsWritable(const TObject* v) { return IsAnyMatrix(v) || AsLista(v); }
+bool IsWritable(const Value* v) { return IsAnyMatrix(v) || AsList(v); }
 
-void WriteValue(const TObject* v, TStream& s) {
-    if (const TLista* l = AsLista(v))
+void WriteValue(const Value* v, Stream& s) {
+    if (const List* l = AsList(v))
         l->WriteToStream(s);
     else
         AsAnyMatrix(v)->WriteToStream(s);
@@ -171,9 +171,9 @@ bool IsNameLetter(unsigned char c) {
 
 }  // namespace
 
-TTablaVariables::~TTablaVariables() { DeleteTree(root_); }
+VariableTable::~VariableTable() { DeleteTree(root_); }
 
-TObject* TTablaVariables::Store(std::string_view name, std::unique_ptr<TObject> value) {
+Value* VariableTable::Store(std::string_view name, std::unique_ptr<Value> value) {
     const std::string_view key = Key(name);
     Node* at = nullptr;
     bool added = false;
@@ -186,20 +186,20 @@ TObject* TTablaVariables::Store(std::string_view name, std::unique_ptr<TObject> 
     return at->value.get();
 }
 
-TObject* TTablaVariables::Find(std::string_view name) {
+Value* VariableTable::Find(std::string_view name) {
     const std::string_view key = Key(name);
     if (Node* n = FindNode(root_, key)) return n->value.get();
     if (!global_) return nullptr;
     // A function body sees global matrices and lists as private copies; bodies
     // themselves are not copied (a call from a body finds no body).
-    const TObject* g = global_->Find(key);
+    const Value* g = global_->Find(key);
     if (!IsWritable(g)) return nullptr;
     return Store(key, g->clone());
 }
 
-bool TTablaVariables::Remove(std::string_view name) {
+bool VariableTable::Remove(std::string_view name) {
     const std::string key(Key(name));
-    std::unique_ptr<TObject> value;
+    std::unique_ptr<Value> value;
     bool found = false;
     root_ = Erase(root_, key, value, found);
     if (!found) return false;
@@ -210,12 +210,12 @@ bool TTablaVariables::Remove(std::string_view name) {
     return true;
 }
 
-std::unique_ptr<TObject> TTablaVariables::Detach(std::string_view name) {
+std::unique_ptr<Value> VariableTable::Detach(std::string_view name) {
     Node* n = FindNode(root_, Key(name));
     return n ? std::move(n->value) : nullptr;
 }
 
-void TTablaVariables::Clear() {
+void VariableTable::Clear() {
     std::vector<std::pair<std::string, bool>> gone;  // name, held a function body
     InOrder(root_, [&](Node& n) { gone.emplace_back(std::move(n.name), IsBody(n.value.get())); });
     DeleteTree(root_);
@@ -229,14 +229,14 @@ void TTablaVariables::Clear() {
     if (clearedAtOnce) onCleared();
 }
 
-std::vector<TTablaVariables::Entry> TTablaVariables::Listing() const {
+std::vector<VariableTable::Entry> VariableTable::Listing() const {
     std::vector<Entry> out;
     out.reserve(size_t(count_));
     InOrder(root_, [&](const Node& n) { out.push_back({n.name, n.value.get()}); });
     return out;
 }
 
-std::string TTablaVariables::ListingText() const {
+std::string VariableTable::ListingText() const {
     std::string text;
     InOrder(root_, [&](const Node& n) {
         text += n.name;
@@ -247,9 +247,9 @@ std::string TTablaVariables::ListingText() const {
     return text;
 }
 
-TTablaVariables::SaveResult TTablaVariables::SaveWorkspace(const std::string& fileName) const {
+VariableTable::SaveResult VariableTable::SaveWorkspace(const std::string& fileName) const {
     if (count_ == 0) return SaveResult::Empty;
-    TFileStream s(fileName, TFileStream::Write);
+    FileStream s(fileName, FileStream::Write);
     if (!s.ok()) return SaveResult::Failed;
     int32_t written = 0;
     InOrder(root_, [&](const Node& n) { written += IsWritable(n.value.get()); });
@@ -257,19 +257,19 @@ TTablaVariables::SaveResult TTablaVariables::SaveWorkspace(const std::string& fi
         s.writeInt32(written);
         InOrder(root_, [&](const Node& n) {
             if (!IsWritable(n.value.get())) return;
-            const TNombre name(n.name);
+            const ShortName name(n.name);
             s.write(&name, sizeof name);
             WriteValue(n.value.get(), s);
         });
-    } catch (const TFault&) {
+    } catch (const Fault&) {
         s.close();
         return SaveResult::Failed;
     }
     return s.close() ? SaveResult::Saved : SaveResult::Failed;
 }
 
-bool TTablaVariables::LoadWorkspace(const std::string& fileName) {
-    TFileStream s(fileName, TFileStream::Read);
+bool VariableTable::LoadWorkspace(const std::string& fileName) {
+    FileStream s(fileName, FileStream::Read);
     if (!s.ok()) return false;
     try {
         // The count is not trusted: entries are read until it is reached or
@@ -277,13 +277,13 @@ bool TTablaVariables::LoadWorkspace(const std::string& fileName) {
         const int32_t count = s.readInt32();
         if (count < 0) return false;
         for (int32_t i = 0; i < count; ++i) {
-            TNombre name;
+            ShortName name;
             s.readExact(&name, sizeof name);
-            if (name.len == 0 || name.len > TNombre::kMax) return false;
-            std::unique_ptr<TObject> value = ReadValueFromStream(s);
+            if (name.len == 0 || name.len > ShortName::kMax) return false;
+            std::unique_ptr<Value> value = ReadValueFromStream(s);
             Store(name.view(), std::move(value));
         }
-    } catch (const TFault&) {
+    } catch (const Fault&) {
         return false;
     } catch (const std::bad_alloc&) {
         return false;
@@ -291,7 +291,7 @@ bool TTablaVariables::LoadWorkspace(const std::string& fileName) {
     return true;
 }
 
-int TTablaVariables::CheckName(std::string_view name, std::string* badChar) {
+int VariableTable::CheckName(std::string_view name, std::string* badChar) {
     if (name.size() > 14) return -1;
     if (name.empty() || !IsNameLetter(static_cast<unsigned char>(name[0]))) return -2;
     for (size_t i = 1; i < name.size(); ++i) {
@@ -303,6 +303,6 @@ int TTablaVariables::CheckName(std::string_view name, std::string* badChar) {
     return 0;
 }
 
-int TTablaVariables::Height() const { return HeightOf(root_); }
+int VariableTable::Height() const { return HeightOf(root_); }
 
 }  // namespace zarn

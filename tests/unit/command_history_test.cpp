@@ -1,5 +1,5 @@
-// history_test.cpp: TCache navigation, its bound, and its file.
-#include "interp/history.h"
+// command_history_test.cpp: CommandHistory navigation, its bound, and its file.
+#include "interp/command_history.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TCache Typed(const std::vector<std::string>& lines) {
-    TCache h;
+CommandHistory Typed(const std::vector<std::string>& lines) {
+    CommandHistory h;
     for (const auto& l : lines) h.AddLine(l);
     return h;
 }
 
 // Runs key presses ('U' Previous, 'D' Next, 'F' First, 'L' Last) and
 // returns what the console would show after each ("" when nothing is recalled).
-std::vector<std::string> Press(TCache& h, const std::string& keys) {
+std::vector<std::string> Press(CommandHistory& h, const std::string& keys) {
     std::vector<std::string> shown;
     for (char k : keys) {
         std::string line = "stale";
@@ -48,20 +48,20 @@ TEST(HistoryNavigation, Keys) {
         {"FU", {"a", "a"}},
     };
     for (const auto& c : cases) {
-        TCache h = Typed({"a", "b", "c"});
+        CommandHistory h = Typed({"a", "b", "c"});
         EXPECT_EQ(Press(h, c.keys), c.shown) << c.keys;
     }
 }
 
 TEST(HistoryNavigation, EmptyHistoryRecallsNothing) {
-    TCache h;
+    CommandHistory h;
     EXPECT_EQ(Press(h, "UDFL"), (std::vector<std::string>{"", "", "", ""}));
     h.AddLine("");
     EXPECT_TRUE(h.entries().empty());
 }
 
 TEST(HistoryNavigation, AddingPutsCursorPastNewest) {
-    TCache h = Typed({"a", "b"});
+    CommandHistory h = Typed({"a", "b"});
     std::string line;
     h.First(line);
     h.AddLine("c");
@@ -71,28 +71,28 @@ TEST(HistoryNavigation, AddingPutsCursorPastNewest) {
 
 TEST(HistoryBound, DropsOldestWhileJoinedTextIsTooLong) {
     // Two entries of 2499 joined by CR LF make exactly 5000: nothing is dropped.
-    TCache exact = Typed({std::string(2499, 'a'), std::string(2499, 'b'), "c"});
+    CommandHistory exact = Typed({std::string(2499, 'a'), std::string(2499, 'b'), "c"});
     EXPECT_EQ(exact.entries().size(), 3u);
 
     // 2500 + 2 + 2500 is over the bound: the oldest goes before "c" is added.
-    TCache over = Typed({std::string(2500, 'a'), std::string(2500, 'b'), "c"});
+    CommandHistory over = Typed({std::string(2500, 'a'), std::string(2500, 'b'), "c"});
     ASSERT_EQ(over.entries().size(), 2u);
     EXPECT_EQ(over.entries()[0][0], 'b');
     EXPECT_EQ(over.entries()[1], "c");
 
     // Many short lines of 9 characters: the newest are kept, in order, and the
     // entries before the newest join to at most the bound, within one line of it.
-    TCache many;
+    CommandHistory many;
     for (int i = 2000; i < 5000; ++i) many.AddLine("line " + std::to_string(i));
     const auto& e = many.entries();
     EXPECT_EQ(e.back(), "line 4999");
     const size_t older = (e.size() - 1) * 9 + (e.size() - 2) * 2;
-    EXPECT_LE(older, TCache::kBound);
-    EXPECT_GT(older, TCache::kBound - 11);
+    EXPECT_LE(older, CommandHistory::kBound);
+    EXPECT_GT(older, CommandHistory::kBound - 11);
     for (size_t i = 1; i < e.size(); ++i) EXPECT_LT(e[i - 1], e[i]);
 
     // One line longer than the bound is dropped whole by the next addition.
-    TCache huge = Typed({std::string(6000, 'x'), "y"});
+    CommandHistory huge = Typed({std::string(6000, 'x'), "y"});
     EXPECT_EQ(huge.entries(), std::vector<std::string>{"y"});
 }
 
@@ -118,12 +118,12 @@ protected:
 };
 
 TEST_F(HistoryFile, SaveWritesCrLfLinesAndLoadsBack) {
-    TCache h = Typed({"x <- 1", "a\xf1o <- \"\xd1\"", "plot(x)"});
+    CommandHistory h = Typed({"x <- 1", "a\xf1o <- \"\xd1\"", "plot(x)"});
     const std::string path = Path("hist.ini");
     ASSERT_TRUE(h.SaveToFile(path));
     EXPECT_EQ(Read(path), "x <- 1\r\na\xf1o <- \"\xd1\"\r\nplot(x)\r\n");
 
-    TCache back;
+    CommandHistory back;
     back.AddLine("old");
     ASSERT_TRUE(back.LoadFromFile(path));
     EXPECT_EQ(back.entries(), h.entries());
@@ -147,14 +147,14 @@ TEST_F(HistoryFile, LoadAcceptsLineEndsAndEncodings) {
     const std::string path = Path("in.txt");
     for (const auto& c : cases) {
         Write(path, c.bytes);
-        TCache h;
+        CommandHistory h;
         ASSERT_TRUE(h.LoadFromFile(path));
         EXPECT_EQ(h.entries(), c.entries) << c.bytes;
     }
 }
 
 TEST_F(HistoryFile, FailuresKeepEntries) {
-    TCache h = Typed({"a"});
+    CommandHistory h = Typed({"a"});
     EXPECT_FALSE(h.LoadFromFile(Path("missing.ini")));
     EXPECT_EQ(h.entries(), std::vector<std::string>{"a"});
     EXPECT_FALSE(h.SaveToFile(Path("no/such/dir/hist.ini")));

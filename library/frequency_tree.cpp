@@ -1,6 +1,6 @@
-// freqtree.cpp: the frequency tree: search, insertion with AVL rebalancing,
+// frequency_tree.cpp: the frequency tree: search, insertion with AVL rebalancing,
 // numbering and the written table.
-#include "library/freqtree.h"
+#include "library/frequency_tree.h"
 
 #include <array>
 #include <cmath>
@@ -15,17 +15,17 @@ namespace zarn {
 // An AVL tree of 2^31 nodes is at most about 45 levels deep.
 static constexpr int kMaxDepth = 64;
 
-TArbolAVL::TArbolAVL(double width, double origin)
+FrequencyTree::FrequencyTree(double width, double origin)
     : mode_(width < 0 ? Mode::Text : width == 0 ? Mode::Value : Mode::Interval),
       width_(width), origin_(origin) {}
 
-int TArbolAVL::Compare(double v, const Bin& bin) const {
+int FrequencyTree::Compare(double v, const Bin& bin) const {
     if (v < bin.lower) return -1;
     if (mode_ == Mode::Value ? v == bin.lower : v < bin.upper) return 0;
     return 1;
 }
 
-TArbolAVL::Bin TArbolAVL::NewNumberBin(double v) {
+FrequencyTree::Bin FrequencyTree::NewNumberBin(double v) {
     Bin b;
     if (mode_ == Mode::Value) {
         b.lower = b.upper = v;
@@ -42,7 +42,7 @@ TArbolAVL::Bin TArbolAVL::NewNumberBin(double v) {
 // Searches for the key; a match counts, otherwise a new bin hangs where the
 // search ended and the path back to the root is rebalanced.
 template <typename Cmp, typename Make>
-bool TArbolAVL::Place(Cmp cmp, Make make) {
+bool FrequencyTree::Place(Cmp cmp, Make make) {
     std::array<int32_t, kMaxDepth> path;
     std::array<int8_t, kMaxDepth> side;
     int depth = 0;
@@ -59,7 +59,7 @@ bool TArbolAVL::Place(Cmp cmp, Make make) {
         n = node.child[d > 0];
     }
     if (nodes_.size() >= size_t(std::numeric_limits<int32_t>::max()))
-        throw TFault("Too many classes in a frequency table");
+        throw Fault("Too many classes in a frequency table");
     Node fresh;
     fresh.bin = make();
     fresh.bin.count = 1;
@@ -74,9 +74,9 @@ bool TArbolAVL::Place(Cmp cmp, Make make) {
     return true;
 }
 
-bool TArbolAVL::Insert(std::string_view text) {
+bool FrequencyTree::Insert(std::string_view text) {
     if (mode_ != Mode::Text) return false;
-    text = text.substr(0, TNombre::kMax);
+    text = text.substr(0, ShortName::kMax);
     return Place(
         [&](const Bin& b) {
             int c = text.compare(b.text.view());  // byte-wise, as unsigned chars
@@ -89,17 +89,17 @@ bool TArbolAVL::Insert(std::string_view text) {
         });
 }
 
-bool TArbolAVL::Insert(double v) {
+bool FrequencyTree::Insert(double v) {
     if (mode_ == Mode::Text) return false;
     return Place([&](const Bin& b) { return Compare(v, b); }, [&] { return NewNumberBin(v); });
 }
 
-void TArbolAVL::Update(int32_t n) {
+void FrequencyTree::Update(int32_t n) {
     Node& node = nodes_[size_t(n)];
     node.height = int8_t(1 + std::max(Height(node.child[0]), Height(node.child[1])));
 }
 
-int32_t TArbolAVL::Rotate(int32_t n, int side) {
+int32_t FrequencyTree::Rotate(int32_t n, int side) {
     int32_t up = nodes_[size_t(n)].child[side];
     nodes_[size_t(n)].child[side] = nodes_[size_t(up)].child[1 - side];
     nodes_[size_t(up)].child[1 - side] = n;
@@ -108,7 +108,7 @@ int32_t TArbolAVL::Rotate(int32_t n, int side) {
     return up;
 }
 
-int32_t TArbolAVL::Rebalance(int32_t n) {
+int32_t FrequencyTree::Rebalance(int32_t n) {
     Update(n);
     Node& node = nodes_[size_t(n)];
     int balance = Height(node.child[0]) - Height(node.child[1]);
@@ -123,7 +123,7 @@ int32_t TArbolAVL::Rebalance(int32_t n) {
 
 // In-order walk with an explicit stack: the tree may hold millions of bins.
 template <typename Visit>
-void TArbolAVL::InOrder(Visit visit) const {
+void FrequencyTree::InOrder(Visit visit) const {
     std::array<int32_t, kMaxDepth> stack;
     int top = 0;
     int32_t n = root_;
@@ -135,12 +135,12 @@ void TArbolAVL::InOrder(Visit visit) const {
     }
 }
 
-void TArbolAVL::Number() {
+void FrequencyTree::Number() {
     int32_t next = 0;
     InOrder([&](int32_t n) { nodes_[size_t(n)].bin.ordinal = next++; });
 }
 
-bool TArbolAVL::FindOrdinal(double v, int32_t& ordinal) const {
+bool FrequencyTree::FindOrdinal(double v, int32_t& ordinal) const {
     if (mode_ == Mode::Text) return false;
     for (int32_t n = root_; n != kNone;) {
         const Node& node = nodes_[size_t(n)];
@@ -154,20 +154,20 @@ bool TArbolAVL::FindOrdinal(double v, int32_t& ordinal) const {
     return false;
 }
 
-std::vector<const TArbolAVL::Bin*> TArbolAVL::Bins() const {
+std::vector<const FrequencyTree::Bin*> FrequencyTree::Bins() const {
     std::vector<const Bin*> bins;
     bins.reserve(nodes_.size());
     InOrder([&](int32_t n) { bins.push_back(&nodes_[size_t(n)].bin); });
     return bins;
 }
 
-std::string TArbolAVL::Label(const Bin& bin) const {
+std::string FrequencyTree::Label(const Bin& bin) const {
     if (mode_ == Mode::Text) return bin.text.str();
     if (mode_ == Mode::Value) return CutName(FormatFixed(bin.lower));
     return CutName("[" + FormatFixed(bin.lower) + ", " + FormatFixed(bin.upper) + "[");
 }
 
-std::unique_ptr<TMatrix> TArbolAVL::WriteTable() const {
+std::unique_ptr<Matrix> FrequencyTree::WriteTable() const {
     auto table = NewMatrix(1, size());
     int32_t col = 0;
     InOrder([&](int32_t n) {

@@ -1,13 +1,13 @@
-// object.cpp: the class names of values, as the workspace listing shows them.
-#include "values/object.h"
+// value.cpp: the class names of values, as the workspace listing shows them.
+#include "values/value.h"
 
 namespace zarn {
 
-const char* TObject::className() const {
+const char* Value::className() const {
     switch (cls_) {
     case ValueClass::Matrix: return "TMatrix";
     case ValueClass::MatrixString: return "TMatrixString";
-    case ValueClass::Lista: return "TLista";
+    case ValueClass::List: return "TLista";
     case ValueClass::Lines: return "TStringList";
     }
     return "TObject";

@@ -1,6 +1,6 @@
-// frag.cpp: TFrag: classifies the grid, labels and measures the patches, and
+// patch_analysis.cpp: PatchAnalysis: classifies the grid, labels and measures the patches, and
 // sums them into the class and landscape metrics of `frags`.
-#include "analysis/frag.h"
+#include "analysis/patch_analysis.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "analysis/frag_near.h"
+#include "analysis/near_patches.h"
 #include "values/conversions.h"
 #include "values/fault.h"
 
@@ -49,56 +49,56 @@ struct Column {
 
 // The columns of the three tables in their printed order; these lists are the
 // only place the names and the order live.
-constexpr Column<TPatchMetrics> kPatchColumns[] = {
-    {"PID", &TPatchMetrics::pid},       {"TYPE", &TPatchMetrics::type},
-    {"AREA", &TPatchMetrics::area},     {"PERIM", &TPatchMetrics::perim},
-    {"EDGECON", &TPatchMetrics::edgecon}, {"SHAPE", &TPatchMetrics::shape},
-    {"FRACT", &TPatchMetrics::fract},   {"CORE", &TPatchMetrics::core},
-    {"NCORE", &TPatchMetrics::ncore},   {"CAI", &TPatchMetrics::cai},
-    {"NEAR", &TPatchMetrics::near},     {"PROXIM", &TPatchMetrics::proxim}};
-constexpr Column<TClassMetrics> kClassColumns[] = {
-    {"TYPE", &TClassMetrics::type},     {"CA", &TClassMetrics::ca},
-    {"PLAND", &TClassMetrics::pland},   {"LPI", &TClassMetrics::lpi},
-    {"NP", &TClassMetrics::np},         {"PD", &TClassMetrics::pd},
-    {"MPS", &TClassMetrics::mps},       {"PSSD", &TClassMetrics::pssd},
-    {"PSCV", &TClassMetrics::pscv},     {"TE", &TClassMetrics::te},
-    {"ED", &TClassMetrics::ed},         {"CWED", &TClassMetrics::cwed},
-    {"TECI", &TClassMetrics::teci},     {"MECI", &TClassMetrics::meci},
-    {"AWMECI", &TClassMetrics::awmeci}, {"LSI", &TClassMetrics::lsi},
-    {"MSI", &TClassMetrics::msi},       {"AWMSI", &TClassMetrics::awmsi},
-    {"DFLD", &TClassMetrics::dfld},     {"MPFD", &TClassMetrics::mpfd},
-    {"AWMPFD", &TClassMetrics::awmpfd}, {"CLAND", &TClassMetrics::cland},
-    {"TCA", &TClassMetrics::tca},       {"NCA", &TClassMetrics::nca},
-    {"CAD", &TClassMetrics::cad},       {"MCA1", &TClassMetrics::mca1},
-    {"CASD1", &TClassMetrics::casd1},   {"CACV1", &TClassMetrics::cacv1},
-    {"MCA2", &TClassMetrics::mca2},     {"CASD2", &TClassMetrics::casd2},
-    {"CACV2", &TClassMetrics::cacv2},   {"TCAI", &TClassMetrics::tcai},
-    {"MCAI", &TClassMetrics::mcai},     {"MNN", &TClassMetrics::mnn},
-    {"NNSD", &TClassMetrics::nnsd},     {"NNCV", &TClassMetrics::nncv},
-    {"MPI", &TClassMetrics::mpi},       {"IJI", &TClassMetrics::iji}};
-constexpr Column<TLandMetrics> kLandColumns[] = {
-    {"TA", &TLandMetrics::ta},         {"LPI", &TLandMetrics::lpi},
-    {"NP", &TLandMetrics::np},         {"PD", &TLandMetrics::pd},
-    {"MPS", &TLandMetrics::mps},       {"PSSD", &TLandMetrics::pssd},
-    {"PSCV", &TLandMetrics::pscv},     {"TE", &TLandMetrics::te},
-    {"ED", &TLandMetrics::ed},         {"CWED", &TLandMetrics::cwed},
-    {"TECI", &TLandMetrics::teci},     {"MECI", &TLandMetrics::meci},
-    {"AWMECI", &TLandMetrics::awmeci}, {"LSI", &TLandMetrics::lsi},
-    {"MSI", &TLandMetrics::msi},       {"AWMSI", &TLandMetrics::awmsi},
-    {"DFLD", &TLandMetrics::dfld},     {"MPFD", &TLandMetrics::mpfd},
-    {"AWMPFD", &TLandMetrics::awmpfd}, {"TCA", &TLandMetrics::tca},
-    {"NCA", &TLandMetrics::nca},       {"CAD", &TLandMetrics::cad},
-    {"MCA1", &TLandMetrics::mca1},     {"CASD1", &TLandMetrics::casd1},
-    {"CACV1", &TLandMetrics::cacv1},   {"MCA2", &TLandMetrics::mca2},
-    {"CASD2", &TLandMetrics::casd2},   {"CACV2", &TLandMetrics::cacv2},
-    {"TCAI", &TLandMetrics::tcai},     {"MCAI", &TLandMetrics::mcai},
-    {"MNN", &TLandMetrics::mnn},       {"NNSD", &TLandMetrics::nnsd},
-    {"NNCV", &TLandMetrics::nncv},     {"MPI", &TLandMetrics::mpi},
-    {"SHDI", &TLandMetrics::shdi},     {"SIDI", &TLandMetrics::sidi},
-    {"MSIDI", &TLandMetrics::msidi},   {"PR", &TLandMetrics::pr},
-    {"PRD", &TLandMetrics::prd},       {"SHEI", &TLandMetrics::shei},
-    {"SIEI", &TLandMetrics::siei},     {"MSIEI", &TLandMetrics::msiei},
-    {"IJI", &TLandMetrics::iji},       {"CONTAG", &TLandMetrics::contag}};
+constexpr Column<PatchMetrics> kPatchColumns[] = {
+    {"PID", &PatchMetrics::pid},       {"TYPE", &PatchMetrics::type},
+    {"AREA", &PatchMetrics::area},     {"PERIM", &PatchMetrics::perim},
+    {"EDGECON", &PatchMetrics::edgecon}, {"SHAPE", &PatchMetrics::shape},
+    {"FRACT", &PatchMetrics::fract},   {"CORE", &PatchMetrics::core},
+    {"NCORE", &PatchMetrics::ncore},   {"CAI", &PatchMetrics::cai},
+    {"NEAR", &PatchMetrics::near},     {"PROXIM", &PatchMetrics::proxim}};
+constexpr Column<ClassMetrics> kClassColumns[] = {
+    {"TYPE", &ClassMetrics::type},     {"CA", &ClassMetrics::ca},
+    {"PLAND", &ClassMetrics::pland},   {"LPI", &ClassMetrics::lpi},
+    {"NP", &ClassMetrics::np},         {"PD", &ClassMetrics::pd},
+    {"MPS", &ClassMetrics::mps},       {"PSSD", &ClassMetrics::pssd},
+    {"PSCV", &ClassMetrics::pscv},     {"TE", &ClassMetrics::te},
+    {"ED", &ClassMetrics::ed},         {"CWED", &ClassMetrics::cwed},
+    {"TECI", &ClassMetrics::teci},     {"MECI", &ClassMetrics::meci},
+    {"AWMECI", &ClassMetrics::awmeci}, {"LSI", &ClassMetrics::lsi},
+    {"MSI", &ClassMetrics::msi},       {"AWMSI", &ClassMetrics::awmsi},
+    {"DFLD", &ClassMetrics::dfld},     {"MPFD", &ClassMetrics::mpfd},
+    {"AWMPFD", &ClassMetrics::awmpfd}, {"CLAND", &ClassMetrics::cland},
+    {"TCA", &ClassMetrics::tca},       {"NCA", &ClassMetrics::nca},
+    {"CAD", &ClassMetrics::cad},       {"MCA1", &ClassMetrics::mca1},
+    {"CASD1", &ClassMetrics::casd1},   {"CACV1", &ClassMetrics::cacv1},
+    {"MCA2", &ClassMetrics::mca2},     {"CASD2", &ClassMetrics::casd2},
+    {"CACV2", &ClassMetrics::cacv2},   {"TCAI", &ClassMetrics::tcai},
+    {"MCAI", &ClassMetrics::mcai},     {"MNN", &ClassMetrics::mnn},
+    {"NNSD", &ClassMetrics::nnsd},     {"NNCV", &ClassMetrics::nncv},
+    {"MPI", &ClassMetrics::mpi},       {"IJI", &ClassMetrics::iji}};
+constexpr Column<LandMetrics> kLandColumns[] = {
+    {"TA", &LandMetrics::ta},         {"LPI", &LandMetrics::lpi},
+    {"NP", &LandMetrics::np},         {"PD", &LandMetrics::pd},
+    {"MPS", &LandMetrics::mps},       {"PSSD", &LandMetrics::pssd},
+    {"PSCV", &LandMetrics::pscv},     {"TE", &LandMetrics::te},
+    {"ED", &LandMetrics::ed},         {"CWED", &LandMetrics::cwed},
+    {"TECI", &LandMetrics::teci},     {"MECI", &LandMetrics::meci},
+    {"AWMECI", &LandMetrics::awmeci}, {"LSI", &LandMetrics::lsi},
+    {"MSI", &LandMetrics::msi},       {"AWMSI", &LandMetrics::awmsi},
+    {"DFLD", &LandMetrics::dfld},     {"MPFD", &LandMetrics::mpfd},
+    {"AWMPFD", &LandMetrics::awmpfd}, {"TCA", &LandMetrics::tca},
+    {"NCA", &LandMetrics::nca},       {"CAD", &LandMetrics::cad},
+    {"MCA1", &LandMetrics::mca1},     {"CASD1", &LandMetrics::casd1},
+    {"CACV1", &LandMetrics::cacv1},   {"MCA2", &LandMetrics::mca2},
+    {"CASD2", &LandMetrics::casd2},   {"CACV2", &LandMetrics::cacv2},
+    {"TCAI", &LandMetrics::tcai},     {"MCAI", &LandMetrics::mcai},
+    {"MNN", &LandMetrics::mnn},       {"NNSD", &LandMetrics::nnsd},
+    {"NNCV", &LandMetrics::nncv},     {"MPI", &LandMetrics::mpi},
+    {"SHDI", &LandMetrics::shdi},     {"SIDI", &LandMetrics::sidi},
+    {"MSIDI", &LandMetrics::msidi},   {"PR", &LandMetrics::pr},
+    {"PRD", &LandMetrics::prd},       {"SHEI", &LandMetrics::shei},
+    {"SIEI", &LandMetrics::siei},     {"MSIEI", &LandMetrics::msiei},
+    {"IJI", &LandMetrics::iji},       {"CONTAG", &LandMetrics::contag}};
 
 constexpr bool SameName(const char* a, const char* b) {
     while (*a && *a == *b) ++a, ++b;
@@ -123,7 +123,7 @@ static_assert(EachFieldOnce(kLandColumns));
 int32_t TruncCell(double x) {
     const double t = std::trunc(x);
     if (!(t >= std::numeric_limits<int32_t>::min() && t <= std::numeric_limits<int32_t>::max()))
-        throw TFault(kRangeFault);
+        throw Fault(kRangeFault);
     return int32_t(t);
 }
 
@@ -133,7 +133,7 @@ double RootOrZero(double radicand) { return radicand > 0 ? std::sqrt(radicand) :
 double PlnP(double p) { return p * std::log(p); }
 
 template <class Row, size_t N>
-std::unique_ptr<TMatrix> NamedTable(int64_t rows, const Column<Row> (&columns)[N]) {
+std::unique_ptr<Matrix> NamedTable(int64_t rows, const Column<Row> (&columns)[N]) {
     auto t = NewMatrix(rows, int64_t(N));
     for (size_t c = 0; c < N; ++c) t->SetColName(int32_t(c) + 1, columns[c].name);
     return t;
@@ -164,14 +164,14 @@ struct Measures {
 
 // Contrast weights by extended class index, symmetric; the first row naming a
 // pair wins and a class with itself weighs 0.
-class TFrag::TWeightTable {
+class PatchAnalysis::WeightTable {
 public:
-    TWeightTable(const std::vector<TFragWeight>& rows, const std::vector<int64_t>& codes,
+    WeightTable(const std::vector<ContrastWeight>& rows, const std::vector<int64_t>& codes,
                  size_t landClasses)
         : size_(int32_t(codes.size())), dense_(size_ <= kDensePairs) {
         if (dense_) table_.assign(size_t(size_) * size_t(size_), 0.0);
         std::vector<uint8_t> seen(dense_ ? table_.size() : 0, 0);
-        for (const TFragWeight& w : rows) {
+        for (const ContrastWeight& w : rows) {
             const int32_t a = Index(w.a, codes, landClasses), b = Index(w.b, codes, landClasses);
             if (a < 0 || b < 0 || a == b) continue;
             if (dense_) {
@@ -209,9 +209,9 @@ private:
 };
 
 // Counts of sides by an ordered pair of class indices.
-class TFrag::TPairCounts {
+class PatchAnalysis::PairCounts {
 public:
-    explicit TPairCounts(int32_t classes) : size_(classes), dense_(classes <= kDensePairs) {
+    explicit PairCounts(int32_t classes) : size_(classes), dense_(classes <= kDensePairs) {
         if (dense_) counts_.assign(size_t(classes) * size_t(classes), 0);
     }
     void Add(int32_t i, int32_t k) {
@@ -239,22 +239,22 @@ private:
     std::unordered_map<uint64_t, int64_t> sparse_;
 };
 
-TFrag::TFrag() = default;
-TFrag::~TFrag() = default;
+PatchAnalysis::PatchAnalysis() = default;
+PatchAnalysis::~PatchAnalysis() = default;
 
 // ---------------------------------------------------------------- the run
 
-void TFrag::Run(const TMatrix& grid, const TFragOptions& options) {
+void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     opt_ = options;
     Classify(grid);
     // Every area-based metric divides by the landscape area.
-    if (landCells_ == 0) throw TFault(FloatFaultText(FE_INVALID));
+    if (landCells_ == 0) throw Fault(FloatFaultText(FE_INVALID));
     const int32_t m = int32_t(classes_.size());
-    weights_ = std::make_unique<TWeightTable>(opt_.hasWeight ? opt_.weights : std::vector<TFragWeight>{},
+    weights_ = std::make_unique<WeightTable>(opt_.hasWeight ? opt_.weights : std::vector<ContrastWeight>{},
                                               extCodes_, classes_.size());
-    classAdjacency_ = std::make_unique<TPairCounts>(m);
-    landAdjacency_ = std::make_unique<TPairCounts>(m);
-    likeAdjacency_ = std::make_unique<TPairCounts>(m);
+    classAdjacency_ = std::make_unique<PairCounts>(m);
+    landAdjacency_ = std::make_unique<PairCounts>(m);
+    likeAdjacency_ = std::make_unique<PairCounts>(m);
     ReclassifyBackground();
     LabelPatches();
     MeasurePatches();
@@ -270,19 +270,19 @@ void TFrag::Run(const TMatrix& grid, const TFragOptions& options) {
     std::vector<int32_t>().swap(stack_);
 }
 
-int32_t TFrag::Across(int32_t r, int32_t c, int side) const {
+int32_t PatchAnalysis::Across(int32_t r, int32_t c, int side) const {
     const int32_t nr = r + kSideRow[side], nc = c + kSideCol[side];
     if (nr < 0 || nr >= rows_ || nc < 0 || nc >= cols_) return kOutside;
     return cell_[size_t(nr) * size_t(cols_) + size_t(nc)];
 }
 
 template <class Join, class Visit>
-void TFrag::Fill(int32_t start, Join&& join, Visit&& visit) {
+void PatchAnalysis::Fill(int32_t start, Join&& join, Visit&& visit) {
     // Rook offsets first, then bishop: (column, row) (0,-1) (1,0) (0,1) (-1,0) (1,-1) (1,1) (-1,1) (-1,-1).
     static constexpr int32_t kCol[8] = {0, 1, 0, -1, 1, 1, -1, -1};
     static constexpr int32_t kRow[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
-    const int first = opt_.rule == TNeighbourRule::Bishop ? 4 : 0;
-    const int last = opt_.rule == TNeighbourRule::Rook ? 4 : 8;
+    const int first = opt_.rule == NeighbourRule::Bishop ? 4 : 0;
+    const int last = opt_.rule == NeighbourRule::Rook ? 4 : 8;
     stack_.clear();
     visit(start);
     stack_.push_back(start);
@@ -303,10 +303,10 @@ void TFrag::Fill(int32_t start, Join&& join, Visit&& visit) {
 
 // Truncates and classifies every cell, and finds the classes. Landscape codes
 // get indices 0..m-1 in ascending order; codes met only in border cells follow.
-void TFrag::Classify(const TMatrix& grid) {
+void PatchAnalysis::Classify(const Matrix& grid) {
     const int64_t cells = grid.count();
     // Border codes count down from -3 and must stay clear of kOutside.
-    if (cells > std::numeric_limits<int32_t>::max() - 4) throw TFault(kRangeFault);
+    if (cells > std::numeric_limits<int32_t>::max() - 4) throw Fault(kRangeFault);
     rows_ = grid.rows();
     cols_ = grid.cols();
     cell_.resize(size_t(cells));
@@ -373,7 +373,7 @@ void TFrag::Classify(const TMatrix& grid) {
 
 // With one kind of background only, each background region takes the kind its
 // surroundings imply.
-void TFrag::ReclassifyBackground() {
+void PatchAnalysis::ReclassifyBackground() {
     bool exterior = false, interior = false;
     for (int32_t v : cell_) {
         exterior |= v == kExterior;
@@ -385,7 +385,7 @@ void TFrag::ReclassifyBackground() {
     std::vector<int32_t> verdict;
     // Rook-adjacent background cells share a region under the rook and queen
     // rules and never under the bishop rule.
-    const bool adjacentApart = opt_.rule == TNeighbourRule::Bishop;
+    const bool adjacentApart = opt_.rule == NeighbourRule::Bishop;
     for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
         if (!IsBackground(cell_[size_t(i)]) || label_[size_t(i)]) continue;
         const int32_t region = int32_t(verdict.size()) + 1;
@@ -420,7 +420,7 @@ void TFrag::ReclassifyBackground() {
 
 // Patches are found in one raster scan and then numbered class by class, each
 // class's patches in the order of their first cell.
-void TFrag::LabelPatches() {
+void PatchAnalysis::LabelPatches() {
     label_.assign(cell_.size(), 0);
     std::vector<int32_t> classOf;  // per patch in order of discovery
     for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
@@ -434,7 +434,7 @@ void TFrag::LabelPatches() {
     }
     for (int32_t k : classOf) ++classes_[size_t(k)].patchCount;
     int32_t next = 0;
-    for (TClass& cl : classes_) {
+    for (PatchClass& cl : classes_) {
         cl.firstPatch = next;
         next += cl.patchCount;
     }
@@ -451,7 +451,7 @@ void TFrag::LabelPatches() {
 }
 
 // Size, bounding box and edge sides of every patch, and the side counts of its class.
-void TFrag::MeasurePatches() {
+void PatchAnalysis::MeasurePatches() {
     flags_.assign(cell_.size(), 0);
     const int32_t m = int32_t(classes_.size());
     for (int32_t r = 0; r < rows_; ++r)
@@ -459,8 +459,8 @@ void TFrag::MeasurePatches() {
             const size_t i = size_t(r) * size_t(cols_) + size_t(c);
             const int32_t k = cell_[i];
             if (k < 0) continue;
-            TPatch& p = patches_[size_t(label_[i]) - 1];
-            TClass& cl = classes_[size_t(k)];
+            Patch& p = patches_[size_t(label_[i]) - 1];
+            PatchClass& cl = classes_[size_t(k)];
             if (p.cells++ == 0) {
                 p.rowFirst = p.rowLast = r;
                 p.colFirst = p.colLast = c;
@@ -501,17 +501,17 @@ void TFrag::MeasurePatches() {
 // Core cells lie deeper than the edge depth; the layer of a cell is its
 // city-block distance to the nearest cell outside its class, which within a
 // rook or queen patch is the count of rook steps to an edge cell plus one.
-void TFrag::MeasureCores() {
+void PatchAnalysis::MeasureCores() {
     const double depth = std::trunc(opt_.edgeDist / opt_.cellSize + 0.5);
     if (!(depth >= 1)) {
-        for (TPatch& p : patches_) {
+        for (Patch& p : patches_) {
             p.coreCells = p.cells;
             p.coreGroups = 1;
         }
         return;
     }
     const size_t cells = cell_.size();
-    if (opt_.rule == TNeighbourRule::Bishop) {
+    if (opt_.rule == NeighbourRule::Bishop) {
         // Rook neighbours of one class never share a bishop patch: the layers
         // stop at the edge cells and every other cell is core.
         for (size_t i = 0; i < cells; ++i)
@@ -543,7 +543,7 @@ void TFrag::MeasureCores() {
     }
     for (int32_t i = 0; i < int32_t(cells); ++i) {
         if (!(flags_[size_t(i)] & kCore)) continue;
-        TPatch& p = patches_[size_t(label_[size_t(i)]) - 1];
+        Patch& p = patches_[size_t(label_[size_t(i)]) - 1];
         ++p.coreCells;
         if (flags_[size_t(i)] & kSeen) continue;
         ++p.coreGroups;
@@ -559,7 +559,7 @@ void TFrag::MeasureCores() {
 
 // NEAR and PROXIM, class by class. A patch without edge cells (possible under
 // the bishop rule) takes part with all its cells.
-void TFrag::MeasureNeighbours() {
+void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist < 0) return;
     const auto searched = [&](size_t i) {
         return cell_[i] >= 0 &&
@@ -579,17 +579,17 @@ void TFrag::MeasureNeighbours() {
     const double cs = opt_.cellSize, reach = opt_.proxDist / cs;
     int64_t rangeSq = -1;  // a gap of 0 adds nothing to PROXIM
     if (opt_.proxDist > 0) rangeSq = reach * reach >= 4e18 ? int64_t(4e18) : int64_t(reach * reach) + 1;
-    std::vector<TEdgePoint> points;
+    std::vector<EdgePoint> points;
     std::vector<int64_t> nearSq;
     for (size_t k = 0; k < classes_.size(); ++k) {
-        const TClass& cl = classes_[k];
+        const PatchClass& cl = classes_[k];
         if (cl.patchCount < 2) continue;
         points.clear();
         for (int64_t e = start[k]; e < start[k + 1]; ++e) {
             const int32_t i = cellsByClass[size_t(e)];
             points.push_back({i / cols_, i % cols_, label_[size_t(i)] - 1 - cl.firstPatch});
         }
-        TPatch* first = &patches_[size_t(cl.firstPatch)];
+        Patch* first = &patches_[size_t(cl.firstPatch)];
         FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq,
                             [&](int32_t self, int32_t other, int64_t gapSq) {
                                 const double d = cs * std::sqrt(double(gapSq));
@@ -604,7 +604,7 @@ void TFrag::MeasureNeighbours() {
 
 // Border cells extend their class beyond the landscape: their sides against
 // other classes and interior background count for it.
-void TFrag::AddBorderCells() {
+void PatchAnalysis::AddBorderCells() {
     const int32_t m = int32_t(classes_.size());
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
@@ -612,7 +612,7 @@ void TFrag::AddBorderCells() {
             if (v >= 0 || IsBackground(v)) continue;
             const int32_t k = BorderClass(v);
             if (k >= m) continue;
-            TClass& cl = classes_[size_t(k)];
+            PatchClass& cl = classes_[size_t(k)];
             for (int s = 0; s < 4; ++s) {
                 const int32_t u = Across(r, c, s);
                 if (u >= 0 && u != k) {
@@ -632,7 +632,7 @@ void TFrag::AddBorderCells() {
 // The landscape's side counts: each side between distinct codes once, seen
 // from the first of its cells in row order; the like adjacencies of CONTAG;
 // and Eb, the sides that bound the landscape with its interior background.
-void TFrag::CountLandscape() {
+void PatchAnalysis::CountLandscape() {
     const int32_t m = int32_t(classes_.size());
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
@@ -663,7 +663,7 @@ void TFrag::CountLandscape() {
 
 namespace {
 
-Measures Measure(const TPatch& p, const TFragOptions& o) {
+Measures Measure(const Patch& p, const FragsOptions& o) {
     const double cs = o.cellSize, a = cs * cs / 10000;
     Measures m{};
     m.area = p.cells * a;
@@ -696,7 +696,7 @@ struct PatchSums {
     int64_t backgroundSides = 0;
 };
 
-PatchSums SumPatches(const TPatch* p, int32_t count, const TFragOptions& o) {
+PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
     PatchSums s;
     s.count = count;
     for (int32_t i = 0; i < count; ++i) {
@@ -754,7 +754,7 @@ void CoreStatistics(const PatchSums& s, double* out) {
 // The fractal dimension from the regression of ln AREA on ln PERIM: 2 / slope.
 // Centred sums keep the slope exact for many patches; patches without a
 // perimeter, and a flat regression, have no slope to give.
-double TFrag::Dfld(int32_t first, int32_t count) const {
+double PatchAnalysis::Dfld(int32_t first, int32_t count) const {
     double sx = 0, sy = 0, n = 0;
     for (int32_t i = first; i < first + count; ++i) {
         const Measures m = Measure(patches_[size_t(i)], opt_);
@@ -778,7 +778,7 @@ double TFrag::Dfld(int32_t first, int32_t count) const {
     return 2 / (p / q);
 }
 
-void TFrag::ComputeClassMetrics() {
+void PatchAnalysis::ComputeClassMetrics() {
     const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
     const int32_t m = int32_t(classes_.size());
     std::vector<double> iji(classes_.size(), 0.0);
@@ -789,7 +789,7 @@ void TFrag::ComputeClassMetrics() {
         for (double& v : iji) v = v / std::log(m - 1.0) * 100;
     }
     for (size_t k = 0; k < classes_.size(); ++k) {
-        TClass& cl = classes_[k];
+        PatchClass& cl = classes_[k];
         const PatchSums s = SumPatches(&patches_[size_t(cl.firstPatch)], cl.patchCount, opt_);
         const double np = cl.patchCount, ca = s.area, mps = ca / np;
         const double pssd = RootOrZero(s.areaSpread / np);
@@ -853,7 +853,7 @@ void TFrag::ComputeClassMetrics() {
     }
 }
 
-void TFrag::ComputeLandMetrics() {
+void PatchAnalysis::ComputeLandMetrics() {
     const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
     const int32_t m = int32_t(classes_.size());
     const PatchSums s = SumPatches(patches_.data(), int32_t(patches_.size()), opt_);
@@ -871,7 +871,7 @@ void TFrag::ComputeLandMetrics() {
     }
 
     double shdi = 0, squares = 0;
-    for (const TClass& cl : classes_) {
+    for (const PatchClass& cl : classes_) {
         const double p = cl.metrics.ca / ta;
         shdi -= PlnP(p);
         squares += p * p;
@@ -950,7 +950,7 @@ void TFrag::ComputeLandMetrics() {
 
 // ---------------------------------------------------------------- tables
 
-TPatchMetrics TFrag::PatchRow(const TPatch& p, int32_t number) const {
+PatchMetrics PatchAnalysis::PatchRow(const Patch& p, int32_t number) const {
     const Measures m = Measure(p, opt_);
     return {.pid = double(number),
             .type = double(classes_[size_t(p.classIndex)].code),
@@ -966,20 +966,20 @@ TPatchMetrics TFrag::PatchRow(const TPatch& p, int32_t number) const {
             .proxim = p.proxim};
 }
 
-std::unique_ptr<TMatrix> TFrag::LandTable() const {
+std::unique_ptr<Matrix> PatchAnalysis::LandTable() const {
     auto t = NamedTable(1, kLandColumns);
     PutRow(land_, kLandColumns, t->data());
     return t;
 }
 
-std::unique_ptr<TMatrix> TFrag::ClassTable() const {
+std::unique_ptr<Matrix> PatchAnalysis::ClassTable() const {
     auto t = NamedTable(int64_t(classes_.size()), kClassColumns);
     double* row = t->data();
-    for (const TClass& cl : classes_) row = PutRow(cl.metrics, kClassColumns, row);
+    for (const PatchClass& cl : classes_) row = PutRow(cl.metrics, kClassColumns, row);
     return t;
 }
 
-std::unique_ptr<TMatrix> TFrag::PatchTable() const {
+std::unique_ptr<Matrix> PatchAnalysis::PatchTable() const {
     auto t = NamedTable(int64_t(patches_.size()), kPatchColumns);
     double* row = t->data();
     for (size_t p = 0; p < patches_.size(); ++p)
@@ -987,7 +987,7 @@ std::unique_ptr<TMatrix> TFrag::PatchTable() const {
     return t;
 }
 
-std::unique_ptr<TMatrix> TFrag::IdTable() const {
+std::unique_ptr<Matrix> PatchAnalysis::IdTable() const {
     auto t = NewMatrix(rows_, cols_);
     double* out = t->data();
     for (size_t i = 0; i < label_.size(); ++i) out[i] = label_[i];

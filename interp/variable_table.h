@@ -1,4 +1,4 @@
-// variables.h: TTablaVariables, the AVL tree of named values, and the workspace file.
+// variable_table.h: VariableTable, the AVL tree of named values, and the workspace file.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "values/object.h"
+#include "values/value.h"
 
 namespace zarn {
 
-class TTablaVariables {
+class VariableTable {
 public:
     // A local table (global != null) copies missing names from the global one on Find.
-    explicit TTablaVariables(TTablaVariables* global = nullptr) : global_(global) {}
-    ~TTablaVariables();
-    TTablaVariables(const TTablaVariables&) = delete;
-    TTablaVariables& operator=(const TTablaVariables&) = delete;
+    explicit VariableTable(VariableTable* global = nullptr) : global_(global) {}
+    ~VariableTable();
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
 
     // Called with the name of a removed user-function body (so the function table
     // can drop the function), and when names come and go (syntax hints).
@@ -29,19 +29,19 @@ public:
     std::function<void()> onCleared;
 
     // Inserts or replaces (the previous value is released). Returns the stored value.
-    TObject* Store(std::string_view name, std::unique_ptr<TObject> value);
+    Value* Store(std::string_view name, std::unique_ptr<Value> value);
     // Exact lookup; a local table copies a missing name from the global table.
-    TObject* Find(std::string_view name);
+    Value* Find(std::string_view name);
     // Releases the entry and its value; false if absent.
     bool Remove(std::string_view name);
     // The entry keeps its name but gives up its value, which is returned.
-    std::unique_ptr<TObject> Detach(std::string_view name);
+    std::unique_ptr<Value> Detach(std::string_view name);
     void Clear();
     int32_t Count() const { return count_; }
     // Names with the class names of their values, in ascending name order.
     struct Entry {
         std::string name;
-        const TObject* value;
+        const Value* value;
     };
     std::vector<Entry> Listing() const;
     // "name:Class," for each entry, in name order.
@@ -63,7 +63,7 @@ private:
     struct Node;
     Node* root_ = nullptr;
     int32_t count_ = 0;
-    TTablaVariables* global_;
+    VariableTable* global_;
 };
 
 }  // namespace zarn
