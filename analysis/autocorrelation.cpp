@@ -288,7 +288,7 @@ std::string JoinColumnName(double a, double b) {
 
 }  // namespace
 
-int Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+Autocorrelation::JoinResult Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
                                 std::unique_ptr<Matrix>& table, std::unique_ptr<Matrix>& perm) {
     Progress("Join Count.", 0);
     const int64_t n = grid.count();
@@ -314,8 +314,8 @@ int Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t n
     }
     codes = {};
     for (double s : sizes)
-        if (s < 2) return JoinSmallClass;
-    if (m == 1) return JoinOneClass;
+        if (s < 2) return JoinResult::SmallClass;
+    if (m == 1) return JoinResult::OneClass;
 
     const int64_t pairs = int64_t(m) * (m + 1) / 2;
     if (pairs > std::numeric_limits<int32_t>::max()) RangeFault();
@@ -368,7 +368,7 @@ int Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t n
             table->at(row, 6) = e;
         }
     CheckFloatFaults();
-    if (nsim <= 0) return JoinDone;
+    if (nsim <= 0) return JoinResult::Done;
 
     std::vector<PermSums> sums(static_cast<size_t>(pairs));
     std::vector<int32_t> work(static_cast<size_t>(n)), shuffled(static_cast<size_t>(n));
@@ -389,7 +389,7 @@ int Autocorrelation::JoinCount(const Matrix& grid, NeighbourRule rule, int32_t n
         table->at(int32_t(k + 1), 8) = p.Sd(nsim);
         table->at(int32_t(k + 1), 9) = p.PValue(nsim);
     }
-    return JoinDone;
+    return JoinResult::Done;
 }
 
 // ---------------------------------------------------------------- Moran and Geary, grids

@@ -53,11 +53,12 @@ public:
     explicit Autocorrelation(uint32_t& seed, ProgressSink progress = {})
         : random_(seed), progress_(std::move(progress)) {}
 
-    enum JoinStatus { JoinDone = 0, JoinOneClass = 1, JoinSmallClass = 2 };
+    // Whether join counts could be computed: not with a single class, nor with a class of one cell.
+    enum class JoinResult { Done, OneClass, SmallClass };
 
     // Join counts of the truncated cells of the whole grid: the "jc" table and,
     // with show and nsim > 0, the "permsummary" table. Faults raise Fault.
-    int JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
+    JoinResult JoinCount(const Matrix& grid, NeighbourRule rule, int32_t nsim, bool show,
                   std::unique_ptr<Matrix>& table, std::unique_ptr<Matrix>& perm);
 
     // Moran and Geary on the whole grid; false when all cells are equal. perm is

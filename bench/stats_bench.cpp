@@ -31,7 +31,7 @@ Operand Whole(Matrix* m) {
     Operand o;
     o.kind = Kind::Matrix;
     o.object = m;
-    o.origin = OriginVariable;
+    o.origin = Origin::Variable;
     return o;
 }
 

@@ -216,7 +216,7 @@ void Evaluator::Statement() {
         KeepResult(op);
     else
         PrintResult(op);
-    if (!Failed() && op.object && op.origin == OriginVariable) resultName_ = op.text;
+    if (!Failed() && op.object && op.origin == Origin::Variable) resultName_ = op.text;
 }
 
 void Evaluator::PrintResult(Operand& op) {
@@ -245,7 +245,7 @@ void Evaluator::PrintResult(Operand& op) {
             return;
         }
         Selection s = op.ResolvedSelection();
-        if (m->Print(s.rowFrom, s.rowTo, s.colFrom, s.colTo, output_) == 2) {
+        if (!m->Print(s.rowFrom, s.rowTo, s.colFrom, s.colTo, output_)) {
             output_.clear();
             Fail(kMsgIndexOutside);
         }
@@ -299,7 +299,7 @@ void Evaluator::KeepResult(Operand& op) {
         return;
     }
     // A whole local variable is handed over rather than copied.
-    if (op.origin == OriginVariable && op.object == vars_->Find(op.text)) {
+    if (op.origin == Origin::Variable && op.object == vars_->Find(op.text)) {
         Selection s = op.selection();
         if (op.kind == Kind::List || (s.rowFrom == 0 && s.colFrom == 0 && op.kind != Kind::Lines)) {
             result_ = vars_->Detach(op.text);
@@ -565,20 +565,20 @@ void Evaluator::Primary(Operand& op, Reference* ref) {
         return;
     case Token::Number:
         op.kind = lexer_.numberKind == Token::Integer ? Kind::Integer : Kind::Real;
-        op.origin = OriginTemp;
+        op.origin = Origin::Temp;
         op.number = lexer_.realValue;
         Next();
         return;
     case Token::String:
         op.kind = Kind::String;
-        op.origin = OriginTemp;
+        op.origin = Origin::Temp;
         op.text = CutText(lexer_.literal);
         Next();
         return;
     case Token::True:
     case Token::False:
         op.kind = Kind::Boolean;
-        op.origin = OriginTemp;
+        op.origin = Origin::Temp;
         op.text = token_ == Token::True ? "TRUE" : "FALSE";
         // The number keeps the value where the text carries a parameter name instead.
         op.number = token_ == Token::True ? 1 : 0;
@@ -587,7 +587,7 @@ void Evaluator::Primary(Operand& op, Reference* ref) {
     case Token::Minus:
         // A leading minus: 0 minus the rest of the additive expression.
         op.kind = Kind::Real;
-        op.origin = OriginTemp;
+        op.origin = Origin::Temp;
         op.number = 0;
         ExpressionTail(op);
         return;
@@ -663,7 +663,7 @@ void Evaluator::Arithmetic(Operand& left, Operand& right, Token opToken) {
     const double first = result->at(1, 1);
     left = Operand();
     left.Own(std::move(result));
-    left.origin = OriginTemp;
+    left.origin = Origin::Temp;
     left.number = first;
     if (!single)
         left.kind = Kind::Matrix;
@@ -776,12 +776,12 @@ void Evaluator::Resolve(Operand& op, const std::string& name, bool hasField, con
             return;
         }
         op.kind = Kind::Name;
-        op.origin = OriginTemp;
+        op.origin = Origin::Temp;
         op.text = CutText(name);
         ref.isName = true;
         return;
     }
-    op.origin = OriginVariable;
+    op.origin = Origin::Variable;
     op.text = CutText(name);
     op.object = obj;
     ref.isName = true;
@@ -923,7 +923,7 @@ void Evaluator::Call(Operand& op, const std::string& name) {
         }
         Operand arg;
         arg.kind = Kind::Name;
-        arg.origin = OriginTemp;
+        arg.origin = Origin::Temp;
         arg.text = name;
         if (const BindResult bound = calls_.BindArgument(std::move(arg), "", 1); bound != BindResult::Bound) {
             BindError(bound, "", 1);
@@ -1016,7 +1016,7 @@ void Evaluator::Invoke(Operand& op, Kind resultKind) {
         return;
     }
     op = Operand();
-    op.origin = OriginCall;
+    op.origin = Origin::Call;
     if (!result || kind == Kind::Nothing) {
         op.kind = Kind::Nothing;
         return;

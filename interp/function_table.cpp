@@ -155,11 +155,11 @@ std::string FunctionTable::HelpText(std::string_view name) {
     return text;
 }
 
-int FunctionTable::CallHint(std::string_view name, int argumentPosition,
-                              std::string_view argumentName, std::string& text) {
+FunctionTable::CallHintResult FunctionTable::CallHint(std::string_view name, int argumentPosition,
+                                                     std::string_view argumentName, std::string& text) {
     text.clear();
     FunctionEntry* e = Lookup(name);
-    if (!e) return 1;
+    if (!e) return CallHintResult::UnknownFunction;
     const bool hinting = argumentPosition >= 0 || !argumentName.empty();
     int marked = -1;
     std::string params;
@@ -177,10 +177,10 @@ int FunctionTable::CallHint(std::string_view name, int argumentPosition,
         params += ParamText(p, mark);
     }
     text = e->description + "\r\nfunction (" + params + ")";
-    if (!hinting) return 0;
+    if (!hinting) return CallHintResult::Marked;
     text += "   " + std::to_string(marked);
-    if (marked >= 0) return 0;
-    return e->params.empty() && argumentName.empty() ? 0 : 2;
+    if (marked >= 0) return CallHintResult::Marked;
+    return e->params.empty() && argumentName.empty() ? CallHintResult::Marked : CallHintResult::NothingMarked;
 }
 
 void FunctionTable::TranslateDescriptions(const Catalogue& catalogue) {
@@ -283,7 +283,7 @@ BindResult CallStack::BindArgument(Operand&& op, std::string_view paramName, int
         slot = &f.args.back();
     }
 
-    const bool fromVariable = op.origin == OriginVariable;
+    const bool fromVariable = op.origin == Origin::Variable;
     // A DEFINE parameter keeps the name written before "="; a plain variable
     // given without one brings its own name, any other value none.
     if (param.repeating && param.name == "DEFINE")

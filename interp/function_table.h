@@ -75,10 +75,12 @@ public:
 
     // Description, line break, "function ( p1, p2= default)".
     std::string HelpText(std::string_view name);
+    enum class CallHintResult { Marked, NothingMarked, UnknownFunction };
     // As HelpText with the parameter being typed in "<b>" "<n>", then three blanks
-    // and its 0-based position. 0 marked, 2 nothing marked, 1 unknown function.
-    int CallHint(std::string_view name, int argumentPosition, std::string_view argumentName,
-                 std::string& text);
+    // and its 0-based position. A function without parameters, or a call hint
+    // asked for no argument, counts as marked.
+    CallHintResult CallHint(std::string_view name, int argumentPosition, std::string_view argumentName,
+                            std::string& text);
 
     void TranslateDescriptions(const Catalogue& catalogue);
     void ExportDescriptions(Catalogue& catalogue) const;

@@ -12,11 +12,11 @@
 namespace zarn {
 
 // Where an operand's object comes from.
-enum Origin : uint8_t {
-    OriginVariable = 0,  // a part of a variable: never released by the evaluation
-    OriginCall = 1,      // the result of a call
-    OriginTemp = 3,      // a temporary of the evaluation
-    OriginName = 4,      // a plain name not yet looked up
+enum class Origin : uint8_t {
+    Variable,  // a part of a variable: never released by the evaluation
+    Call,      // the result of a call
+    Temp,      // a temporary of the evaluation
+    Name,      // a plain name not yet looked up
 };
 
 // An operand of the evaluator; the same record is an argument slot of a call
@@ -26,7 +26,7 @@ struct Operand {
     int32_t rowFrom = 0, rowTo = 0, colFrom = 0, colTo = 0;  // selection; 0 = whole extent
     int32_t fieldFrom = 0, fieldTo = 0;                      // list fields; fieldFrom -1: to be created
     double number = 0;
-    uint8_t origin = OriginTemp;
+    Origin origin = Origin::Temp;
     Kind kind = Kind::Nothing;
     Value* object = nullptr;
     std::unique_ptr<Value> owned;  // holds object when this operand owns it

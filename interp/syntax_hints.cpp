@@ -237,8 +237,9 @@ HintText RenderCallHint(Context& ctx, const CallSite& call) {
     HintText hint;
     if (call.function.empty()) return hint;
     std::string raw;
-    const int code = ctx.functions->CallHint(call.function, call.argument, call.argumentName, raw);
-    if (code == 1) {
+    using Result = FunctionTable::CallHintResult;
+    const Result result = ctx.functions->CallHint(call.function, call.argument, call.argumentName, raw);
+    if (result == Result::UnknownFunction) {
         hint.text = FormatText(ctx.messages.info[6], {call.function});
         return hint;
     }
@@ -251,7 +252,7 @@ HintText RenderCallHint(Context& ctx, const CallSite& call) {
         hint.boldEnd = n - 3;
     }
     hint.text = std::move(raw);
-    if (code == 2) hint.text += "\r\n" + ctx.messages.info[7];
+    if (result == Result::NothingMarked) hint.text += "\r\n" + ctx.messages.info[7];
     return hint;
 }
 

@@ -291,16 +291,18 @@ bool VariableTable::LoadWorkspace(const std::string& fileName) {
     return true;
 }
 
-int VariableTable::CheckName(std::string_view name, std::string* badChar) {
-    if (name.size() > 14) return -1;
-    if (name.empty() || !IsNameLetter(static_cast<unsigned char>(name[0]))) return -2;
+VariableTable::NameProblem VariableTable::CheckName(std::string_view name, std::string* badChar,
+                                                   size_t* badPosition) {
+    if (name.size() > 14) return NameProblem::TooLong;
+    if (name.empty() || !IsNameLetter(static_cast<unsigned char>(name[0]))) return NameProblem::FirstLetter;
     for (size_t i = 1; i < name.size(); ++i) {
         const unsigned char c = name[i];
         if (IsNameLetter(c) || (c >= '0' && c <= '9') || c == '_') continue;
         if (badChar) badChar->assign(1, char(c));
-        return int(i + 1);
+        if (badPosition) *badPosition = i + 1;
+        return NameProblem::BadCharacter;
     }
-    return 0;
+    return NameProblem::None;
 }
 
 int VariableTable::Height() const { return HeightOf(root_); }

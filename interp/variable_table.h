@@ -52,9 +52,16 @@ public:
     // False on any failure; entries stored before the failure remain.
     bool LoadWorkspace(const std::string& fileName);
 
-    // 0 valid; -1 longer than 14 characters (51); -2 not starting with a letter (52);
-    // else the 1-based position of the first illegal character (53), named in badChar.
-    static int CheckName(std::string_view name, std::string* badChar = nullptr);
+    enum class NameProblem {
+        None,
+        TooLong,       // longer than 14 characters (message 51)
+        FirstLetter,   // not starting with a letter (52)
+        BadCharacter,  // a character other than letters, digits and "_" (53)
+    };
+    // The first rule a variable name breaks; for a bad character, that character
+    // and its 1-based position.
+    static NameProblem CheckName(std::string_view name, std::string* badChar = nullptr,
+                                 size_t* badPosition = nullptr);
 
     // Tree height (a leaf 0), for tests of the balance.
     int Height() const;

@@ -32,8 +32,8 @@ void JoinCount(BuiltinCall& call) {
 
     std::unique_ptr<Matrix> table, perm;
     switch (Engine(call.ctx).JoinCount(*grid, rule, nsim, show, table, perm)) {
-    case Autocorrelation::JoinSmallClass: Refuse(kMsgSmallClass);
-    case Autocorrelation::JoinOneClass: Refuse(kMsgOneClass);
+    case Autocorrelation::JoinResult::SmallClass: Refuse(kMsgSmallClass);
+    case Autocorrelation::JoinResult::OneClass: Refuse(kMsgOneClass);
     default: break;
     }
     if (!perm) return call.Return(std::move(table), Kind::Matrix);

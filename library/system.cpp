@@ -68,7 +68,7 @@ void Ls(BuiltinCall& call) {
 // The variable an argument names: a variable's own name (a one-cell string
 // variable arrives with its text, so it is found by its value), else the text.
 std::string NamedVariable(const Context& ctx, const Operand& slot) {
-    if (slot.origin == OriginVariable && slot.object) {
+    if (slot.origin == Origin::Variable && slot.object) {
         for (const auto& v : ctx.globals->Listing())
             if (v.value == slot.object) return v.name;
     }

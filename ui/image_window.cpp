@@ -414,10 +414,13 @@ void ImageWindow::SaveMatrix() {
     const QString name = AskText(this, Info(kInfoSaveMatrix), Info(kInfoVariableName));
     if (name.isEmpty()) return;
     std::string badChar;
-    const int check = VariableTable::CheckName(ToL1(name), &badChar);
-    if (check != 0) {
+    using NameProblem = VariableTable::NameProblem;
+    const NameProblem problem = VariableTable::CheckName(ToL1(name), &badChar);
+    if (problem != NameProblem::None) {
         ctx_.params.Set(badChar);
-        const int message = check == -1 ? kMsgNameTooLong : check == -2 ? kMsgNameFirstLetter : kMsgNameBadChar;
+        const int message = problem == NameProblem::TooLong       ? kMsgNameTooLong
+                            : problem == NameProblem::FirstLetter ? kMsgNameFirstLetter
+                                                                  : kMsgNameBadChar;
         ShowMessage(this, FromL1(ctx_.Message(message)).replace("\r\n", "\n"));
         return;
     }

@@ -167,8 +167,8 @@ std::unique_ptr<MatrixBase> Matrix::CreateCopy(int32_t rf, int32_t rt, int32_t c
     return CopyBlock(*this, rf, rt, cf, ct);
 }
 
-int Matrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<std::string>& lines) const {
-    if (!StartPrint(*this, rf, rt, cf, ct, lines)) return 2;
+bool Matrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<std::string>& lines) const {
+    if (!StartPrint(*this, rf, rt, cf, ct, lines)) return false;
     for (int32_t c = cf; c <= ct; ++c) {
         int k = 0, intWidth = 0;
         for (int32_t r = rf; r <= rt; ++r) {
@@ -180,7 +180,7 @@ int Matrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<st
         AppendF(lines[0], " %*s ", b, label.c_str());
         for (int32_t r = rf; r <= rt; ++r) AppendF(lines[size_t(r - rf + 1)], " %*.*f ", b, k, at(r, c));
     }
-    return 0;
+    return true;
 }
 
 std::string Matrix::Summary() const {
@@ -232,9 +232,9 @@ std::unique_ptr<MatrixBase> StringMatrix::CreateCopy(int32_t rf, int32_t rt, int
     return CopyBlock(*this, rf, rt, cf, ct);
 }
 
-int StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
+bool StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
                          std::vector<std::string>& lines) const {
-    if (!StartPrint(*this, rf, rt, cf, ct, lines)) return 2;
+    if (!StartPrint(*this, rf, rt, cf, ct, lines)) return false;
     for (int32_t c = cf; c <= ct; ++c) {
         std::string label = ColumnLabel(*this, c);
         int w = int(label.size());
@@ -245,7 +245,7 @@ int StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
             AppendF(lines[size_t(r - rf + 1)], " \"%*.*s\" ", w, int(t.len), t.text);
         }
     }
-    return 0;
+    return true;
 }
 
 std::string StringMatrix::Summary() const {

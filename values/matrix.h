@@ -31,8 +31,8 @@ public:
     virtual std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo,
                                                         int32_t colFrom, int32_t colTo) const = 0;
     // Full printed form of a block: line 0 the header, then a line per row.
-    // 0 done, 1 absent (not used by members), 2 bounds outside the matrix.
-    virtual int Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
+    // False, printing nothing, when the bounds lie outside the matrix.
+    virtual bool Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
                       std::vector<std::string>& lines) const = 0;
     // One-line printed form of the whole matrix.
     virtual std::string Summary() const = 0;
@@ -64,7 +64,7 @@ public:
     std::unique_ptr<Value> clone() const override { return std::make_unique<Matrix>(*this); }
     std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
                                                 int32_t colTo) const override;
-    int Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
+    bool Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
               std::vector<std::string>& lines) const override;
     std::string Summary() const override;
     void AddRows(int32_t n) override;
@@ -95,7 +95,7 @@ public:
     std::unique_ptr<Value> clone() const override { return std::make_unique<StringMatrix>(*this); }
     std::unique_ptr<MatrixBase> CreateCopy(int32_t rowFrom, int32_t rowTo, int32_t colFrom,
                                                 int32_t colTo) const override;
-    int Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
+    bool Print(int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo,
               std::vector<std::string>& lines) const override;
     std::string Summary() const override;
     void AddRows(int32_t) override {}

@@ -150,7 +150,7 @@ TEST(JoinCount, AgreesWithCountsAndExactRandomisationMoments) {
             const Matrix grid = Grid(k.rows, k.cols, k.cells);
             TestContext ctx;
             std::unique_ptr<Matrix> table, perm;
-            ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, rule, 0, false, table, perm), 0);
+            ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, rule, 0, false, table, perm), Autocorrelation::JoinResult::Done);
             ASSERT_FALSE(perm);
             ASSERT_EQ(table->cols(), 6);
             EXPECT_EQ(table->GetColName(1), "ClassA");
@@ -194,11 +194,11 @@ TEST(JoinCount, RefusesSmallAndSingleClasses) {
     std::unique_ptr<Matrix> table, perm;
     Autocorrelation ac(ctx.randSeed);
     EXPECT_EQ(ac.JoinCount(Grid(2, 2, {3, 3, 3, 3.9}), NeighbourRule::Queen, 0, false, table, perm),
-              Autocorrelation::JoinOneClass);
+              Autocorrelation::JoinResult::OneClass);
     EXPECT_EQ(ac.JoinCount(Grid(2, 3, {1, 1, 2, 2, 2, 3}), NeighbourRule::Queen, 0, false, table, perm),
-              Autocorrelation::JoinSmallClass);
+              Autocorrelation::JoinResult::SmallClass);
     EXPECT_EQ(ac.JoinCount(Grid(1, 1, {3}), NeighbourRule::Queen, 0, false, table, perm),
-              Autocorrelation::JoinSmallClass);
+              Autocorrelation::JoinResult::SmallClass);
     // Every 2 + 2 split of a queen 2 x 2 grid has the same counts: zero variance.
     EXPECT_THROW(ac.JoinCount(Grid(2, 2, {1, 1, 2, 2}), NeighbourRule::Queen, 0, false, table, perm), Fault);
 }
@@ -354,7 +354,7 @@ TEST(JoinCount, PermutationTestCountsEveryPair) {
     TestContext ctx;
     ctx.randSeed = 11;
     std::unique_ptr<Matrix> table, perm;
-    ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), 0);
+    ASSERT_EQ(Autocorrelation(ctx.randSeed).JoinCount(grid, NeighbourRule::Rook, 150, true, table, perm), Autocorrelation::JoinResult::Done);
     ASSERT_EQ(table->cols(), 9);
     ASSERT_EQ(perm->rows(), 150);
     ASSERT_EQ(perm->cols(), 6);
@@ -541,7 +541,7 @@ TEST(Autocorrelation, ShowsProgressInTheThirdPanel) {
     std::unique_ptr<Matrix> a, b, c;
     std::unique_ptr<StringMatrix> warning;
     const Matrix grid = Grid(2, 3, {1, 1, 2, 2, 1, 2});
-    ASSERT_EQ(ac.JoinCount(grid, NeighbourRule::Rook, 2000, false, a, b), 0);
+    ASSERT_EQ(ac.JoinCount(grid, NeighbourRule::Rook, 2000, false, a, b), Autocorrelation::JoinResult::Done);
     ASSERT_TRUE(ac.MoranGearyGrid(grid, NeighbourRule::Rook, 1500, false, a, b, c));
     ASSERT_TRUE(ac.MoranGearyPoints(Grid(4, 3, {0, 0, 1, 1, 0, 2, 2, 0, 4, 3, 0, 1}), 2, 1, false, 1000, false, a,
                                     b, c, warning));

@@ -87,7 +87,7 @@ TEST(CoreFunctions, SetNamesChecksTheSelection) {
     auto m = std::make_unique<Matrix>(2, 3);
     Operand target;
     target.kind = Kind::Matrix;
-    target.origin = OriginVariable;
+    target.origin = Origin::Variable;
     target.object = m.get();
     target.Select({1, 2, 2, 3});
     Slots slots;

@@ -216,7 +216,7 @@ TEST(MatrixPrint, NumericColumn) {
     for (const auto& c : cases) {
         auto m = Mat(int32_t(c.column.size()), 1, c.column, {c.name});
         std::vector<std::string> lines;
-        EXPECT_EQ(m->Print(1, m->rows(), 1, 1, lines), 0) << c.what;
+        EXPECT_TRUE(m->Print(1, m->rows(), 1, 1, lines)) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -224,14 +224,14 @@ TEST(MatrixPrint, NumericColumn) {
 TEST(MatrixPrint, BlockOfColumnsWithAndWithoutNames) {
     auto m = Mat(2, 3, {1, 2.5, 100, 4, 5, 6}, {"", "width", ""});
     std::vector<std::string> lines;
-    ASSERT_EQ(m->Print(1, 2, 2, 3, lines), 0);
+    ASSERT_TRUE(m->Print(1, 2, 2, 3, lines));
     EXPECT_EQ(lines, (std::vector<std::string>{" width   [,3] ", "   2.5    100 ", "   5.0      6 "}));
 }
 
 TEST(MatrixPrint, HugeValueEndsAndKeepsItsDigits) {
     auto m = Mat(1, 1, {1e300});
     std::vector<std::string> lines;
-    ASSERT_EQ(m->Print(1, 1, 1, 1, lines), 0);
+    ASSERT_TRUE(m->Print(1, 1, 1, 1, lines));
     EXPECT_EQ(lines[1].size(), 1 + (302 + 1) + 1u);  // " " + width (" %1.0f" length + 1) + " "
     EXPECT_EQ(lines[1].find('.'), std::string::npos);
 }
@@ -239,7 +239,7 @@ TEST(MatrixPrint, HugeValueEndsAndKeepsItsDigits) {
 TEST(MatrixPrint, StringColumns) {
     auto s = Str(2, 2, {"a", "x", "hello", "y"}, {"", "name"});
     std::vector<std::string> lines;
-    ASSERT_EQ(s->Print(1, 2, 1, 2, lines), 0);
+    ASSERT_TRUE(s->Print(1, 2, 1, 2, lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"   [,1]    name  ",
                                                " \"    a\"  \"   x\" ",
                                                " \"hello\"  \"   y\" "}));
@@ -251,9 +251,9 @@ TEST(MatrixPrint, BoundsOutsideTheMatrixPrintNothing) {
     const Selection bad[] = {{1, 3, 1, 2}, {1, 2, 1, 3}, {-1, 2, 1, 2}, {1, 2, -1, 2}};
     for (const auto& b : bad) {
         std::vector<std::string> lines{"stale"};
-        EXPECT_EQ(m->Print(b.rowFrom, b.rowTo, b.colFrom, b.colTo, lines), 2);
+        EXPECT_FALSE(m->Print(b.rowFrom, b.rowTo, b.colFrom, b.colTo, lines));
         EXPECT_TRUE(lines.empty());
-        EXPECT_EQ(s->Print(b.rowFrom, b.rowTo, b.colFrom, b.colTo, lines), 2);
+        EXPECT_FALSE(s->Print(b.rowFrom, b.rowTo, b.colFrom, b.colTo, lines));
     }
 }
 

@@ -198,26 +198,30 @@ TEST(VariablesLocal, FindCopiesGlobalsOnce) {
 }
 
 TEST(VariablesCheckName, Rules) {
+    using NameProblem = VariableTable::NameProblem;
     struct Case {
         std::string name;
-        int code;
+        NameProblem problem;
+        size_t position;  // of a bad character
         std::string bad;
     };
     const std::vector<Case> cases = {
-        {"abc", 0, ""},
-        {"a_1\xf1\xd1", 0, ""},
-        {std::string(14, 'a'), 0, ""},
-        {std::string(15, 'a'), -1, ""},
-        {"_x", -2, ""},
-        {"1x", -2, ""},
-        {"", -2, ""},
-        {"ab%c", 3, "%"},
-        {"a.b", 2, "."},
-        {"ab c", 3, " "},
+        {"abc", NameProblem::None, 0, ""},
+        {"a_1\xf1\xd1", NameProblem::None, 0, ""},
+        {std::string(14, 'a'), NameProblem::None, 0, ""},
+        {std::string(15, 'a'), NameProblem::TooLong, 0, ""},
+        {"_x", NameProblem::FirstLetter, 0, ""},
+        {"1x", NameProblem::FirstLetter, 0, ""},
+        {"", NameProblem::FirstLetter, 0, ""},
+        {"ab%c", NameProblem::BadCharacter, 3, "%"},
+        {"a.b", NameProblem::BadCharacter, 2, "."},
+        {"ab c", NameProblem::BadCharacter, 3, " "},
     };
     for (const auto& c : cases) {
         std::string bad;
-        EXPECT_EQ(VariableTable::CheckName(c.name, &bad), c.code) << c.name;
+        size_t position = 0;
+        EXPECT_EQ(VariableTable::CheckName(c.name, &bad, &position), c.problem) << c.name;
+        EXPECT_EQ(position, c.position) << c.name;
         EXPECT_EQ(bad, c.bad) << c.name;
     }
 }
