@@ -28,8 +28,8 @@ void ReleaseModelAtEnd(Context& ctx);
 // The model's settings, after the host has written or read its own file.
 void CallWriteIni(const std::string& settingsPath);
 void CallReadIni(const std::string& settingsPath);
-// 0 done; 1 no model or it cannot switch; 2 translation error (message
-// parameters := the model's first and second parameter).
+// The model's language switch; on a rejected translation the message
+// parameters are the model's first and second parameter.
 ModelLanguageLoad CallLangLoad(Context& ctx, const std::string& language);
 // False when no model (or its export) is there, or the file was not written.
 bool CallLangGet(const std::string& path);
