@@ -93,19 +93,17 @@ void MoranGearyPoints(BuiltinCall& call) {
 }  // namespace
 
 BuiltinTable AutocorrelationFunctions() {
+    const std::vector<ParamDecl> grid = {Req("m", kNumMatrix), Def("neighb", kString, "8"),
+                                         Def("nsim", kNumber, 0), Def("showall", kBoolean, "FALSE")};
     return {
         {"autocor.jc", Kind::Matrix,
          "Compute global join-count statistics (BB and BW tests) for categorical data in "
          "regular matrices (gridded landscapes).",
-         {Req("m", kNumMatrix), Def("neighb", kString, "8"), Def("nsim", kNumber, 0),
-          Def("showall", kBoolean, "FALSE")},
-         JoinCount},
+         grid, JoinCount},
         {"autocor.mg", Kind::List,
          "Compute global Moran's I, Geary's C indices (for quantitiative data) for regular"
          " matrices assuming that cells are adjacents.",
-         {Req("m", kNumMatrix), Def("neighb", kString, "8"), Def("nsim", kNumber, 0),
-          Def("showall", kBoolean, "FALSE")},
-         MoranGeary},
+         grid, MoranGeary},
         {"autocor.mgxyz", Kind::List,
          "Compute global Moran's I, Geary's C indices based on the Euclidean distance, "
          "from xyz coordinates data (irregularly distributed data).",

@@ -52,15 +52,13 @@ void PatternEdit(BuiltinCall& call) { ShowImage(call, true, "pattern.edit"); }
 
 BuiltinTable ImageFunctions() {
     const std::vector<ParamDecl> image = {Req("m", kNumMatrix), Def("color", kString, "gray"),
-                                         Def("reverse", kBoolean, "FALSE"), Def("range", kNumber, 0),
-                                         Def("min", kNumber, 0)};
+                                          Def("reverse", kBoolean, "FALSE"), Def("range", kNumber, 0),
+                                          Def("min", kNumber, 0)};
     return {
         {"image", Kind::Nothing, "Create a coloured grid to visualise matrices",
-         image,
-         Image},
+         image, Image},
         {"pattern.edit", Kind::Nothing, "Shows a matrix as a coloured grid with the pattern editor.",
-         image,
-         PatternEdit},
+         image, PatternEdit},
     };
 }
 
