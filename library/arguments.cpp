@@ -104,6 +104,15 @@ std::unique_ptr<Matrix> MatrixFromNumbers(const double* values, int lastIndex, i
     return m;
 }
 
+const Matrix* SelectedMatrix(const Operand& arg, std::unique_ptr<MatrixBase>& copy) {
+    const Matrix* m = AsMatrix(arg.object);
+    if (!m) return nullptr;
+    const Selection s = arg.ResolvedSelection();
+    if (s.rowFrom == 1 && s.rowTo == m->rows() && s.colFrom == 1 && s.colTo == m->cols()) return m;
+    copy = m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
+    return AsMatrix(copy.get());
+}
+
 void DefaultMatrix(Operand& s, const double* values, int cols, int lastIndex) {
     if (s.object) return;
     s.Own(MatrixFromNumbers(values, lastIndex, cols));

@@ -33,5 +33,9 @@ bool IsTrue(const Operand& slot);
 // Cell i (row-major) of a number or of a numeric matrix block; false beyond it.
 bool GetNumberAt(const Operand& slot, int64_t i, double& x);
 std::unique_ptr<Matrix> MatrixFromNumbers(const double* values, int lastIndex, int cols);
+// The numeric block the user selected: the matrix itself when the selection
+// covers all of it, so that a whole-matrix call copies nothing; otherwise a
+// copy of the block, held in `copy`. Null when the argument holds no numeric matrix.
+const Matrix* SelectedMatrix(const Operand& arg, std::unique_ptr<MatrixBase>& copy);
 
 }  // namespace zarn

@@ -25,7 +25,8 @@ Autocorrelation Engine(Context& ctx) {
 
 void JoinCount(BuiltinCall& call) {
     const NeighbourRule rule = NeighbourArgument(call.Arg("neighb"));
-    const Matrix* grid = AsMatrix(call.Arg("m").object);
+    std::unique_ptr<MatrixBase> block;
+    const Matrix* grid = SelectedMatrix(call.Arg("m"), block);
     if (!grid) Refuse(kMsgParamType, "m", "autocor.jc");
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
     const bool show = call.IsTrue("showall");
@@ -55,7 +56,8 @@ void ReturnTables(BuiltinCall& call, std::unique_ptr<Matrix> moran, std::unique_
 
 void MoranGeary(BuiltinCall& call) {
     const NeighbourRule rule = NeighbourArgument(call.Arg("neighb"));
-    const Matrix* grid = AsMatrix(call.Arg("m").object);
+    std::unique_ptr<MatrixBase> block;
+    const Matrix* grid = SelectedMatrix(call.Arg("m"), block);
     if (!grid) Refuse(kMsgParamType, "m", "autocor.mg");
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
 
@@ -66,10 +68,9 @@ void MoranGeary(BuiltinCall& call) {
 }
 
 void MoranGearyPoints(BuiltinCall& call) {
-    const Operand& points = call.Arg("m");
-    const Matrix* m = AsMatrix(points.object);
-    const Selection s = points.ResolvedSelection();
-    if (!m || s.colTo - s.colFrom + 1 != 3 || s.rowTo - s.rowFrom + 1 < 2) RefuseSize("m", 2, 0, 3, 3);
+    std::unique_ptr<MatrixBase> block;
+    const Matrix* m = SelectedMatrix(call.Arg("m"), block);
+    if (!m || m->cols() != 3 || m->rows() < 2) RefuseSize("m", 2, 0, 3, 3);
     double step = 1, lags = 1;
     const Operand& lagArg = call.Arg("lag");
     if (const Matrix* lag = AsMatrix(lagArg.object)) {
@@ -81,10 +82,9 @@ void MoranGearyPoints(BuiltinCall& call) {
     const int32_t lagCount = TruncToInt32(lags);
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
 
-    const auto copy = m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
     std::unique_ptr<Matrix> moran, geary, perm;
     std::unique_ptr<StringMatrix> warning;
-    if (!Engine(call.ctx).MoranGearyPoints(*AsMatrix(copy.get()), lagCount, step, call.IsTrue("cumulative"),
+    if (!Engine(call.ctx).MoranGearyPoints(*m, lagCount, step, call.IsTrue("cumulative"),
                                            nsim, call.IsTrue("showall"), moran, geary, perm, warning))
         Refuse(kMsgAllEqual);
     ReturnTables(call, std::move(moran), std::move(geary), std::move(perm), std::move(warning));

@@ -270,11 +270,12 @@ void Size(BuiltinCall& call) {
         call.Return(std::move(out), Kind::Matrix);
         return;
     }
-    // The whole matrix, whatever its selection; a plain number counts as 1 x 1.
-    const MatrixBase* m = s.IsNumber() ? nullptr : AsAnyMatrix(s.object);
+    // The block the user selected; a plain number counts as 1 x 1.
+    const bool block = !s.IsNumber() && AsAnyMatrix(s.object);
+    const Selection b = s.ResolvedSelection();
     auto out = NewMatrix(1, 2);
-    out->at(1, 1) = m ? m->rows() : 1;
-    out->at(1, 2) = m ? m->cols() : 1;
+    out->at(1, 1) = block ? b.rowTo - b.rowFrom + 1 : 1;
+    out->at(1, 2) = block ? b.colTo - b.colFrom + 1 : 1;
     out->SetColName(1, "nrows");
     out->SetColName(2, "ncols");
     call.Return(std::move(out), Kind::Matrix);

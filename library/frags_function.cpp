@@ -40,7 +40,8 @@ std::vector<ContrastWeight> WeightRows(const Operand& slot) {
 }
 
 void Frags(BuiltinCall& call) {
-    const Matrix* grid = AsMatrix(call.Arg("m").object);
+    std::unique_ptr<MatrixBase> block;
+    const Matrix* grid = SelectedMatrix(call.Arg("m"), block);
     if (!grid) Refuse(kMsgParamType, "m", "frags");
     FragsOptions o;
     o.cellSize = call.Number("cellsize");

@@ -67,13 +67,13 @@ bool SeriesOfPlot(const MatrixBlock& x, const MatrixBlock& y, std::vector<PlotSe
     return true;
 }
 
-std::vector<PlotSeries> SeriesOfPlotY(const Matrix& m) {
+std::vector<PlotSeries> SeriesOfPlotY(const MatrixBlock& m) {
     std::vector<PlotSeries> out;
-    out.reserve(size_t(m.cols()));
-    for (int32_t c = 1; c <= m.cols(); ++c) {
-        std::string name = m.GetColName(c);
+    out.reserve(size_t(m.s.colTo - m.s.colFrom + 1));
+    for (int32_t c = m.s.colFrom; c <= m.s.colTo; ++c) {
+        std::string name = m.m->GetColName(c);
         const bool named = !name.empty();
-        out.push_back({std::move(name), named, {}, ColumnValues(m, c, 1, m.rows())});
+        out.push_back({std::move(name), named, {}, ColumnValues(*m.m, c, m.s.rowFrom, m.s.rowTo)});
     }
     return out;
 }
@@ -99,10 +99,10 @@ void Plot(BuiltinCall& call) {
 
 void PlotY(BuiltinCall& call) {
     call.SetResultKind(Kind::Nothing);
-    const Matrix* m = AsMatrix(call.Arg("m").object);
-    if (!m) Refuse(kMsgParamType, "m", "plot.y");
+    const MatrixBlock m = BlockOf(call.Arg("m"));
+    if (!m.m) Refuse(kMsgParamType, "m", "plot.y");
     PlotRequest request;
-    request.series = SeriesOfPlotY(*m);
+    request.series = SeriesOfPlotY(m);
     if (!call.ctx.ui().ShowPlot(request)) RefuseNoDisplay(call.ctx);
 }
 

@@ -21,8 +21,8 @@ struct MatrixBlock {
 // `out` empty, when x's length does not match y.
 bool SeriesOfPlot(const MatrixBlock& x, const MatrixBlock& y, std::vector<PlotSeries>& out);
 
-// The series of plot.y(m): every column of the whole matrix against its row
-// position; unnamed columns keep the chart's default title.
-std::vector<PlotSeries> SeriesOfPlotY(const Matrix& m);
+// The series of plot.y(m): every selected column over the selected rows,
+// against the row position; unnamed columns keep the chart's default title.
+std::vector<PlotSeries> SeriesOfPlotY(const MatrixBlock& m);
 
 }  // namespace zarn

@@ -111,9 +111,9 @@ TEST(PlotSeries, LengthsThatDoNotMatch) {
     }
 }
 
-TEST(PlotSeries, PlotYTakesEveryColumnOfTheWholeMatrix) {
+TEST(PlotSeries, PlotYTakesEverySelectedColumn) {
     auto m = Mat(3, 2, {1, 2, 3, 4, 5, 6}, {"", "h"});
-    const std::vector<PlotSeries> out = SeriesOfPlotY(*m);
+    const std::vector<PlotSeries> out = SeriesOfPlotY({m.get(), {1, 3, 1, 2}});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_FALSE(out[0].hasTitle);
     EXPECT_TRUE(out[0].x.empty());
