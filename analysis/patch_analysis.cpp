@@ -507,6 +507,7 @@ void PatchAnalysis::MeasureCores() {
         for (Patch& p : patches_) {
             p.coreCells = p.cells;
             p.coreGroups = 1;
+            p.coreGroupSquares = int64_t(p.cells) * p.cells;
         }
         return;
     }
@@ -548,12 +549,17 @@ void PatchAnalysis::MeasureCores() {
         if (flags_[size_t(i)] & kSeen) continue;
         ++p.coreGroups;
         const int32_t k = cell_[size_t(i)];
+        int64_t groupCells = 0;
         Fill(
             i,
             [&](int32_t j) {
                 return cell_[size_t(j)] == k && (flags_[size_t(j)] & (kCore | kSeen)) == kCore;
             },
-            [&](int32_t j) { flags_[size_t(j)] |= kSeen; });
+            [&](int32_t j) {
+                flags_[size_t(j)] |= kSeen;
+                ++groupCells;
+            });
+        p.coreGroupSquares += groupCells * groupCells;
     }
 }
 
@@ -690,6 +696,7 @@ struct PatchSums {
     double contrast = 0, econ = 0, areaEcon = 0;  // sum L, sum L/PERIM, sum AREA*L/PERIM
     double shape = 0, areaShape = 0, fract = 0, areaFract = 0;
     double core = 0, coreSpread = 0, coreGroups = 0, coreShare = 0;
+    int64_t coreCells = 0, coreGroupSquares = 0;  // over the core groups, in cells
     // NEAR summed over the patches that have one; its spread about the mean
     // over all patches, and about the mean over those patches.
     double near = 0, nearCount = 0, nearSpreadAll = 0, nearSpread = 0, proxim = 0;
@@ -713,6 +720,8 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         s.areaFract += m.fract * m.area;
         s.core += m.core;
         s.coreGroups += p[i].coreGroups;
+        s.coreCells += p[i].coreCells;
+        s.coreGroupSquares += p[i].coreGroupSquares;
         s.coreShare += m.core / m.area;
         if (p[i].near > 0) {
             s.near += p[i].near;
@@ -735,8 +744,10 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
     return s;
 }
 
-// MCA1, CASD1, CACV1, MCA2, CASD2, CACV2 (all 0 without core area).
-void CoreStatistics(const PatchSums& s, double* out) {
+// MCA1, CASD1, CACV1 over the patches; MCA2, CASD2, CACV2 over the disjunct
+// core areas (all 0 without core area). The spread of the cores is counted
+// exactly in cells, NCA^2 times the variance, so equal cores give exactly 0.
+void CoreStatistics(const PatchSums& s, double cellArea, double* out) {
     std::fill(out, out + 6, 0.0);
     if (s.core <= 0) return;
     const double np = s.count, nca = s.coreGroups;
@@ -744,8 +755,8 @@ void CoreStatistics(const PatchSums& s, double* out) {
     out[1] = RootOrZero(s.coreSpread / np);
     out[2] = out[1] / out[0] * 100;
     out[3] = s.core / nca;
-    // Sum CORE^2 - TCA^2/NCA, by the spread about the mean over the patches.
-    out[4] = RootOrZero((s.coreSpread + s.core * s.core * (1 / np - 1 / nca)) / nca);
+    const __int128 spread = __int128(s.coreGroupSquares) * int64_t(nca) - __int128(s.coreCells) * s.coreCells;
+    out[4] = RootOrZero(double(spread)) / nca * cellArea;
     out[5] = out[4] / out[3] * 100;
 }
 
@@ -805,7 +816,7 @@ void PatchAnalysis::ComputeClassMetrics() {
         const double lsi = 0.25 * double(boundary_ + cl.otherSides) / std::sqrt(double(landCells_));
         const double tca = s.core, nca = s.coreGroups;
         double core[6];
-        CoreStatistics(s, core);
+        CoreStatistics(s, cs * cs / 10000, core);
         double nnsd = 0, nncv = 0;
         const double mnn = s.near / np;
         if (s.near != 0) {
@@ -862,7 +873,7 @@ void PatchAnalysis::ComputeLandMetrics() {
     const double te = (double(landUnitEdges_) + bw * double(landBackground_)) * cs;
     const double contrast = opt_.hasWeight ? landContrast_ + bw * double(landBackground_) : 0;
     double core[6];
-    CoreStatistics(s, core);
+    CoreStatistics(s, cs * cs / 10000, core);
     double mnn = 0, nnsd = 0, nncv = 0;
     if (s.near > 0) {
         mnn = s.near / s.nearCount;

@@ -37,6 +37,7 @@ struct Patch {
     int32_t rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;  // 0-based bounding box
     int32_t coreCells = 0;
     int32_t coreGroups = 0;  // NCORE
+    int64_t coreGroupSquares = 0;  // sum of the squared cell counts of its core groups
     int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
     double classContrast = 0;     // sum of the weights of its sides against other classes
     double near = 0;              // NEAR, metres

@@ -205,13 +205,35 @@ TEST(Frag, CoreStatisticsOverPatches) {
     EXPECT_EQ(r.C(1, "NCA"), 2);
     EXPECT_NEAR(r.C(1, "MCA1"), 0.04, kTol);
     EXPECT_NEAR(r.C(1, "MCA2"), 0.02, kTol);
-    // CASD2 uses the sum of squared patch cores over the core groups.
-    EXPECT_NEAR(r.C(1, "CASD2"), std::sqrt((0.0016 - 0.0016 / 2) / 2), kTol);
+    // Two equal cores of 2 cells: no spread among the disjunct cores.
+    EXPECT_EQ(r.C(1, "CASD2"), 0);
+    EXPECT_EQ(r.C(1, "CACV2"), 0);
+    EXPECT_EQ(r.L("CASD2"), 0);
     EXPECT_NEAR(r.C(1, "MCAI"), 4.0 / 19 * 100, kTol);
     EXPECT_NEAR(r.C(1, "CAD"), 2 / 0.21 * 100, 1e-6);
     EXPECT_EQ(r.C(2, "TCA"), 0);  // two one-cell patches
     EXPECT_NEAR(r.L("TCA"), 0.04, kTol);
     EXPECT_NEAR(r.L("TCAI"), 0.04 / 0.21 * 100, kTol);
+}
+
+TEST(Frag, CoreStatisticsOverDisjunctCores) {
+    // Class 1 at depth 1: a dumbbell with cores of 2 and 3 cells, and a block
+    // with a core of 3; class 2 has no core.
+    FragsOptions o = Options(10);
+    o.edgeDist = 10;
+    Analysis r(Grid({{1, 1, 1, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1},
+                     {1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1},
+                     {1, 1, 1, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1}}),
+               o);
+    ASSERT_EQ(r.P(1, "NCORE"), 2);
+    EXPECT_EQ(r.C(1, "NCA"), 3);
+    EXPECT_NEAR(r.C(1, "MCA1"), 0.04, kTol);  // patch cores 5 and 3 cells
+    EXPECT_NEAR(r.C(1, "CASD1"), 0.01, kTol);
+    // Cores of 2, 3 and 3 cells: mean 8/3, population SD sqrt(2)/3.
+    const double mca2 = 0.08 / 3, casd2 = 0.01 * std::sqrt(2.0) / 3;
+    for (double v : {r.C(1, "MCA2"), r.L("MCA2")}) EXPECT_NEAR(v, mca2, kTol);
+    for (double v : {r.C(1, "CASD2"), r.L("CASD2")}) EXPECT_NEAR(v, casd2, kTol);
+    for (double v : {r.C(1, "CACV2"), r.L("CACV2")}) EXPECT_NEAR(v, casd2 / mca2 * 100, 1e-9);
 }
 
 // Class 1: A one cell at the corner, B a 2 x 2 block, C one cell; class 2 between.
