@@ -603,8 +603,11 @@ void PatchAnalysis::MeasureNeighbours() {
                                 const double area = first[other].cells * (cs * cs / 10000);
                                 first[self].proxim += area * 10000 / (d * d);
                             });
-        for (int32_t p = 0; p < cl.patchCount; ++p)
-            if (nearSq[size_t(p)] != kNoNeighbour) first[p].near = cs * std::sqrt(double(nearSq[size_t(p)]));
+        for (int32_t p = 0; p < cl.patchCount; ++p) {
+            if (nearSq[size_t(p)] == kNoNeighbour) continue;
+            first[p].hasNeighbour = true;
+            first[p].near = cs * std::sqrt(double(nearSq[size_t(p)]));
+        }
     }
 }
 
@@ -697,9 +700,8 @@ struct PatchSums {
     double shape = 0, areaShape = 0, fract = 0, areaFract = 0;
     double core = 0, coreSpread = 0, coreGroups = 0, coreShare = 0;
     int64_t coreCells = 0, coreGroupSquares = 0;  // over the core groups, in cells
-    // NEAR summed over the patches that have one; its spread about the mean
-    // over all patches, and about the mean over those patches.
-    double near = 0, nearCount = 0, nearSpreadAll = 0, nearSpread = 0, proxim = 0;
+    // NEAR over the patches that have a neighbour, touching ones (NEAR 0) included.
+    double near = 0, nearCount = 0, nearSpread = 0, proxim = 0;
     int64_t backgroundSides = 0;
 };
 
@@ -723,7 +725,7 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         s.coreCells += p[i].coreCells;
         s.coreGroupSquares += p[i].coreGroupSquares;
         s.coreShare += m.core / m.area;
-        if (p[i].near > 0) {
+        if (p[i].hasNeighbour) {
             s.near += p[i].near;
             ++s.nearCount;
         }
@@ -731,15 +733,13 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         s.backgroundSides += p[i].backgroundSides;
     }
     const double a = o.cellSize * o.cellSize / 10000;
-    const double meanArea = s.area / count, meanCore = s.core / count, meanNear = s.near / count;
-    const double meanPositive = s.nearCount > 0 ? s.near / s.nearCount : 0;
+    const double meanArea = s.area / count, meanCore = s.core / count;
+    const double meanNear = s.nearCount > 0 ? s.near / s.nearCount : 0;
     for (int32_t i = 0; i < count; ++i) {
         const double da = p[i].cells * a - meanArea, dc = p[i].coreCells * a - meanCore;
-        const double dn = p[i].near - meanNear, dp = p[i].near - meanPositive;
         s.areaSpread += da * da;
         s.coreSpread += dc * dc;
-        s.nearSpreadAll += dn * dn;
-        if (p[i].near > 0) s.nearSpread += dp * dp;
+        if (p[i].hasNeighbour) s.nearSpread += (p[i].near - meanNear) * (p[i].near - meanNear);
     }
     return s;
 }
@@ -758,6 +758,16 @@ void CoreStatistics(const PatchSums& s, double cellArea, double* out) {
     const __int128 spread = __int128(s.coreGroupSquares) * int64_t(nca) - __int128(s.coreCells) * s.coreCells;
     out[4] = RootOrZero(double(spread)) / nca * cellArea;
     out[5] = out[4] / out[3] * 100;
+}
+
+// MNN, NNSD, NNCV over the patches that have a neighbour (all 0 without any),
+// the same at class and landscape level.
+void NearStatistics(const PatchSums& s, double* out) {
+    std::fill(out, out + 3, 0.0);
+    if (s.nearCount == 0) return;
+    out[0] = s.near / s.nearCount;
+    out[1] = RootOrZero(s.nearSpread / s.nearCount);
+    out[2] = out[0] > 0 ? out[1] / out[0] * 100 : 0;
 }
 
 }  // namespace
@@ -817,12 +827,8 @@ void PatchAnalysis::ComputeClassMetrics() {
         const double tca = s.core, nca = s.coreGroups;
         double core[6];
         CoreStatistics(s, cs * cs / 10000, core);
-        double nnsd = 0, nncv = 0;
-        const double mnn = s.near / np;
-        if (s.near != 0) {
-            nnsd = RootOrZero(s.nearSpreadAll / np);
-            nncv = nnsd / mnn * 100;
-        }
+        double near[3];
+        NearStatistics(s, near);
         cl.metrics = {.type = double(cl.code),
                       .ca = ca,
                       .pland = ca / ta * 100,
@@ -856,9 +862,9 @@ void PatchAnalysis::ComputeClassMetrics() {
                       .cacv2 = core[5],
                       .tcai = tca > 0 ? tca / ca * 100 : 0,
                       .mcai = s.coreShare / np * 100,
-                      .mnn = mnn,
-                      .nnsd = nnsd,
-                      .nncv = nncv,
+                      .mnn = near[0],
+                      .nnsd = near[1],
+                      .nncv = near[2],
                       .mpi = s.proxim / np,
                       .iji = iji[k]};
     }
@@ -874,12 +880,8 @@ void PatchAnalysis::ComputeLandMetrics() {
     const double contrast = opt_.hasWeight ? landContrast_ + bw * double(landBackground_) : 0;
     double core[6];
     CoreStatistics(s, cs * cs / 10000, core);
-    double mnn = 0, nnsd = 0, nncv = 0;
-    if (s.near > 0) {
-        mnn = s.near / s.nearCount;
-        nnsd = RootOrZero(s.nearSpread / s.nearCount);
-        nncv = nnsd != 0 ? nnsd / mnn * 100 : 0;
-    }
+    double near[3];
+    NearStatistics(s, near);
 
     double shdi = 0, squares = 0;
     for (const PatchClass& cl : classes_) {
@@ -943,9 +945,9 @@ void PatchAnalysis::ComputeLandMetrics() {
              .cacv2 = core[5],
              .tcai = s.core / ta * 100,
              .mcai = s.coreShare / np * 100,
-             .mnn = mnn,
-             .nnsd = nnsd,
-             .nncv = nncv,
+             .mnn = near[0],
+             .nnsd = near[1],
+             .nncv = near[2],
              .mpi = s.proxim / np,
              .shdi = shdi,
              .sidi = sidi,

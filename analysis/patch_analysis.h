@@ -41,6 +41,7 @@ struct Patch {
     int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
     double classContrast = 0;     // sum of the weights of its sides against other classes
     double near = 0;              // NEAR, metres
+    bool hasNeighbour = false;    // the search found another patch of its class (NEAR may be 0)
     double proxim = 0;            // PROXIM
 };
 

@@ -325,6 +325,32 @@ TEST(Frag, PatchesTouchingAtACorner) {
     EXPECT_EQ(q.patch->rows(), 2);
 }
 
+TEST(Frag, TouchingPatchesAreNearestNeighboursAtGapZero) {
+    // Rook: class 1 in two patches touching at a corner, class 2 in two patches
+    // one cell apart, class 3 in one patch without a neighbour.
+    FragsOptions o = Options(10, NeighbourRule::Rook);
+    o.proxDist = 30;
+    Analysis r(Grid({{1, 3, 3, 3, 2}, {3, 1, 3, 3, 3}, {3, 3, 3, 3, 2}}), o);
+    ASSERT_EQ(r.patch->rows(), 5);
+    for (int p = 1; p <= 2; ++p) EXPECT_EQ(r.P(p, "NEAR"), 0);
+    const struct {
+        const char* label;
+        double mnn, nnsd, nncv, actual[3];
+    } cases[] = {
+        {"class 1, touching", 0, 0, 0, {r.C(1, "MNN"), r.C(1, "NNSD"), r.C(1, "NNCV")}},
+        {"class 2, 10 m apart", 10, 0, 0, {r.C(2, "MNN"), r.C(2, "NNSD"), r.C(2, "NNCV")}},
+        {"class 3, one patch", 0, 0, 0, {r.C(3, "MNN"), r.C(3, "NNSD"), r.C(3, "NNCV")}},
+        // NEAR 0, 0, 10, 10 over the four patches that have a neighbour.
+        {"landscape", 5, 5, 100, {r.L("MNN"), r.L("NNSD"), r.L("NNCV")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NEAR(c.actual[0], c.mnn, kTol);
+        EXPECT_NEAR(c.actual[1], c.nnsd, kTol);
+        EXPECT_NEAR(c.actual[2], c.nncv, kTol);
+    }
+}
+
 TEST(Frag, PatchNumbersFollowClassesThenRows) {
     FragsOptions o = Options(1, NeighbourRule::Rook);
     o.wantIds = true;
