@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "interp/builtin_call.h"
 #include "interp/context.h"
@@ -551,6 +552,7 @@ void Evaluator::Comparison(Operand& op) {
 }
 
 void Evaluator::Primary(Operand& op, Reference* ref) {
+    const bool argumentStart = std::exchange(argumentStart_, false);
     if (Failed()) return;
     DepthGuard guard(depth_);
     if (depth_ > kMaxNesting) {
@@ -595,7 +597,7 @@ void Evaluator::Primary(Operand& op, Reference* ref) {
         std::string name = lexer_.ident;
         Next();
         Reference local;
-        NamePrimary(op, name, ref ? ref : &local);
+        NamePrimary(op, name, ref ? ref : &local, argumentStart);
         return;
     }
     default:
@@ -673,7 +675,7 @@ void Evaluator::Arithmetic(Operand& left, Operand& right, Token opToken) {
 
 // ---------------------------------------------------------------- names, indexes and calls
 
-void Evaluator::NamePrimary(Operand& op, const std::string& name, Reference* ref) {
+void Evaluator::NamePrimary(Operand& op, const std::string& name, Reference* ref, bool argumentStart) {
     if (token_ == Token::OpenParen) {
         Call(op, name);
         return;
@@ -690,11 +692,20 @@ void Evaluator::NamePrimary(Operand& op, const std::string& name, Reference* ref
             FailNamed(kMsgUnknownFunction, full);
             return;
         }
-        if (token_ != Token::OpenParen) {
-            Fail(kMsgExpectedOpenParen);
+        if (token_ == Token::OpenParen) {
+            Call(op, full);
             return;
         }
-        Call(op, full);
+        // Standing alone as an argument it is a name, as a plain function name
+        // is; a parameter that takes no name refuses it with the same 14.
+        if (argumentStart && (token_ == Token::Comma || token_ == Token::CloseParen)) {
+            op.kind = Kind::Name;
+            op.origin = Origin::Temp;
+            op.text = full;
+            dottedName_ = true;
+            return;
+        }
+        Fail(kMsgExpectedOpenParen);
         return;
     }
     bool hasField = false;
@@ -948,6 +959,8 @@ void Evaluator::Arguments() {
         ++position;
         std::string ident = token_ == Token::Identifier ? lexer_.ident : std::string();
         Operand arg;
+        argumentStart_ = true;
+        dottedName_ = false;
         Comparison(arg);
         if (Failed()) return;
         std::string paramName;
@@ -959,9 +972,11 @@ void Evaluator::Arguments() {
             paramName = ident;
             Next();
             arg = Operand();
+            argumentStart_ = true;
             Comparison(arg);
             if (Failed()) return;
         }
+        const bool dotted = dottedName_;
         if (arg.kind == Kind::String && !arg.object) {
             arg.Own(TextMatrix(arg.text));
             arg.Select({1, 1, 1, 1});
@@ -969,6 +984,10 @@ void Evaluator::Arguments() {
         const std::string argText = arg.text;
         if (const BindResult bound = calls_.BindArgument(std::move(arg), paramName, position);
             bound != BindResult::Bound) {
+            if (dotted && bound == BindResult::NameKind) {
+                Fail(kMsgExpectedOpenParen);
+                return;
+            }
             BindError(bound, paramName, position);
             if (bound == BindResult::NameKind) FailNamed(kMsgUnknownVariable, argText);
             return;

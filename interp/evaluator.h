@@ -79,7 +79,7 @@ private:
     void Arithmetic(Operand& left, Operand& right, Token opToken);
 
     // Names, calls, indexes
-    void NamePrimary(Operand& op, const std::string& name, Reference* ref);
+    void NamePrimary(Operand& op, const std::string& name, Reference* ref, bool argumentStart);
     void Call(Operand& op, const std::string& name);
     void Arguments();
     int CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& kind);
@@ -111,6 +111,10 @@ private:
     bool busy_ = false;
     bool lineDone_ = true;
     int depth_ = 0;
+    // The next primary begins a call argument; the argument just parsed was a
+    // function's dotted name standing alone (help(set.seed)).
+    bool argumentStart_ = false;
+    bool dottedName_ = false;
 
     // User function definition state.
     std::string bodyText_;
