@@ -507,7 +507,7 @@ void PatchAnalysis::MeasureCores() {
         for (Patch& p : patches_) {
             p.coreCells = p.cells;
             p.coreGroups = 1;
-            p.coreGroupSquares = int64_t(p.cells) * p.cells;
+            classes_[size_t(p.classIndex)].coreGroupSquares += int64_t(p.cells) * p.cells;
         }
         return;
     }
@@ -559,7 +559,7 @@ void PatchAnalysis::MeasureCores() {
                 flags_[size_t(j)] |= kSeen;
                 ++groupCells;
             });
-        p.coreGroupSquares += groupCells * groupCells;
+        classes_[size_t(k)].coreGroupSquares += groupCells * groupCells;
     }
 }
 
@@ -699,7 +699,7 @@ struct PatchSums {
     double contrast = 0, econ = 0, areaEcon = 0;  // sum L, sum L/PERIM, sum AREA*L/PERIM
     double shape = 0, areaShape = 0, fract = 0, areaFract = 0;
     double core = 0, coreSpread = 0, coreGroups = 0, coreShare = 0;
-    int64_t coreCells = 0, coreGroupSquares = 0;  // over the core groups, in cells
+    int64_t coreCells = 0;
     // NEAR over the patches that have a neighbour, touching ones (NEAR 0) included.
     double near = 0, nearCount = 0, nearSpread = 0, proxim = 0;
     int64_t backgroundSides = 0;
@@ -723,7 +723,6 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         s.core += m.core;
         s.coreGroups += p[i].coreGroups;
         s.coreCells += p[i].coreCells;
-        s.coreGroupSquares += p[i].coreGroupSquares;
         s.coreShare += m.core / m.area;
         if (p[i].hasNeighbour) {
             s.near += p[i].near;
@@ -747,7 +746,7 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
 // MCA1, CASD1, CACV1 over the patches; MCA2, CASD2, CACV2 over the disjunct
 // core areas (all 0 without core area). The spread of the cores is counted
 // exactly in cells, NCA^2 times the variance, so equal cores give exactly 0.
-void CoreStatistics(const PatchSums& s, double cellArea, double* out) {
+void CoreStatistics(const PatchSums& s, int64_t coreGroupSquares, double cellArea, double* out) {
     std::fill(out, out + 6, 0.0);
     if (s.core <= 0) return;
     const double np = s.count, nca = s.coreGroups;
@@ -755,7 +754,7 @@ void CoreStatistics(const PatchSums& s, double cellArea, double* out) {
     out[1] = RootOrZero(s.coreSpread / np);
     out[2] = out[1] / out[0] * 100;
     out[3] = s.core / nca;
-    const __int128 spread = __int128(s.coreGroupSquares) * int64_t(nca) - __int128(s.coreCells) * s.coreCells;
+    const __int128 spread = __int128(coreGroupSquares) * int64_t(nca) - __int128(s.coreCells) * s.coreCells;
     out[4] = RootOrZero(double(spread)) / nca * cellArea;
     out[5] = out[4] / out[3] * 100;
 }
@@ -826,7 +825,7 @@ void PatchAnalysis::ComputeClassMetrics() {
         const double lsi = 0.25 * double(boundary_ + cl.otherSides) / std::sqrt(double(landCells_));
         const double tca = s.core, nca = s.coreGroups;
         double core[6];
-        CoreStatistics(s, cs * cs / 10000, core);
+        CoreStatistics(s, cl.coreGroupSquares, cs * cs / 10000, core);
         double near[3];
         NearStatistics(s, near);
         cl.metrics = {.type = double(cl.code),
@@ -878,8 +877,10 @@ void PatchAnalysis::ComputeLandMetrics() {
     const double pssd = RootOrZero(s.areaSpread / np);
     const double te = (double(landUnitEdges_) + bw * double(landBackground_)) * cs;
     const double contrast = opt_.hasWeight ? landContrast_ + bw * double(landBackground_) : 0;
+    int64_t coreGroupSquares = 0;
+    for (const PatchClass& cl : classes_) coreGroupSquares += cl.coreGroupSquares;
     double core[6];
-    CoreStatistics(s, cs * cs / 10000, core);
+    CoreStatistics(s, coreGroupSquares, cs * cs / 10000, core);
     double near[3];
     NearStatistics(s, near);
 

@@ -37,11 +37,10 @@ struct Patch {
     int32_t rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;  // 0-based bounding box
     int32_t coreCells = 0;
     int32_t coreGroups = 0;  // NCORE
-    int64_t coreGroupSquares = 0;  // sum of the squared cell counts of its core groups
     int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
+    bool hasNeighbour = false;    // the search found another patch of its class (NEAR may be 0)
     double classContrast = 0;     // sum of the weights of its sides against other classes
     double near = 0;              // NEAR, metres
-    bool hasNeighbour = false;    // the search found another patch of its class (NEAR may be 0)
     double proxim = 0;            // PROXIM
 };
 
@@ -81,6 +80,9 @@ struct PatchClass {
     int64_t borderBackground = 0;  // border-cell sides to interior background (when bweight > 0)
     double borderContrast = 0;     // weights of border-cell sides to other classes
     int64_t edgeCellCount = 0;     // cells taking part in the neighbour search
+    // Sum of the squared cell counts of its disjunct cores; kept per class, not
+    // per patch, as landscapes run to millions of patches.
+    int64_t coreGroupSquares = 0;
     ClassMetrics metrics;
 };
 
