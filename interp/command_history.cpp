@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/text_encoding.h"
+#include "values/atomic_file.h"
 
 namespace zarn {
 
@@ -74,14 +75,10 @@ bool CommandHistory::Last(std::string& line) {
 
 // Latin-1 with CR LF line ends, as the program's other text files.
 bool CommandHistory::SaveToFile(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = true;
-    for (const std::string& e : entries_) {
-        ok = ok && std::fwrite(e.data(), 1, e.size(), f) == e.size() &&
-             std::fwrite("\r\n", 1, kBreak, f) == kBreak;
-    }
-    return std::fclose(f) == 0 && ok;
+    std::string text;
+    text.reserve(JoinedLength(entries_) + kBreak);
+    for (const std::string& e : entries_) text.append(e).append("\r\n");
+    return WriteFileAtomically(path, text);
 }
 
 // Lines end in LF or CR LF; the file may be UTF-8 or Latin-1 (ToLatin1).

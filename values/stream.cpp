@@ -1,6 +1,8 @@
 // stream.cpp: little-endian field helpers, memory streams and buffered file streams.
 #include "values/stream.h"
 
+#include "values/atomic_file.h"
+
 #include <bit>
 #include <cstring>
 #include <sys/stat.h>
@@ -68,20 +70,29 @@ size_t MemoryStream::read(void* p, size_t n) {
 // --- file stream: stdio does the buffering; large blocks go straight through ---
 
 FileStream::FileStream(const std::string& path, Mode mode) {
-    file_ = std::fopen(path.c_str(), mode == Read ? "rb" : "wb");
-    if (!file_ || mode != Read) return;
+    if (mode == Write) {
+        out_ = std::make_unique<AtomicFile>(path);
+        file_ = out_->file();
+        return;
+    }
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return;
     struct stat st;
     if (fstat(fileno(file_), &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
 }
 
-FileStream::~FileStream() { close(); }
+FileStream::~FileStream() {
+    if (out_) out_->discard();
+    else if (file_) std::fclose(file_);
+}
 
 bool FileStream::close() {
     if (!file_) return false;
-    bool good = !std::ferror(file_);
-    good = std::fclose(file_) == 0 && good;
+    std::FILE* f = file_;
     file_ = nullptr;
-    return good;
+    if (out_) return out_->commit();
+    const bool good = !std::ferror(f);
+    return std::fclose(f) == 0 && good;
 }
 
 void FileStream::write(const void* p, size_t n) {
