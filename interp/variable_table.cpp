@@ -275,7 +275,8 @@ bool VariableTable::LoadWorkspace(const std::string& fileName) {
     try {
         // The count is not trusted: every reader checks sizes against what is left.
         const int32_t count = s.readInt32();
-        if (count < 0) return false;
+        // An entry is at least its name and a type code.
+        if (count < 0 || uint64_t(count) * (sizeof(ShortName) + 1) > s.remaining()) return false;
         for (int32_t i = 0; i < count; ++i) {
             ShortName name;
             s.readExact(&name, sizeof name);

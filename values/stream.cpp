@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarn {
 
@@ -75,10 +77,16 @@ FileStream::FileStream(const std::string& path, Mode mode) {
         file_ = out_->file();
         return;
     }
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) return;
+    // Only a regular file has a size to check counts against: a pipe may never
+    // send its data (opening does not wait for a writer), /dev/zero never ends.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st;
-    if (fstat(fileno(file_), &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file_ = fdopen(fd, "rb"))) {
+        ::close(fd);
+        return;
+    }
+    size_ = uint64_t(st.st_size);
 }
 
 FileStream::~FileStream() {

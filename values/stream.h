@@ -58,7 +58,8 @@ private:
 
 class AtomicFile;
 
-// A buffered file stream, opened for reading or for writing. What is written
+// A buffered file stream, opened for reading or for writing. Only a regular
+// file is opened for reading, so that remaining() holds. What is written
 // replaces the file only at close(): a stream dropped before it leaves the old
 // file as it was.
 class FileStream : public Stream {
@@ -78,7 +79,7 @@ public:
     void write(const void* p, size_t n) override;
     size_t read(void* p, size_t n) override;
     void seekBack(size_t n) override;
-    uint64_t remaining() const override { return size_ - pos_; }
+    uint64_t remaining() const override { return pos_ < size_ ? size_ - pos_ : 0; }
 
 private:
     std::unique_ptr<AtomicFile> out_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -365,6 +366,23 @@ TEST_F(Workspace, DamageChangesNoVariable) {
         VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(path));
         EXPECT_EQ(back.Count(), 0);
+    }
+}
+
+// Neither a device, a pipe nor a file whose count exceeds what it holds is read.
+TEST_F(Workspace, WhatIsNoWorkspaceChangesNothing) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Write(Path("empty"), {});
+    Write(Path("text"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    // A count of a million entries with none behind it.
+    Write(Path("count"), {0x40, 0x42, 0x0f, 0x00});
+
+    for (const std::string& path : {std::string("/dev/zero"), fifo, Path("empty"), Path("text"), Path("count")}) {
+        VariableTable t;
+        t.Store("kept", Mat({7}));
+        EXPECT_FALSE(t.LoadWorkspace(path)) << path;
+        EXPECT_EQ(Names(t), std::vector<std::string>{"kept"}) << path;
     }
 }
 
