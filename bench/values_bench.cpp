@@ -58,6 +58,7 @@ void BM_ReadGrid(benchmark::State& state) {
     {
         FileStream f(kGridFile, FileStream::Write);
         m->WriteToStream(f);
+        if (!f.close()) state.SkipWithError("cannot write the grid");
     }
     for (auto _ : state) {
         FileStream f(kGridFile, FileStream::Read);

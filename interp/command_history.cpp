@@ -1,12 +1,16 @@
 // command_history.cpp: CommandHistory, the console's command history and its file.
 #include "interp/command_history.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "text/text_encoding.h"
+#include "values/atomic_file.h"
 
 namespace zarn {
 
@@ -20,6 +24,35 @@ size_t JoinedLength(const std::vector<std::string>& entries) {
     size_t n = kBreak * (entries.size() - 1);
     for (const std::string& e : entries) n += e.size();
     return n;
+}
+
+// Reads the end of a regular file that can hold the bound: an older history
+// beyond it would be dropped anyway, and a device or a pipe is no history.
+bool ReadHistoryBytes(const std::string& path, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // Room for the bound in UTF-8 with CR LF line ends.
+    constexpr off_t kMostBytes = off_t(4 * CommandHistory::kBound);
+    const off_t from = ok && st.st_size > kMostBytes ? st.st_size - kMostBytes : 0;
+    bytes.assign(size_t(ok ? std::min(st.st_size, kMostBytes) : 0), '\0');
+    size_t got = 0;
+    while (ok && got < bytes.size()) {
+        const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, from + off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n >= 0;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fd);
+    bytes.resize(got);
+    // A cut first line is no command.
+    if (ok && from > 0) {
+        const size_t eol = bytes.find('\n');
+        bytes.erase(0, eol == std::string::npos ? bytes.size() : eol + 1);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -74,24 +107,17 @@ bool CommandHistory::Last(std::string& line) {
 
 // Latin-1 with CR LF line ends, as the program's other text files.
 bool CommandHistory::SaveToFile(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = true;
-    for (const std::string& e : entries_) {
-        ok = ok && std::fwrite(e.data(), 1, e.size(), f) == e.size() &&
-             std::fwrite("\r\n", 1, kBreak, f) == kBreak;
-    }
-    return std::fclose(f) == 0 && ok;
+    std::string text;
+    text.reserve(JoinedLength(entries_) + kBreak);
+    for (const std::string& e : entries_) text.append(e).append("\r\n");
+    return WriteFileAtomically(path, text);
 }
 
 // Lines end in LF or CR LF; the file may be UTF-8 or Latin-1 (ToLatin1).
-// On failure the entries stay as they were.
+// The newest entries within the bound are kept; on failure the entries stay as they were.
 bool CommandHistory::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-
+    std::string bytes;
+    if (!ReadHistoryBytes(path, bytes)) return false;
     const std::string text = ToLatin1(bytes);
 
     std::vector<std::string> lines;
@@ -103,6 +129,9 @@ bool CommandHistory::LoadFromFile(const std::string& path) {
         lines.emplace_back(text, pos, end - pos);
         pos = eol + 1;
     }
+    size_t joined = JoinedLength(lines), drop = 0;
+    while (joined > kBound && drop + 1 < lines.size()) joined -= lines[drop++].size() + kBreak;
+    lines.erase(lines.begin(), lines.begin() + drop);
     entries_ = std::move(lines);
     cursor_ = entries_.size();
     return true;

@@ -1,7 +1,11 @@
 // console.cpp: running entered lines and source files through the interpreter.
 #include "interp/console.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "interp/messages.h"
@@ -32,6 +36,19 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
         start = end + 1;
     }
     return true;
+}
+
+// The file's identity whatever name reaches it; none when it cannot be found.
+std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino);
+}
+
+std::string AlreadySourcedText(const Context& ctx, const std::string& file) {
+    return FormatText(ctx.language == "ES" ? "El archivo [ %s ] ya se est\xE1 ejecutando con source."
+                                           : "The file [ %s ] is already being run by source.",
+                      {file});
 }
 
 std::string ReplacePercent(const std::string& line, int r) {
@@ -107,12 +124,27 @@ bool Console::RunSource(const SourceRequest& request) {
         ctx_.ui().PrintLine(ctx_.Message(kMsgInternalError), TextColour::Black);
         return false;
     }
+    const auto identity = FileIdentity(request.file);
+    if (identity && std::find(sourcing_.begin(), sourcing_.end(), *identity) != sourcing_.end()) {
+        ctx_.params.Set(AlreadySourcedText(ctx_, ToLatin1(request.file)));
+        ctx_.ui().PrintLine(ctx_.Message(kMsgFreeText), TextColour::Black);
+        return false;
+    }
+    if (identity) sourcing_.push_back(*identity);
     ++sourceDepth_;
+    // Unwound also when the run ends by an exception.
+    struct Leave {
+        Console& c;
+        bool pop;
+        ~Leave() {
+            --c.sourceDepth_;
+            if (pop) c.sourcing_.pop_back();
+        }
+    } leave{*this, identity.has_value()};
     Evaluator runner(ctx_, false);
     bool ok = true;
     for (int r = 1; r <= request.repetitions; ++r)
         if (!RunRepetition(runner, request, r, ok)) break;
-    --sourceDepth_;
     return ok;
 }
 

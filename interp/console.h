@@ -3,7 +3,9 @@
 // history, continue open definitions, and run recorded source requests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interp/builtin_call.h"
@@ -32,7 +34,8 @@ public:
     // replaced by the repetition number. request.file is the system's name of
     // the file (UTF-8). The lines run in an interpreter of their own, so the
     // rest of the line that called `source` runs afterwards. False when a
-    // statement failed.
+    // statement failed. A file already being run (itself, or through another
+    // file) is refused: two such calls would double the work at every level.
     bool RunSource(const SourceRequest& request);
 
     Evaluator& interpreter() { return interpreter_; }
@@ -50,6 +53,8 @@ private:
     Evaluator interpreter_;
     QuitMode quitRequest_ = QuitMode::None;
     int sourceDepth_ = 0;
+    // Device and inode of each file being run by source, outermost first.
+    std::vector<std::pair<uint64_t, uint64_t>> sourcing_;
 };
 
 }  // namespace zarn

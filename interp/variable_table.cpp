@@ -262,32 +262,34 @@ VariableTable::SaveResult VariableTable::SaveWorkspace(const std::string& fileNa
             WriteValue(n.value.get(), s);
         });
     } catch (const Fault&) {
-        s.close();
-        return SaveResult::Failed;
+        return SaveResult::Failed;  // the stream drops the partial file
     }
     return s.close() ? SaveResult::Saved : SaveResult::Failed;
 }
 
+// All or nothing: entries are read aside and stored only once the whole file has been read.
 bool VariableTable::LoadWorkspace(const std::string& fileName) {
     FileStream s(fileName, FileStream::Read);
     if (!s.ok()) return false;
+    std::vector<std::pair<std::string, std::unique_ptr<Value>>> entries;
     try {
-        // The count is not trusted: entries are read until it is reached or
-        // the data fails, and every reader checks sizes against what is left.
+        // The count is not trusted: every reader checks sizes against what is left.
         const int32_t count = s.readInt32();
-        if (count < 0) return false;
+        // An entry is at least its name and a type code.
+        if (count < 0 || uint64_t(count) * (sizeof(ShortName) + 1) > s.remaining()) return false;
         for (int32_t i = 0; i < count; ++i) {
             ShortName name;
             s.readExact(&name, sizeof name);
             if (name.len == 0 || name.len > ShortName::kMax) return false;
             std::unique_ptr<Value> value = ReadValueFromStream(s);
-            Store(name.view(), std::move(value));
+            entries.emplace_back(std::string(name.view()), std::move(value));
         }
     } catch (const Fault&) {
         return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
+    for (auto& [name, value] : entries) Store(name, std::move(value));
     return true;
 }
 

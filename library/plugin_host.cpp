@@ -19,15 +19,17 @@
 #include "interp/messages.h"
 #include "library/host_services.h"
 #include "plugin/contract.h"
-#include "values/short_name.h"
 
 namespace zarn {
 
 namespace {
 
+// Room for ".so" in a file name.
+constexpr size_t kMaxModelName = NAME_MAX - 3;
+
 struct LoadedModel {
     void* handle = nullptr;
-    std::string fileName;  // name + ".so", cut to 25 characters
+    std::string fileName;  // name + ".so"
     std::string path;
     Context* context = nullptr;
     MsgInfoFn msgInfo = nullptr;
@@ -171,7 +173,7 @@ int Bring(Context& ctx, const std::string& name, std::vector<std::string>& lines
 }
 
 int Load(Context& ctx, const std::string& name, std::vector<std::string>& lines) {
-    const std::string fileName = CutName(name + ".so");
+    const std::string fileName = name + ".so";
     const std::string path = IsPlainName(name) ? FindPluginFile(fileName) : std::string();
     void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -196,6 +198,11 @@ int Load(Context& ctx, const std::string& name, std::vector<std::string>& lines)
 
 int LoadModelLibrary(Context& ctx, const std::string& name, std::vector<std::string>& lines) {
     if (!model.handle && name.empty()) return kMsgNoModel;
+    // Refused, never cut: a cut name would lose ".so" and could name another file.
+    if (name.size() > kMaxModelName) {
+        ctx.params.Set(name, "length(name) <= " + std::to_string(kMaxModelName));
+        return kMsgValueRefused;
+    }
     if (model.handle) {
         if (!AskRelease()) return kMsgLibraryInUse;
         lines.push_back(Worded(ctx, kMsgModelClosed, model.fileName));

@@ -14,7 +14,7 @@ struct Context;
 
 // library(name): releases the loaded model (if any), then loads `name` (a
 // plain name: name.so is looked for in the plug-in folders). The report lines
-// are appended to `lines`. 0, or the message 110, 113, 114, 115 or 135.
+// are appended to `lines`. 0, or the message 110, 113, 114, 115, 120 or 135.
 int LoadModelLibrary(Context& ctx, const std::string& name, std::vector<std::string>& lines);
 
 bool IsModelLoaded();

@@ -14,6 +14,7 @@
 #include "interp/messages.h"
 #include "library/builtins.h"
 #include "text/text_encoding.h"
+#include "values/atomic_file.h"
 #include "values/fault.h"
 
 namespace zarn {
@@ -347,17 +348,14 @@ ReadOutcome ReadDelimitedFile(const std::string& path, const ReadOptions& option
 
 bool WriteDelimitedFile(const std::string& path, const MatrixBase& m, const Selection& b,
                         const WriteOptions& o) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    // Only a file of our own making is removed after a failure, never a device.
-    struct stat st;
-    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    AtomicFile f(path);
+    if (!f.ok()) return false;
     bool ok = true;
     std::string buf;
     constexpr size_t kChunk = 1 << 16;
     buf.reserve(kChunk + 1024);
     const auto flush = [&] {
-        ok = ok && std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
+        ok = ok && f.write(buf.data(), buf.size());
         buf.clear();
     };
     const auto endCell = [&](int32_t c) {
@@ -398,9 +396,7 @@ bool WriteDelimitedFile(const std::string& path, const MatrixBase& m, const Sele
         if (buf.size() > kChunk) flush();
     }
     flush();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok && regular) std::remove(path.c_str());
-    return ok;
+    return ok && f.commit();
 }
 
 }  // namespace zarn

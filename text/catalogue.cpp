@@ -2,11 +2,11 @@
 #include "text/catalogue.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "text/text_encoding.h"
+#include "values/atomic_file.h"
 #include "text/text_format.h"
 
 namespace zarn::embedded {
@@ -128,12 +128,7 @@ std::string Catalogue::Text() const {
 }
 
 bool Catalogue::SaveFile(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const std::string text = Text();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+    return WriteFileAtomically(path, Text());
 }
 
 const Catalogue::Entry* Catalogue::FindEntry(std::string_view section,

@@ -2,10 +2,10 @@
 // and the menu commands that write commands into the input line.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QTextBlock>
 
 #include "interp/context.h"
@@ -242,11 +242,10 @@ void ConsoleWindow::SaveAs() {
     const QString f = AskSaveFile(this, DialogFilter(Info(14)), "txt");
     if (f.isEmpty()) return;
     if (!ConfirmOverwrite(this, ctx_.messages.info[kInfoOverwrite], f)) return;
-    QFile out(f);
+    QSaveFile out(f);
     QByteArray text = editor_->toPlainText().toLatin1();
     text += '\n';
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush())
-        return;
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit()) return;
     ctx_.params.Set(ToL1(f));
     AppendLine(FromL1(ctx_.Message(kMsgCannotCreate)), TextColour::Black);
     NewPrompt();

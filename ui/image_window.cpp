@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -437,10 +437,19 @@ QByteArray ImageWindow::PictureSvg() const { return zarn::PictureSvg(Scene(), pi
 
 bool ImageWindow::SavePicture(const QString& path) const {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "bmp") return picture_.save(path, "BMP");
-    if (suffix == "png") return picture_.save(path, "PNG");
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(PictureSvg()) >= 0 && file.flush();
+    // The old picture stays whole until the new one is written in full.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    bool written;
+    if (suffix == "bmp") {
+        written = picture_.save(&file, "BMP");
+    } else if (suffix == "png") {
+        written = picture_.save(&file, "PNG");
+    } else {
+        const QByteArray svg = PictureSvg();
+        written = file.write(svg) == svg.size();
+    }
+    return written && file.commit();
 }
 
 void ImageWindow::CopyPicture() {

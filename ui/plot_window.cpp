@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QToolButton>
@@ -351,15 +352,20 @@ QByteArray PlotWindow::ChartSvg() const {
 }
 
 bool PlotWindow::SaveChart(const QString& path) {
+    // The old picture stays whole until the new one is written in full.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    bool written = false;
     switch (PictureKindOf(path)) {
-    case PictureKind::Bitmap: return ChartImage().save(path, "BMP");
-    case PictureKind::Png: return ChartImage().save(path, "PNG");
-    case PictureKind::Svg: break;
+    case PictureKind::Bitmap: written = ChartImage().save(&file, "BMP"); break;
+    case PictureKind::Png: written = ChartImage().save(&file, "PNG"); break;
+    case PictureKind::Svg: {
+        const QByteArray svg = ChartSvg();
+        written = file.write(svg) == svg.size();
+        break;
     }
-    QFile file(path);
-    const QByteArray svg = ChartSvg();
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size() &&
-           file.flush();
+    }
+    return written && file.commit();
 }
 
 void PlotWindow::Copy() {

@@ -1,9 +1,13 @@
 // stream.cpp: little-endian field helpers, memory streams and buffered file streams.
 #include "values/stream.h"
 
+#include "values/atomic_file.h"
+
 #include <bit>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarn {
 
@@ -68,20 +72,35 @@ size_t MemoryStream::read(void* p, size_t n) {
 // --- file stream: stdio does the buffering; large blocks go straight through ---
 
 FileStream::FileStream(const std::string& path, Mode mode) {
-    file_ = std::fopen(path.c_str(), mode == Read ? "rb" : "wb");
-    if (!file_ || mode != Read) return;
+    if (mode == Write) {
+        out_ = std::make_unique<AtomicFile>(path);
+        file_ = out_->file();
+        return;
+    }
+    // Only a regular file has a size to check counts against: a pipe may never
+    // send its data (opening does not wait for a writer), /dev/zero never ends.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st;
-    if (fstat(fileno(file_), &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file_ = fdopen(fd, "rb"))) {
+        ::close(fd);
+        return;
+    }
+    size_ = uint64_t(st.st_size);
 }
 
-FileStream::~FileStream() { close(); }
+FileStream::~FileStream() {
+    if (out_) out_->discard();
+    else if (file_) std::fclose(file_);
+}
 
 bool FileStream::close() {
     if (!file_) return false;
-    bool good = !std::ferror(file_);
-    good = std::fclose(file_) == 0 && good;
+    std::FILE* f = file_;
     file_ = nullptr;
-    return good;
+    if (out_) return out_->commit();
+    const bool good = !std::ferror(f);
+    return std::fclose(f) == 0 && good;
 }
 
 void FileStream::write(const void* p, size_t n) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "values/fault.h"
 
 namespace zarn {
@@ -54,7 +56,12 @@ private:
     size_t pos_ = 0;
 };
 
-// A buffered file stream, opened for reading or for writing.
+class AtomicFile;
+
+// A buffered file stream, opened for reading or for writing. Only a regular
+// file is opened for reading, so that remaining() holds. What is written
+// replaces the file only at close(): a stream dropped before it leaves the old
+// file as it was.
 class FileStream : public Stream {
 public:
     enum Mode { Read, Write };
@@ -65,15 +72,17 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     bool ok() const { return file_ != nullptr; }
-    // Flushes and closes; false when the data could not be written.
+    // Flushes and closes, putting a written file in place; false when the data
+    // could not be written (the old file is then untouched).
     bool close();
 
     void write(const void* p, size_t n) override;
     size_t read(void* p, size_t n) override;
     void seekBack(size_t n) override;
-    uint64_t remaining() const override { return size_ - pos_; }
+    uint64_t remaining() const override { return pos_ < size_ ? size_ - pos_ : 0; }
 
 private:
+    std::unique_ptr<AtomicFile> out_;
     FILE* file_ = nullptr;
     uint64_t size_ = 0;
     uint64_t pos_ = 0;

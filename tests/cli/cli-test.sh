@@ -53,6 +53,21 @@ out=$(printf 'w\n' | "$cli" w.zws)
 check "workspace argument" " [,1]  [,2] 
     1     2 " "$out"
 
+# A disk that fills (here a file-size limit) leaves the old files whole.
+cp w.zws before.zws
+printf 'x,y\r\n1,2\r\n' > data.txt
+cp data.txt data-before.txt
+out=$(trap '' XFSZ; ulimit -f 4
+      printf 'big <- matrix(1, 200, 200)\nsave.workspace("w.zws")\nwrite(big, "data.txt")\n' | "$cli")
+check "full disk" "Error: 136
+File [w.zws] can't be created.
+Error: 136
+File [data.txt] can't be created." "$out"
+cmp -s w.zws before.zws; check "full disk keeps the workspace" "0" "$?"
+cmp -s data.txt data-before.txt; check "full disk keeps the data file" "0" "$?"
+check "full disk leaves no stray file" "bad.zarn before.zws data-before.txt data.txt ok.zarn w.zws" \
+      "$(ls -A | grep -v '^\.config$' | sort | tr '\n' ' ' | sed 's/ $//')"
+
 "$cli" --bogus >/dev/null 2>&1; status=$?
 check "usage status" "2" "$status"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,31 @@ TEST_F(HistoryFile, LoadAcceptsLineEndsAndEncodings) {
         ASSERT_TRUE(h.LoadFromFile(path));
         EXPECT_EQ(h.entries(), c.entries) << c.bytes;
     }
+}
+
+// A device or a pipe is not read (no endless read, no wait for a writer);
+// a file larger than the bound gives its newest lines that fit.
+TEST_F(HistoryFile, ReadsOnlyARegularFileUpToTheBound) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        CommandHistory h = Typed({"a"});
+        EXPECT_FALSE(h.LoadFromFile(path)) << path;
+        EXPECT_EQ(h.entries(), std::vector<std::string>{"a"}) << path;
+    }
+
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += "line " + std::to_string(i) + "\n";
+    Write(Path("big.ini"), big);
+    CommandHistory h;
+    ASSERT_TRUE(h.LoadFromFile(Path("big.ini")));
+    ASSERT_FALSE(h.entries().empty());
+    EXPECT_EQ(h.entries().back(), "line 99999");
+    size_t joined = 0;
+    for (const std::string& e : h.entries()) joined += e.size() + 2;
+    EXPECT_LE(joined - 2, CommandHistory::kBound);
+    EXPECT_GT(joined, CommandHistory::kBound - 20);
+    EXPECT_EQ(h.entries().front(), "line " + std::to_string(100000 - h.entries().size()));
 }
 
 TEST_F(HistoryFile, FailuresKeepEntries) {

@@ -135,7 +135,7 @@ TEST_F(PluginHostTest, NamesThatFindNoFile) {
         std::string name, parameter;
     } cases[] = {
         {"nosuch", "nosuch.so"},
-        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxy"},  // cut to 25 before loading
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz.so"},
         {"../bin/testmodel", "../bin/testmodel.so"},
         {"bin/testmodel", "bin/testmodel.so"},
         {".testmodel", ".testmodel.so"},
@@ -149,6 +149,24 @@ TEST_F(PluginHostTest, NamesThatFindNoFile) {
         EXPECT_FALSE(IsModelLoaded());
     }
     EXPECT_EQ(Run("library(nosuch)"), "Error: 110\nModel [ nosuch.so ] not found.");
+}
+
+// A long name is never cut into the name of another file; one that cannot
+// name a file is refused and the loaded model stays.
+TEST_F(PluginHostTest, LongNamesKeepTheirSuffix) {
+    const std::string name = "abcdefghijklmnopqrstuvw";
+    fs::copy_file(fs::path(ProgramFolder()) / "testmodel.so", scratch / (name + ".s"));
+    setenv("ZARN_PLUGIN_PATH", scratch.c_str(), 1);
+    EXPECT_EQ(Run("library(" + name + ")"), "Error: 110\nModel [ " + name + ".so ] not found.");
+    EXPECT_FALSE(IsModelLoaded());
+
+    Run("library(testmodel)");
+    std::vector<std::string> lines;
+    ctx.params.Clear();
+    EXPECT_EQ(LoadModelLibrary(ctx, std::string(253, 'n'), lines), 120);
+    EXPECT_EQ(ctx.params.second, "length(name) <= 252");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(LoadedModelFile(), "testmodel.so");
 }
 
 TEST_F(PluginHostTest, SearchesThePluginPathThenTheProgramFolderNeverTheCurrentOne) {

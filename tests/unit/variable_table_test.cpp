@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -321,7 +322,7 @@ TEST_F(Workspace, EmptyTableMakesNoFileAndBodiesAloneWriteCountZero) {
     EXPECT_FALSE(back.LoadWorkspace(Path("missing.zws")));
 }
 
-TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
+TEST_F(Workspace, DamageChangesNoVariable) {
     VariableTable t;
     Fill(t);
     t.Store("m3", Mat({4}));
@@ -350,11 +351,13 @@ TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
         bad[c.offset] = c.byte;
         Write(path, bad);
         VariableTable back;
+        back.Store("m1", Mat({9}));
         EXPECT_FALSE(back.LoadWorkspace(path)) << c.what;
-        EXPECT_EQ(Names(back), (std::vector<std::string>{"m1", "m2"})) << c.what;
+        EXPECT_EQ(Names(back), (std::vector<std::string>{"m1"})) << c.what;
+        EXPECT_EQ(Cell(back.Find("m1"), 1), 9.0) << c.what;
     }
 
-    // A count larger than the entries present: what is there is kept.
+    // A count larger than the entries present.
     for (uint8_t top : {uint8_t(0x7f), uint8_t(0xff)}) {
         auto bad = good;
         bad[0] = bad[1] = bad[2] = 0xff;
@@ -362,7 +365,24 @@ TEST_F(Workspace, DamageKeepsEntriesReadBeforeIt) {
         Write(path, bad);
         VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(path));
-        EXPECT_EQ(back.Count(), top == 0x7f ? 3 : 0);
+        EXPECT_EQ(back.Count(), 0);
+    }
+}
+
+// Neither a device, a pipe nor a file whose count exceeds what it holds is read.
+TEST_F(Workspace, WhatIsNoWorkspaceChangesNothing) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Write(Path("empty"), {});
+    Write(Path("text"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    // A count of a million entries with none behind it.
+    Write(Path("count"), {0x40, 0x42, 0x0f, 0x00});
+
+    for (const std::string& path : {std::string("/dev/zero"), fifo, Path("empty"), Path("text"), Path("count")}) {
+        VariableTable t;
+        t.Store("kept", Mat({7}));
+        EXPECT_FALSE(t.LoadWorkspace(path)) << path;
+        EXPECT_EQ(Names(t), std::vector<std::string>{"kept"}) << path;
     }
 }
 
@@ -380,14 +400,11 @@ TEST_F(Workspace, EveryTruncationFailsCleanly) {
     const auto good = Read(path);
 
     const std::string cut = Path("cut.zws");
-    int lastCount = 0;
     for (size_t n = 0; n < good.size(); ++n) {
         Write(cut, std::vector<uint8_t>(good.begin(), good.begin() + n));
         VariableTable back;
         EXPECT_FALSE(back.LoadWorkspace(cut)) << n;
-        EXPECT_GE(back.Count(), lastCount) << n;  // a longer prefix never keeps less
-        EXPECT_LT(back.Count(), 4) << n;
-        lastCount = back.Count();
+        EXPECT_EQ(back.Count(), 0) << n;
     }
     VariableTable back;
     EXPECT_TRUE(back.LoadWorkspace(path));
