@@ -1,8 +1,6 @@
 // command_history.cpp: CommandHistory, the console's command history and its file.
 #include "interp/command_history.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "text/text_encoding.h"
 #include "values/atomic_file.h"
+#include "values/regular_file.h"
 
 namespace zarn {
 
@@ -29,14 +28,14 @@ size_t JoinedLength(const std::vector<std::string>& entries) {
 // Reads the end of a regular file that can hold the bound: an older history
 // beyond it would be dropped anyway, and a device or a pipe is no history.
 bool ReadHistoryBytes(const std::string& path, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size);
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // Room for the bound in UTF-8 with CR LF line ends.
-    constexpr off_t kMostBytes = off_t(4 * CommandHistory::kBound);
-    const off_t from = ok && st.st_size > kMostBytes ? st.st_size - kMostBytes : 0;
-    bytes.assign(size_t(ok ? std::min(st.st_size, kMostBytes) : 0), '\0');
+    constexpr uint64_t kMostBytes = 4 * CommandHistory::kBound;
+    const off_t from = off_t(size > kMostBytes ? size - kMostBytes : 0);
+    bytes.assign(size_t(std::min(size, kMostBytes)), '\0');
+    bool ok = true;
     size_t got = 0;
     while (ok && got < bytes.size()) {
         const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, from + off_t(got));

@@ -46,8 +46,8 @@ std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& pat
 }
 
 std::string AlreadySourcedText(const Context& ctx, const std::string& file) {
-    return FormatText(ctx.language == "ES" ? "El archivo [ %s ] ya se est\xE1 ejecutando con source."
-                                           : "The file [ %s ] is already being run by source.",
+    return FormatText(ctx.InLanguage("The file [ %s ] is already being run by source.",
+                                     "El archivo [ %s ] ya se est\xE1 ejecutando con source."),
                       {file});
 }
 

@@ -77,6 +77,10 @@ struct Context {
     Frontend& ui() { return frontend ? *frontend : nullFrontend; }
     // Text of message `number` with the current parameters, "Error: N" line first.
     std::string Message(int number) const;
+    // A text of the program's own that no catalogue holds, in the current language.
+    std::string_view InLanguage(std::string_view english, std::string_view spanish) const {
+        return language == "ES" ? spanish : english;
+    }
 
 private:
     NullFrontend nullFrontend;

@@ -9,8 +9,8 @@ namespace zarn {
 namespace {
 
 std::string_view NoDisplayText(const Context& ctx) {
-    return ctx.language == "ES" ? "No hay pantalla: aqu\xED no se pueden mostrar ventanas."
-                                : "No display: windows cannot be shown here.";
+    return ctx.InLanguage("No display: windows cannot be shown here.",
+                          "No hay pantalla: aqu\xED no se pueden mostrar ventanas.");
 }
 
 }  // namespace

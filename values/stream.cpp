@@ -1,13 +1,13 @@
 // stream.cpp: little-endian field helpers, memory streams and buffered file streams.
 #include "values/stream.h"
 
-#include "values/atomic_file.h"
+#include <unistd.h>
 
 #include <bit>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "values/atomic_file.h"
+#include "values/regular_file.h"
 
 namespace zarn {
 
@@ -77,16 +77,14 @@ FileStream::FileStream(const std::string& path, Mode mode) {
         file_ = out_->file();
         return;
     }
-    // Only a regular file has a size to check counts against: a pipe may never
-    // send its data (opening does not wait for a writer), /dev/zero never ends.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, size);
     if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file_ = fdopen(fd, "rb"))) {
+    if (!(file_ = fdopen(fd, "rb"))) {
         ::close(fd);
         return;
     }
-    size_ = uint64_t(st.st_size);
+    size_ = size;
 }
 
 FileStream::~FileStream() {

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "values/fault.h"
 

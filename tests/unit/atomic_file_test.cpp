@@ -44,7 +44,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void Write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_TRUE(WriteFileAtomically(path, bytes)) << path;
     }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;

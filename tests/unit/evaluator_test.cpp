@@ -12,7 +12,7 @@
 #include "interp/evaluator.h"
 #include "interp/messages.h"
 #include "interp/variable_table.h"
-#include "tests/test_context.h"
+#include "tests/unit/console_session.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -24,22 +24,7 @@ public:
     std::vector<std::string> lines;
 };
 
-struct Session {
-    RecordingFrontend ui;
-    TestContext ctx;
-    Console console{ctx};
-    Session() { ctx.frontend = &ui; }
-
-    // Runs one line; returns the error of its first failing statement (0 when none).
-    int Run(const std::string& line) {
-        Evaluator& in = console.interpreter();
-        in.SetLine(line);
-        int e = 0;
-        while (!in.ExecuteNext(e))
-            if (e) return e;
-        return 0;
-    }
-};
+using Session = ConsoleSession<RecordingFrontend>;
 
 TEST(Evaluator, DeepNestingIsRefusedNotACrash) {
     Session s;

@@ -9,7 +9,7 @@
 #include "interp/evaluator.h"
 #include "interp/plot_request.h"
 #include "interp/variable_table.h"
-#include "tests/test_context.h"
+#include "tests/unit/console_session.h"
 #include "values/list.h"
 #include "values/stream.h"
 
@@ -26,20 +26,7 @@ public:
     PlotRequest last;
 };
 
-struct Session {
-    PlotRecorder ui;
-    TestContext ctx;
-    Console console{ctx};
-    Session() { ctx.frontend = &ui; }
-
-    int Run(const std::string& line) {
-        Evaluator& in = console.interpreter();
-        in.SetLine(line);
-        int e = 0;
-        while (!in.ExecuteNext(e))
-            if (e) return e;
-        return 0;
-    }
+struct Session : ConsoleSession<PlotRecorder> {
     // The stream form of a variable: equal bytes, equal values (names included).
     std::vector<uint8_t> Bytes(const char* name) {
         MemoryStream s;
