@@ -101,11 +101,12 @@ void ReturnMatrix(BuiltinCall& call, std::unique_ptr<MatrixBase> m) {
     call.Return(std::move(m), k);
 }
 
-// Calls f with the block's matrix and a new matrix of the same kind, both of the concrete class.
+// Calls f with the block's matrix and a new matrix of the same kind, both of the
+// concrete class. A numeric matrix starts at zero unless f writes every cell.
 template <class F>
-std::unique_ptr<MatrixBase> BuildLike(const Block& b, int64_t rows, int64_t cols, F&& f) {
+std::unique_ptr<MatrixBase> BuildLike(const Block& b, int64_t rows, int64_t cols, bool writesEveryCell, F&& f) {
     if (b.numeric()) {
-        auto out = NewMatrix(rows, cols);
+        auto out = writesEveryCell ? NewUnsetMatrix(rows, cols) : NewMatrix(rows, cols);
         f(b.num(), *out);
         return out;
     }
@@ -124,7 +125,7 @@ void Concat(BuiltinCall& call) {
     int64_t n = 0;
     for (const Block& b : blocks) n += b.count();
     // Numeric blocks are read column by column, string blocks row by row.
-    ReturnMatrix(call, BuildLike(blocks[0], 1, n, [&](const auto&, auto& out) {
+    ReturnMatrix(call, BuildLike(blocks[0], 1, n, true, [&](const auto&, auto& out) {
         auto* d = out.data();
         for (const Block& b : blocks) {
             if constexpr (std::is_same_v<std::decay_t<decltype(out)>, Matrix>) {
@@ -143,7 +144,7 @@ void Transpose(BuiltinCall& call) {
     if (args.empty()) Refuse(kMsgParamCount);
     const Block b = BlockOf(args[0]);
     if (!b.m) Refuse(kMsgParamType);
-    ReturnMatrix(call, BuildLike(b, b.cols(), b.rows(), [&](const auto& src, auto& out) {
+    ReturnMatrix(call, BuildLike(b, b.cols(), b.rows(), true, [&](const auto& src, auto& out) {
         for (int32_t i = 0; i < b.rows(); ++i)
             for (int32_t j = 0; j < b.cols(); ++j) out.at(j + 1, i + 1) = src.at(b.s.rowFrom + i, b.s.colFrom + j);
     }));
@@ -169,7 +170,7 @@ void Repeat(BuiltinCall& call) {
     } else {
         total = length * rounded(times.number);
     }
-    ReturnMatrix(call, BuildLike(x, 1, total, [&](const auto& src, auto& out) {
+    ReturnMatrix(call, BuildLike(x, 1, total, total > 0, [&](const auto& src, auto& out) {
         auto* d = out.data();
         if (perElement) {
             for (int64_t i = 0; i < length; ++i) d = std::fill_n(d, counts[size_t(i)], x.cell(src, i));
@@ -185,7 +186,7 @@ void Sequence(BuiltinCall& call) {
     if (from > to && by > 0) Refuse(kMsgValueRefused, NumberText(by), "(from > to) -> (by < 0)");
     if (from < to && by < 0) Refuse(kMsgValueRefused, NumberText(by), "(from < to) -> (by > 0)");
     const int32_t n = TruncToInt32(std::fabs(from - to) / std::fabs(by));
-    auto out = NewMatrix(1, int64_t(n) + 1);
+    auto out = NewUnsetMatrix(1, int64_t(n) + 1);
     double* d = out->data();
     // Running addition, as the sequence is defined; no step past the last value.
     d[0] = from;
@@ -207,7 +208,7 @@ void MatrixFromVector(BuiltinCall& call) {
     // a single value fills every cell.
     const int32_t period = fromMatrix ? b.s.colTo : 1;
     const int32_t firstCol = fromMatrix ? 1 : b.s.colFrom;
-    ReturnMatrix(call, BuildLike(b, nr, nc, [&](const auto& src, auto& out) {
+    ReturnMatrix(call, BuildLike(b, nr, nc, nr > 0 && nc > 0, [&](const auto& src, auto& out) {
         if (nr < 1 || nc < 1) return;
         auto* d = out.data();
         int32_t k = 0;
@@ -237,7 +238,7 @@ void BindVectors(BuiltinCall& call, bool asColumns) {
     for (const Block& b : blocks)
         if (b.count() != length) Refuse(kMsgSameDimension);
     const int64_t n = int64_t(blocks.size());
-    auto out = BuildLike(blocks[0], asColumns ? length : n, asColumns ? n : length,
+    auto out = BuildLike(blocks[0], asColumns ? length : n, asColumns ? n : length, true,
                          [&](const auto& first, auto& out) {
                              using M = std::decay_t<decltype(first)>;
                              auto* d = out.data();
@@ -391,7 +392,8 @@ void Subset(BuiltinCall& call) {
     const std::vector<int32_t> rows = IndexVector(call.Arg("rows"), m.rows(), " 0 <= rows <= %d");
     const std::vector<int32_t> cols = IndexVector(call.Arg("cols"), m.cols(), " 0 <= cols <= %d");
 
-    auto out = NewMatrix(int64_t(rows.size()), int64_t(cols.size()));
+    const int64_t nRows = int64_t(rows.size()), nCols = int64_t(cols.size());
+    auto out = nRows > 0 && nCols > 0 ? NewUnsetMatrix(nRows, nCols) : NewMatrix(nRows, nCols);
     double* d = out->data();
     const int32_t width = out->cols();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -448,7 +450,7 @@ void Xyz2Mat(BuiltinCall& call) {
         rows = std::max(rows, TruncToInt32(src.at(r, c0)));
         cols = std::max(cols, TruncToInt32(src.at(r, c0 + 1)));
     }
-    auto out = NewMatrix(rows, cols);
+    auto out = NewUnsetMatrix(rows, cols);
     std::fill_n(out->data(), out->count(), defval);
     for (int32_t r = r0; r <= rcv.s.rowTo; ++r) {
         const int32_t row = TruncToInt32(src.at(r, c0)), col = TruncToInt32(src.at(r, c0 + 1));

@@ -321,7 +321,7 @@ int32_t RandomPoisson(Context& ctx, double mu) {
 // and draws nothing.
 template <typename Draw>
 static void DrawRow(BuiltinCall& call, int32_t n, Draw draw) {
-    auto row = NewMatrix(1, n);
+    auto row = n > 0 ? NewUnsetMatrix(1, n) : NewMatrix(1, 1);
     double* cell = row->data();
     for (int32_t i = 0; i < n; ++i) cell[i] = draw();
     call.Return(std::move(row), Kind::Matrix);

@@ -241,7 +241,7 @@ static Handler ByCell(Reduce how) {
 
 template <typename F>
 static std::unique_ptr<Matrix> MapBlock(const Block& b, F f) {
-    auto out = NewMatrix(b.rows, b.cols);
+    auto out = NewUnsetMatrix(b.rows, b.cols);
     double* y = out->data();
     for (int32_t r = 0; r < b.rows; ++r) {
         const double* x = b.row(r);

@@ -97,6 +97,10 @@ static void Compute(ArithOp op, const Block& a, const Block& b, int32_t h, int32
 
 // Result column j takes the left name at the left cursor, else the right one at its cursor.
 static void NameColumns(Matrix& r, const Block& a, const Block& b) {
+    if (!(a.m && a.m->HasColNames()) && !(b.m && b.m->HasColNames())) {
+        r.ClearColNames();
+        return;
+    }
     for (int32_t j = 0; j < r.cols(); ++j) {
         // Copies: r may be one of the operands.
         ShortName left = a.m ? a.m->colName(a.col0 + std::min(j, a.w - 1)) : ShortName();
@@ -136,7 +140,7 @@ ArithResult Arithmetic(ArithOp op, const ArithOperand& left, const ArithOperand&
     std::unique_ptr<Matrix> fresh;
     Matrix* out = result.get();
     if (!out || out->rows() != h || out->cols() != w) {
-        fresh = std::make_unique<Matrix>(h, w);
+        fresh = std::make_unique<Matrix>(h, w, CellsUnset{});
         out = fresh.get();
     }
 

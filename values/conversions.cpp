@@ -51,14 +51,14 @@ namespace {
 
 // The matrix constructors refuse sizes the system cannot hand out; what is left
 // here is the 32-bit range of each count and an allocation that fails anyway.
-template <class M>
-std::unique_ptr<M> NewSized(int64_t rows, int64_t cols) {
+template <class M, class... Fill>
+std::unique_ptr<M> NewSized(int64_t rows, int64_t cols, Fill... fill) {
     rows = std::max<int64_t>(rows, 1);
     cols = std::max<int64_t>(cols, 1);
     if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max())
         throw Fault("Value out of range for an integer");
     try {
-        return std::make_unique<M>(int32_t(rows), int32_t(cols));
+        return std::make_unique<M>(int32_t(rows), int32_t(cols), fill...);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -70,6 +70,10 @@ std::unique_ptr<M> NewSized(int64_t rows, int64_t cols) {
 
 std::unique_ptr<Matrix> NewMatrix(int64_t rows, int64_t cols) {
     return NewSized<Matrix>(rows, cols);
+}
+
+std::unique_ptr<Matrix> NewUnsetMatrix(int64_t rows, int64_t cols) {
+    return NewSized<Matrix>(rows, cols, CellsUnset{});
 }
 
 std::unique_ptr<StringMatrix> NewStringMatrix(int64_t rows, int64_t cols) {

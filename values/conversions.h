@@ -18,6 +18,8 @@ std::string NumberText(double x);
 // New matrices of a computed size: a count below 1 becomes 1, a count beyond 32
 // bits is a range fault, a size the memory cannot hold a clean fault (never bad_alloc).
 std::unique_ptr<Matrix> NewMatrix(int64_t rows, int64_t cols);
+// As NewMatrix, with the cells left unset: for a result the caller writes whole.
+std::unique_ptr<Matrix> NewUnsetMatrix(int64_t rows, int64_t cols);
 std::unique_ptr<StringMatrix> NewStringMatrix(int64_t rows, int64_t cols);
 
 }  // namespace zarn

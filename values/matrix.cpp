@@ -8,7 +8,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace zarn {
 
@@ -64,7 +66,11 @@ template <typename M>
 static std::unique_ptr<MatrixBase> CopyBlock(const M& src, int32_t rf, int32_t rt, int32_t cf, int32_t ct) {
     ClampRange(rf, rt, src.rows());
     ClampRange(cf, ct, src.cols());
-    auto m = std::make_unique<M>(rt - rf + 1, ct - cf + 1);
+    std::unique_ptr<M> m;
+    if constexpr (std::is_same_v<M, Matrix>)
+        m = std::make_unique<M>(rt - rf + 1, ct - cf + 1, CellsUnset{});
+    else
+        m = std::make_unique<M>(rt - rf + 1, ct - cf + 1);
     auto* dst = m->data();
     for (int32_t r = rf; r <= rt; ++r, dst += m->cols())
         std::copy_n(src.data() + size_t(r - 1) * size_t(src.cols()) + size_t(cf - 1), m->cols(), dst);
@@ -107,13 +113,12 @@ static std::string SummaryOf(const MatrixBase& m, AppendCell appendCell) {
 
 // --- MatrixBase ------------------------------------------------------
 
-// Column count of a new matrix, once its size is known to fit: a matrix the
-// system cannot hand out memory for is refused with a fault, since zero-filling
-// it would drive the machine into swapping or the out-of-memory killer.
-static size_t CheckedColumns(int32_t rows, int32_t cols, size_t cellBytes) {
+// Refuses with a fault a matrix the system cannot hand out memory for, since
+// filling it would drive the machine into swapping or the out-of-memory killer.
+static void CheckFits(int32_t rows, int32_t cols, size_t cellBytes) {
     const uint64_t cells = uint64_t(rows) * uint64_t(cols);
     constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
-    if (cells <= kLarge / cellBytes) return size_t(cols);
+    if (cells <= kLarge / cellBytes) return;
     uint64_t available = UINT64_MAX;
     if (FILE* f = std::fopen("/proc/meminfo", "r")) {
         char line[128];
@@ -127,30 +132,35 @@ static size_t CheckedColumns(int32_t rows, int32_t cols, size_t cellBytes) {
     }
     if (cells > available / (cellBytes + 1))
         throw Fault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
-    return size_t(cols);
 }
 
+const ShortName MatrixBase::kUnnamed;
+
 MatrixBase::MatrixBase(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes)
-    : Value(c),
-      rows_(AtLeastOne(rows)),
-      cols_(AtLeastOne(cols)),
-      names_(CheckedColumns(rows_, cols_, cellBytes)) {}
+    : Value(c), rows_(AtLeastOne(rows)), cols_(AtLeastOne(cols)) {
+    CheckFits(rows_, cols_, cellBytes);
+}
 
 bool MatrixBase::SetColName(int32_t col, std::string_view name, std::string_view fallback) {
     col = AtLeastOne(col);
     if (col > cols_) return false;
-    names_[col - 1].assign(name.empty() ? fallback : name);
+    const std::string_view given = name.empty() ? fallback : name;
+    if (names_.empty()) {
+        if (given.empty()) return true;
+        names_.resize(size_t(cols_));
+    }
+    names_[size_t(col - 1)].assign(given);
     return true;
 }
 
 std::string MatrixBase::GetColName(int32_t col) const {
     col = AtLeastOne(col);
-    return col > cols_ ? std::string() : names_[col - 1].str();
+    return col > cols_ ? std::string() : colName(col).str();
 }
 
 bool MatrixBase::FindColumn(std::string_view name, Selection& sel) const {
     for (int32_t c = 1; c <= cols_; ++c) {
-        if (names_[c - 1].view() != name) continue;
+        if (colName(c).view() != name) continue;
         sel = {1, rows_, c, c};
         return true;
     }
@@ -162,6 +172,9 @@ bool MatrixBase::FindColumn(std::string_view name, Selection& sel) const {
 Matrix::Matrix(int32_t rows, int32_t cols)
     : MatrixBase(ValueClass::Matrix, rows, cols, sizeof(double)),
       data_(size_t(rows_) * size_t(cols_), 0.0) {}
+
+Matrix::Matrix(int32_t rows, int32_t cols, CellsUnset)
+    : MatrixBase(ValueClass::Matrix, rows, cols, sizeof(double)), data_(size_t(rows_) * size_t(cols_)) {}
 
 std::unique_ptr<MatrixBase> Matrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf, int32_t ct) const {
     return CopyBlock(*this, rf, rt, cf, ct);
@@ -297,9 +310,10 @@ void CopyColNames(MatrixBase* dest, int32_t destCol, const MatrixBase* source, i
     if (destCol > dest->cols() || srcColFrom > source->cols()) return;
     srcColTo = std::min(srcColTo, source->cols());
     int32_t n = std::min(srcColTo - srcColFrom + 1, dest->cols() - destCol + 1);
-    if (n <= 0) return;
+    if (n <= 0 || (!source->HasColNames() && !dest->HasColNames())) return;
     // Through a copy: dest and source may be the same matrix.
-    std::vector<ShortName> names(&source->colName(srcColFrom), &source->colName(srcColFrom) + n);
+    std::vector<ShortName> names(static_cast<size_t>(n), ShortName{});
+    for (int32_t i = 0; i < n; ++i) names[size_t(i)] = source->colName(srcColFrom + i);
     for (int32_t i = 0; i < n; ++i) dest->SetColName(destCol + i, names[size_t(i)].view());
 }
 
@@ -381,7 +395,17 @@ static void WriteHead(Stream& s, uint8_t code, const MatrixBase& m) {
     s.writeInt32(m.rows());
     s.writeInt32(m.cols());
     s.writeDouble(double(m.rows()) * double(m.cols()));
-    s.write(&m.colName(1), size_t(m.cols()) * sizeof(ShortName));
+    if (m.HasColNames()) {
+        s.write(&m.colName(1), size_t(m.cols()) * sizeof(ShortName));
+        return;
+    }
+    // Unnamed columns are written as the empty records they read as.
+    static const ShortName empty[kChunk / sizeof(ShortName)] = {};
+    for (size_t left = size_t(m.cols()); left > 0;) {
+        const size_t n = std::min(left, std::size(empty));
+        s.write(empty, n * sizeof(ShortName));
+        left -= n;
+    }
 }
 
 void Matrix::WriteToStream(Stream& s) const {
@@ -425,13 +449,24 @@ static void ReadShortNames(Stream& s, ShortName* p, size_t n) {
     }
 }
 
+void MatrixBase::ReadColNames(Stream& s) {
+    ShortName chunk[kChunk / sizeof(ShortName)];
+    for (size_t done = 0, total = size_t(cols_); done < total;) {
+        const size_t n = std::min(std::size(chunk), total - done);
+        ReadShortNames(s, chunk, n);
+        for (size_t i = 0; i < n; ++i)
+            if (!chunk[i].empty()) SetColName(int32_t(done + i + 1), chunk[i].view());
+        done += n;
+    }
+}
+
 std::unique_ptr<Matrix> Matrix::CreateFromStream(Stream& s) {
     uint8_t code = s.readByte();
     if (code != kCodeDouble && (code < kCodeDouble10 || code > kCodeDouble16)) StreamFault();
     int32_t rows, cols;
     ReadHead(s, CellSize(code), rows, cols);
-    auto m = std::make_unique<Matrix>(rows, cols);
-    ReadShortNames(s, m->names_.data(), m->names_.size());
+    auto m = std::make_unique<Matrix>(rows, cols, CellsUnset{});
+    m->ReadColNames(s);
     double* x = m->data();
     size_t n = m->data_.size();
     switch (code) {
@@ -458,7 +493,7 @@ std::unique_ptr<StringMatrix> StringMatrix::CreateFromStream(Stream& s) {
     int32_t rows, cols;
     ReadHead(s, sizeof(ShortName), rows, cols);
     auto m = std::make_unique<StringMatrix>(rows, cols);
-    ReadShortNames(s, m->names_.data(), m->names_.size());
+    m->ReadColNames(s);
     ReadShortNames(s, m->data(), m->data_.size());
     return m;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "values/memory.h"
 #include "values/short_name.h"
 #include "values/value.h"
 #include "values/stream.h"
@@ -19,7 +20,8 @@ struct Selection {
 };
 
 // Dimensions and column names shared by both matrix kinds. Never fewer than
-// one row and one column; names always has exactly cols entries.
+// one row and one column. Column names take no memory until one is set: until
+// then every column reads as unnamed.
 class MatrixBase : public Value {
 public:
     int32_t rows() const { return rows_; }
@@ -43,21 +45,64 @@ public:
     // 1 is taken as 1; a col beyond cols changes nothing and reports false.
     bool SetColName(int32_t col, std::string_view name, std::string_view fallback = {});
     std::string GetColName(int32_t col) const;
-    const ShortName& colName(int32_t col) const { return names_[col - 1]; }  // 1 <= col <= cols
+    const ShortName& colName(int32_t col) const {  // 1 <= col <= cols
+        return names_.empty() ? kUnnamed : names_[size_t(col - 1)];
+    }
+    // False when no column has ever been given a name (all read as empty).
+    bool HasColNames() const { return !names_.empty(); }
+    // Every column unnamed again.
+    void ClearColNames() { std::vector<ShortName>().swap(names_); }
     // Exact, case-sensitive; on a match the whole column as a block.
     bool FindColumn(std::string_view name, Selection& sel) const;
 
 protected:
     // Raises a Fault when the system cannot hand out the memory of rows x cols cells.
     MatrixBase(ValueClass c, int32_t rows, int32_t cols, size_t cellBytes);
+    // Reads cols_ stream name records; storage is made only when one is not empty.
+    void ReadColNames(Stream& s);
+
     int32_t rows_, cols_;
-    std::vector<ShortName> names_;
+
+private:
+    static const ShortName kUnnamed;
+    std::vector<ShortName> names_;  // empty, or exactly cols_ entries
 };
+
+// Allocator of numeric cells: a cell made without a value is left as the memory
+// holds it (a matrix that is about to be written whole is not cleared first), and
+// freeing a large block lets the allocator decide whether to give memory back.
+template <typename T>
+struct CellAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = CellAllocator<U>;
+    };
+    CellAllocator() = default;
+    template <typename U>
+    CellAllocator(const CellAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    void deallocate(T* p, size_t n) {
+        std::allocator<T>::deallocate(p, n);
+        if (n * sizeof(T) >= kLargeBlockBytes) LargeBlockFreed();
+    }
+};
+
+// Marks a new matrix whose every cell the caller writes: its cells are not cleared.
+struct CellsUnset {};
 
 class Matrix : public MatrixBase {
 public:
     // Sizes <= 0 become 1. All cells 0.
     Matrix(int32_t rows = 1, int32_t cols = 1);
+    // Cells left as the memory holds them: for results that write every cell.
+    Matrix(int32_t rows, int32_t cols, CellsUnset);
     // Reads the stream form; the stream stands on the type code.
     static std::unique_ptr<Matrix> CreateFromStream(Stream& s);
 
@@ -83,7 +128,7 @@ public:
     const double* data() const { return data_.data(); }
 
 private:
-    std::vector<double> data_;
+    std::vector<double, CellAllocator<double>> data_;
 };
 
 class StringMatrix : public MatrixBase {

@@ -18,6 +18,7 @@
 #include "library/builtin_function.h"
 #include "library/random.h"
 #include "text/text_encoding.h"
+#include "values/memory.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void ReadEvalLoop(zarn::Console& console, zarn::TerminalFrontend& ui, bool echo)
 }  // namespace
 
 int main(int argc, char** argv) {
+    zarn::TuneAllocator();
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -9,8 +9,10 @@
 #include "ui/console_window.h"
 #include "ui/main_frame.h"
 #include "ui/qt_frontend.h"
+#include "values/memory.h"
 
 int main(int argc, char** argv) {
+    zarn::TuneAllocator();
     QApplication app(argc, argv);
     // Qt took the locale from the environment; numbers are written with "." everywhere.
     std::setlocale(LC_NUMERIC, "C");

@@ -165,6 +165,68 @@ TEST(Matrix, ColumnNames) {
     EXPECT_EQ(dest->GetColName(1), "x");
 }
 
+// A matrix no column of which was ever named holds no names, yet reads,
+// copies, computes and streams exactly as one whose names are all empty.
+TEST(Matrix, UnnamedColumnsBehaveAsEmptyNames) {
+    const std::vector<std::vector<std::string>> namings = {{}, {"", "", ""}, {"", "b", ""}};
+    for (const auto& names : namings) {
+        SCOPED_TRACE(names.size());
+        auto m = Mat(2, 3, {1, 2, 3, 4, 5, 6}, names);
+        auto same = Mat(2, 3, {1, 2, 3, 4, 5, 6});
+        if (names.size() == 3 && !names[1].empty()) same->SetColName(2, names[1]);
+        EXPECT_EQ(m->HasColNames(), names.size() == 3 && !names[1].empty());
+        for (int32_t c = 1; c <= 3; ++c) EXPECT_EQ(m->GetColName(c), names.empty() ? "" : names[size_t(c - 1)]);
+
+        // An empty name finds the first unnamed column, as it always did.
+        Selection sel;
+        ASSERT_TRUE(m->FindColumn("", sel));
+        EXPECT_EQ(sel.colFrom, 1);
+
+        // The stream form holds 26 bytes per name whether stored or not.
+        MemoryStream s = Written(*m);
+        EXPECT_EQ(s.bytes().size(), 1 + 4 + 4 + 8 + 3 * 26 + 6u);
+        EXPECT_EQ(s.bytes(), Written(*same).bytes());
+        auto back = Matrix::CreateFromStream(s);
+        ExpectSameCells(*m, *back);
+        EXPECT_EQ(back->HasColNames(), m->HasColNames());
+
+        std::vector<std::string> lines, expected;
+        ASSERT_TRUE(m->Print(1, 2, 1, 3, lines));
+        ASSERT_TRUE(same->Print(1, 2, 1, 3, expected));
+        EXPECT_EQ(lines, expected);
+    }
+
+    // A result computed into a named operand takes the operands' names: none here.
+    auto named = Mat(1, 2, {1, 2}, {"p", "q"});
+    auto plain = Mat(1, 2, {3, 4});
+    std::unique_ptr<Matrix> into = Mat(1, 2, {0, 0}, {"old", "names"});
+    ASSERT_EQ(Arithmetic(ArithOp::Add, {plain.get(), 0, {}}, {nullptr, 1, {}}, into), ArithResult::Done);
+    EXPECT_EQ(into->GetColName(1), "");
+    EXPECT_EQ(into->GetColName(2), "");
+    std::unique_ptr<Matrix> sum;
+    ASSERT_EQ(Arithmetic(ArithOp::Add, {plain.get(), 0, {}}, {named.get(), 0, {}}, sum), ArithResult::Done);
+    EXPECT_EQ(sum->GetColName(1), "p");
+    EXPECT_EQ(sum->GetColName(2), "q");
+
+    // Copying names between unnamed matrices leaves both without storage.
+    auto dest = Mat(1, 3, {});
+    CopyColNames(dest.get(), 1, plain.get(), 1, 2);
+    EXPECT_FALSE(dest->HasColNames());
+    CopyColNames(dest.get(), 2, named.get(), 1, 2);
+    EXPECT_EQ(dest->GetColName(1), "");
+    EXPECT_EQ(dest->GetColName(3), "q");
+}
+
+// A matrix made with its cells unset is the size asked for and takes every value written.
+TEST(Matrix, UnsetCellsAreWrittenWhole) {
+    Matrix m(3, 0, CellsUnset{});
+    EXPECT_EQ(m.rows(), 3);
+    EXPECT_EQ(m.cols(), 1);
+    for (int64_t i = 0; i < m.count(); ++i) EXPECT_TRUE(m.SetByIndex(i, double(i) / 2));
+    EXPECT_EQ(Cells(m), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_FALSE(m.HasColNames());
+}
+
 TEST(Matrix, CopyOfBlockAndAddRows) {
     auto m = Mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"a", "b", "c"});
     auto block = m->CreateCopy(2, 3, 2, 3);
