@@ -3,6 +3,7 @@
 #include "analysis/patch_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -134,7 +135,7 @@ double PlnP(double p) { return p * std::log(p); }
 
 template <class Row, size_t N>
 std::unique_ptr<Matrix> NamedTable(int64_t rows, const Column<Row> (&columns)[N]) {
-    auto t = NewMatrix(rows, int64_t(N));
+    auto t = rows > 0 ? NewUnsetMatrix(rows, int64_t(N)) : NewMatrix(rows, int64_t(N));  // PutRow fills each row
     for (size_t c = 0; c < N; ++c) t->SetColName(int32_t(c) + 1, columns[c].name);
     return t;
 }
@@ -156,6 +157,47 @@ int32_t FindCode(const std::vector<int64_t>& codes, size_t from, size_t to, int6
 // The patch measures derived from its counts.
 struct Measures {
     double area, perim, contrastLength, shape, fract, core, cai;
+};
+
+// Consecutive patches and their values kept apart (null when not measured).
+struct PatchRun {
+    const Patch* patches;
+    const double* contrast;
+    const double* near;
+    const double* proxim;
+    int32_t count;
+    double Contrast(int32_t i) const { return contrast ? contrast[i] : 0; }
+    double Near(int32_t i) const { return near ? near[i] : -1; }
+    double Proxim(int32_t i) const { return proxim ? proxim[i] : 0; }
+};
+
+// The logarithms the metrics take of areas and perimeters, by cell or side
+// count: most patches are small, so most counts repeat. Each entry is the very
+// expression it stands for, computed when first asked for (so it raises the
+// same floating-point flags); large counts are computed every time.
+class LogTable {
+public:
+    explicit LogTable(const FragsOptions& o) : a_(o.cellSize * o.cellSize / 10000), cs_(o.cellSize) {
+        for (auto* t : {&areaM2_, &quarterPerim_, &area_, &perim_}) t->fill(std::numeric_limits<double>::quiet_NaN());
+    }
+    // ln(AREA in m2) of n cells, ln(PERIM / 4) of n sides, ln AREA, ln PERIM.
+    double AreaM2(int32_t n) const { return Get(areaM2_, n, [&] { return std::log(n * a_ * 10000); }); }
+    double QuarterPerim(int32_t n) const { return Get(quarterPerim_, n, [&] { return std::log(n * cs_ / 4); }); }
+    double Area(int32_t n) const { return Get(area_, n, [&] { return std::log(n * a_); }); }
+    double Perim(int32_t n) const { return Get(perim_, n, [&] { return std::log(n * cs_); }); }
+
+private:
+    static constexpr int32_t kSize = 4096;
+    using Table = std::array<double, kSize>;
+    template <class Compute>
+    static double Get(Table& t, int32_t n, Compute compute) {
+        if (n < 0 || n >= kSize) return compute();
+        double& v = t[size_t(n)];
+        if (v != v) v = compute();  // a quiet comparison: NaN marks an entry not yet computed
+        return v;
+    }
+    double a_, cs_;
+    mutable Table areaM2_, quarterPerim_, area_, perim_;
 };
 
 }  // namespace
@@ -264,8 +306,8 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     CountLandscape();
     ComputeClassMetrics();
     ComputeLandMetrics();
-    if (!opt_.wantIds) std::vector<int32_t>().swap(label_);
-    std::vector<int32_t>().swap(cell_);
+    if (!opt_.wantIds) decltype(label_)().swap(label_);
+    decltype(cell_)().swap(cell_);
     std::vector<uint8_t>().swap(flags_);
     std::vector<int32_t>().swap(stack_);
 }
@@ -419,56 +461,96 @@ void PatchAnalysis::ReclassifyBackground() {
 }
 
 // Patches are found in one raster scan and then numbered class by class, each
-// class's patches in the order of their first cell.
+// class's patches in the order of their first cell. The scan gives each cell the
+// label of a neighbour met before it in raster order, or a new one, and joins
+// the labels of such neighbours; a patch's least label is the one its first cell
+// took, so labels in ascending order meet the patches in the order of their first cells.
 void PatchAnalysis::LabelPatches() {
-    label_.assign(cell_.size(), 0);
-    std::vector<int32_t> classOf;  // per patch in order of discovery
-    for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
-        const int32_t k = cell_[size_t(i)];
-        if (k < 0 || label_[size_t(i)]) continue;
-        const int32_t found = int32_t(classOf.size()) + 1;
-        classOf.push_back(k);
-        Fill(
-            i, [&](int32_t j) { return cell_[size_t(j)] == k && !label_[size_t(j)]; },
-            [&](int32_t j) { label_[size_t(j)] = found; });
+    label_.resize(cell_.size());
+    std::vector<int32_t> parent(1, 0), classOf(1, 0);  // by label; label 0 is no patch
+    const auto root = [&](int32_t l) {
+        while (parent[size_t(l)] != l) l = parent[size_t(l)] = parent[size_t(parent[size_t(l)])];
+        return l;
+    };
+    // Earlier neighbours: left, up-left, up, up-right.
+    const bool rook = opt_.rule != NeighbourRule::Bishop, bishop = opt_.rule != NeighbourRule::Rook;
+    for (int32_t r = 0; r < rows_; ++r) {
+        const size_t row = size_t(r) * size_t(cols_);
+        for (int32_t c = 0; c < cols_; ++c) {
+            const size_t i = row + size_t(c);
+            const int32_t k = cell_[i];
+            int32_t l = 0;
+            if (k >= 0) {
+                const auto meet = [&](size_t j) {
+                    if (cell_[j] != k) return;
+                    const int32_t m = label_[j];
+                    if (!l) {
+                        l = m;
+                        return;
+                    }
+                    const int32_t a = root(l), b = root(m);
+                    if (a != b) parent[size_t(std::max(a, b))] = std::min(a, b);
+                };
+                if (rook && c > 0) meet(i - 1);
+                if (r > 0) {
+                    const size_t up = i - size_t(cols_);
+                    if (bishop && c > 0) meet(up - 1);
+                    if (rook) meet(up);
+                    if (bishop && c + 1 < cols_) meet(up + 1);
+                }
+                if (!l) {
+                    if (parent.size() > size_t(std::numeric_limits<int32_t>::max())) throw Fault(kRangeFault);
+                    l = int32_t(parent.size());
+                    parent.push_back(l);
+                    classOf.push_back(k);
+                }
+            }
+            label_[i] = l;
+        }
     }
-    for (int32_t k : classOf) ++classes_[size_t(k)].patchCount;
+    // A parent is never above its child: in ascending order every label gets its root.
+    for (size_t l = 1; l < parent.size(); ++l) parent[l] = parent[size_t(parent[l])];
+    for (size_t l = 1; l < parent.size(); ++l)
+        if (parent[l] == int32_t(l)) ++classes_[size_t(classOf[l])].patchCount;
     int32_t next = 0;
     for (PatchClass& cl : classes_) {
         cl.firstPatch = next;
         next += cl.patchCount;
     }
-    std::vector<int32_t> number(classOf.size());
-    std::vector<int32_t> slot(classes_.size());
-    for (size_t k = 0; k < classes_.size(); ++k) slot[k] = classes_[k].firstPatch;
-    for (size_t p = 0; p < classOf.size(); ++p) number[p] = ++slot[size_t(classOf[p])];
+    // The patch number of each root, over its class, kept where its class was.
+    std::vector<int32_t>& number = classOf;
+    {
+        std::vector<int32_t> slot(classes_.size());
+        for (size_t k = 0; k < classes_.size(); ++k) slot[k] = classes_[k].firstPatch;
+        for (size_t l = 1; l < parent.size(); ++l)
+            if (parent[l] == int32_t(l)) number[l] = ++slot[size_t(classOf[l])];
+    }
     for (int32_t& l : label_)
-        if (l) l = number[size_t(l) - 1];
-    patches_.resize(classOf.size());
+        if (l) l = number[size_t(parent[size_t(l)])];
+    std::vector<int32_t>().swap(parent);
+    std::vector<int32_t>().swap(classOf);
+    patches_.resize(size_t(next));
     for (size_t k = 0; k < classes_.size(); ++k)
         for (int32_t p = 0; p < classes_[k].patchCount; ++p)
             patches_[size_t(classes_[k].firstPatch + p)].classIndex = int32_t(k);
 }
 
-// Size, bounding box and edge sides of every patch, and the side counts of its class.
+// Size and edge sides of every patch, and the side counts of its class.
 void PatchAnalysis::MeasurePatches() {
     flags_.assign(cell_.size(), 0);
     const int32_t m = int32_t(classes_.size());
+    // Without weights every contrast is 0 and none is kept.
+    const bool weighted = opt_.hasWeight;
+    if (weighted) contrast_.assign(patches_.size(), 0.0);
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
             const size_t i = size_t(r) * size_t(cols_) + size_t(c);
             const int32_t k = cell_[i];
             if (k < 0) continue;
-            Patch& p = patches_[size_t(label_[i]) - 1];
+            const size_t patch = size_t(label_[i]) - 1;
+            Patch& p = patches_[patch];
             PatchClass& cl = classes_[size_t(k)];
-            if (p.cells++ == 0) {
-                p.rowFirst = p.rowLast = r;
-                p.colFirst = p.colLast = c;
-            } else {
-                p.rowLast = r;
-                p.colFirst = std::min(p.colFirst, c);
-                p.colLast = std::max(p.colLast, c);
-            }
+            ++p.cells;
             int32_t sides = 0;
             for (int s = 0; s < 4; ++s) {
                 const int32_t u = Across(r, c, s);
@@ -481,12 +563,12 @@ void PatchAnalysis::MeasurePatches() {
                     ++cl.trueEdges;
                     ++cl.otherSides;
                     classAdjacency_->Add(k, u);
-                    p.classContrast += weights_->Get(k, u);
+                    if (weighted) contrast_[patch] += weights_->Get(k, u);
                 } else if (const int32_t x = BorderClass(u); x != k) {
                     ++cl.unitEdges;
                     ++cl.trueEdges;
                     if (x < m) classAdjacency_->Add(k, x);
-                    p.classContrast += weights_->Get(k, x);
+                    if (weighted) contrast_[patch] += weights_->Get(k, x);
                 }
             }
             if (sides) {
@@ -567,6 +649,8 @@ void PatchAnalysis::MeasureCores() {
 // the bishop rule) takes part with all its cells.
 void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist < 0) return;
+    near_.assign(patches_.size(), -1.0);
+    proxim_.assign(patches_.size(), 0.0);
     const auto searched = [&](size_t i) {
         return cell_[i] >= 0 &&
                ((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeCells == 0);
@@ -595,19 +679,18 @@ void PatchAnalysis::MeasureNeighbours() {
             const int32_t i = cellsByClass[size_t(e)];
             points.push_back({i / cols_, i % cols_, label_[size_t(i)] - 1 - cl.firstPatch});
         }
-        Patch* first = &patches_[size_t(cl.firstPatch)];
+        const Patch* first = &patches_[size_t(cl.firstPatch)];
+        double* proxim = &proxim_[size_t(cl.firstPatch)];
+        double* near = &near_[size_t(cl.firstPatch)];
         FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq,
                             [&](int32_t self, int32_t other, int64_t gapSq) {
                                 const double d = cs * std::sqrt(double(gapSq));
                                 if (!(d > 0 && d <= opt_.proxDist)) return;
                                 const double area = first[other].cells * (cs * cs / 10000);
-                                first[self].proxim += area * 10000 / (d * d);
+                                proxim[self] += area * 10000 / (d * d);
                             });
-        for (int32_t p = 0; p < cl.patchCount; ++p) {
-            if (nearSq[size_t(p)] == kNoNeighbour) continue;
-            first[p].hasNeighbour = true;
-            first[p].near = cs * std::sqrt(double(nearSq[size_t(p)]));
-        }
+        for (int32_t p = 0; p < cl.patchCount; ++p)
+            if (nearSq[size_t(p)] != kNoNeighbour) near[p] = cs * std::sqrt(double(nearSq[size_t(p)]));
     }
 }
 
@@ -672,7 +755,7 @@ void PatchAnalysis::CountLandscape() {
 
 namespace {
 
-Measures Measure(const Patch& p, const FragsOptions& o) {
+Measures Measure(const Patch& p, double classContrast, const FragsOptions& o, const LogTable& logs) {
     const double cs = o.cellSize, a = cs * cs / 10000;
     Measures m{};
     m.area = p.cells * a;
@@ -680,12 +763,12 @@ Measures Measure(const Patch& p, const FragsOptions& o) {
     m.shape = 0.25 * p.edgeSides / std::sqrt(double(p.cells));
     // One cell with four edge sides is the reference shape; where the formula
     // has no value (no perimeter, or a log area of 0) the patch counts as simple.
-    const double logArea = std::log(m.area * 10000);
+    const double logArea = logs.AreaM2(p.cells);
     if ((p.cells == 1 && p.edgeSides == 4) || m.perim <= 0 || logArea == 0)
         m.fract = 1;
     else
-        m.fract = 2 * std::log(m.perim / 4) / logArea;
-    if (o.hasWeight) m.contrastLength = (p.classContrast + o.bweight * p.backgroundSides) * cs;
+        m.fract = 2 * logs.QuarterPerim(p.edgeSides) / logArea;
+    if (o.hasWeight) m.contrastLength = (classContrast + o.bweight * p.backgroundSides) * cs;
     m.core = p.coreCells * a;
     m.cai = double(p.coreCells) / p.cells * 100;
     return m;
@@ -705,11 +788,13 @@ struct PatchSums {
     int64_t backgroundSides = 0;
 };
 
-PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
+PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable& logs) {
+    const Patch* p = run.patches;
+    const int32_t count = run.count;
     PatchSums s;
     s.count = count;
     for (int32_t i = 0; i < count; ++i) {
-        const Measures m = Measure(p[i], o);
+        const Measures m = Measure(p[i], run.Contrast(i), o, logs);
         s.area += m.area;
         s.largest = std::max(s.largest, m.area);
         const double econ = m.perim > 0 ? m.contrastLength / m.perim : 0;
@@ -724,11 +809,11 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         s.coreGroups += p[i].coreGroups;
         s.coreCells += p[i].coreCells;
         s.coreShare += m.core / m.area;
-        if (p[i].hasNeighbour) {
-            s.near += p[i].near;
+        if (run.Near(i) >= 0) {
+            s.near += run.Near(i);
             ++s.nearCount;
         }
-        s.proxim += p[i].proxim;
+        s.proxim += run.Proxim(i);
         s.backgroundSides += p[i].backgroundSides;
     }
     const double a = o.cellSize * o.cellSize / 10000;
@@ -738,7 +823,7 @@ PatchSums SumPatches(const Patch* p, int32_t count, const FragsOptions& o) {
         const double da = p[i].cells * a - meanArea, dc = p[i].coreCells * a - meanCore;
         s.areaSpread += da * da;
         s.coreSpread += dc * dc;
-        if (p[i].hasNeighbour) s.nearSpread += (p[i].near - meanNear) * (p[i].near - meanNear);
+        if (run.Near(i) >= 0) s.nearSpread += (run.Near(i) - meanNear) * (run.Near(i) - meanNear);
     }
     return s;
 }
@@ -769,27 +854,27 @@ void NearStatistics(const PatchSums& s, double* out) {
     out[2] = out[0] > 0 ? out[1] / out[0] * 100 : 0;
 }
 
-}  // namespace
-
 // The fractal dimension from the regression of ln AREA on ln PERIM: 2 / slope.
 // Centred sums keep the slope exact for many patches; patches without a
 // perimeter, and a flat regression, have no slope to give.
-double PatchAnalysis::Dfld(int32_t first, int32_t count) const {
+double Dfld(const PatchRun& run, const FragsOptions& o, const LogTable& logs) {
+    // PERIM > 0 exactly when a patch has edge sides (the cell size is positive).
+    const auto measured = [&](const Patch& p) { return p.edgeSides * o.cellSize > 0; };
     double sx = 0, sy = 0, n = 0;
-    for (int32_t i = first; i < first + count; ++i) {
-        const Measures m = Measure(patches_[size_t(i)], opt_);
-        if (m.perim <= 0) continue;
-        sx += std::log(m.area);
-        sy += std::log(m.perim);
+    for (int32_t i = 0; i < run.count; ++i) {
+        const Patch& p = run.patches[i];
+        if (!measured(p)) continue;
+        sx += logs.Area(p.cells);
+        sy += logs.Perim(p.edgeSides);
         ++n;
     }
     if (n < 2) return 0;
     const double mx = sx / n, my = sy / n;
     double sxy = 0, syy = 0;
-    for (int32_t i = first; i < first + count; ++i) {
-        const Measures m = Measure(patches_[size_t(i)], opt_);
-        if (m.perim <= 0) continue;
-        const double dx = std::log(m.area) - mx, dy = std::log(m.perim) - my;
+    for (int32_t i = 0; i < run.count; ++i) {
+        const Patch& p = run.patches[i];
+        if (!measured(p)) continue;
+        const double dx = logs.Area(p.cells) - mx, dy = logs.Perim(p.edgeSides) - my;
         sxy += dx * dy;
         syy += dy * dy;
     }
@@ -798,7 +883,18 @@ double PatchAnalysis::Dfld(int32_t first, int32_t count) const {
     return 2 / (p / q);
 }
 
+// Patches first .. first + count - 1 with their values kept apart.
+PatchRun RunOf(const std::vector<Patch>& patches, const std::vector<double>& contrast,
+               const std::vector<double>& near, const std::vector<double>& proxim, int32_t first,
+               int32_t count) {
+    const auto from = [first](const std::vector<double>& v) { return v.empty() ? nullptr : v.data() + first; };
+    return {patches.data() + first, from(contrast), from(near), from(proxim), count};
+}
+
+}  // namespace
+
 void PatchAnalysis::ComputeClassMetrics() {
+    const LogTable logs(opt_);
     const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
     const int32_t m = int32_t(classes_.size());
     std::vector<double> iji(classes_.size(), 0.0);
@@ -810,7 +906,8 @@ void PatchAnalysis::ComputeClassMetrics() {
     }
     for (size_t k = 0; k < classes_.size(); ++k) {
         PatchClass& cl = classes_[k];
-        const PatchSums s = SumPatches(&patches_[size_t(cl.firstPatch)], cl.patchCount, opt_);
+        const PatchRun run = RunOf(patches_, contrast_, near_, proxim_, cl.firstPatch, cl.patchCount);
+        const PatchSums s = SumPatches(run, opt_, logs);
         const double np = cl.patchCount, ca = s.area, mps = ca / np;
         const double pssd = RootOrZero(s.areaSpread / np);
         const double pscv = pssd > 0 && mps > 0 ? pssd / mps * 100 : 0;
@@ -846,7 +943,7 @@ void PatchAnalysis::ComputeClassMetrics() {
                       .lsi = lsi,
                       .msi = s.shape / np,
                       .awmsi = s.areaShape / ca,
-                      .dfld = Dfld(cl.firstPatch, cl.patchCount),
+                      .dfld = Dfld(run, opt_, logs),
                       .mpfd = s.fract / np,
                       .awmpfd = s.areaFract / ca,
                       .cland = tca > 0 ? tca / ta * 100 : 0,
@@ -872,7 +969,9 @@ void PatchAnalysis::ComputeClassMetrics() {
 void PatchAnalysis::ComputeLandMetrics() {
     const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
     const int32_t m = int32_t(classes_.size());
-    const PatchSums s = SumPatches(patches_.data(), int32_t(patches_.size()), opt_);
+    const LogTable logs(opt_);
+    const PatchRun run = RunOf(patches_, contrast_, near_, proxim_, 0, int32_t(patches_.size()));
+    const PatchSums s = SumPatches(run, opt_, logs);
     const double np = double(patches_.size()), mps = ta / np;
     const double pssd = RootOrZero(s.areaSpread / np);
     const double te = (double(landUnitEdges_) + bw * double(landBackground_)) * cs;
@@ -932,7 +1031,7 @@ void PatchAnalysis::ComputeLandMetrics() {
              .lsi = 0.25 * double(landSides_) / std::sqrt(double(landCells_)),
              .msi = s.shape / np,
              .awmsi = s.areaShape / ta,
-             .dfld = Dfld(0, int32_t(patches_.size())),
+             .dfld = Dfld(run, opt_, logs),
              .mpfd = s.fract / np,
              .awmpfd = s.areaFract / ta,
              .tca = s.core,
@@ -964,10 +1063,14 @@ void PatchAnalysis::ComputeLandMetrics() {
 
 // ---------------------------------------------------------------- tables
 
-PatchMetrics PatchAnalysis::PatchRow(const Patch& p, int32_t number) const {
-    const Measures m = Measure(p, opt_);
-    return {.pid = double(number),
-            .type = double(classes_[size_t(p.classIndex)].code),
+namespace {
+
+// Row i (0-based) of the "Patch" table.
+PatchMetrics PatchRow(const PatchAnalysis& a, size_t i, const FragsOptions& o, const LogTable& logs) {
+    const Patch& p = a.patches()[i];
+    const Measures m = Measure(p, a.ClassContrast(i), o, logs);
+    return {.pid = double(i + 1),
+            .type = double(a.classes()[size_t(p.classIndex)].code),
             .area = m.area,
             .perim = m.perim,
             .edgecon = m.perim > 0 ? m.contrastLength / m.perim * 100 : 0,
@@ -976,9 +1079,11 @@ PatchMetrics PatchAnalysis::PatchRow(const Patch& p, int32_t number) const {
             .core = m.core,
             .ncore = double(p.coreGroups),
             .cai = m.cai,
-            .near = p.near,
-            .proxim = p.proxim};
+            .near = std::max(a.Near(i), 0.0),
+            .proxim = a.Proxim(i)};
 }
+
+}  // namespace
 
 std::unique_ptr<Matrix> PatchAnalysis::LandTable() const {
     auto t = NamedTable(1, kLandColumns);
@@ -996,13 +1101,13 @@ std::unique_ptr<Matrix> PatchAnalysis::ClassTable() const {
 std::unique_ptr<Matrix> PatchAnalysis::PatchTable() const {
     auto t = NamedTable(int64_t(patches_.size()), kPatchColumns);
     double* row = t->data();
-    for (size_t p = 0; p < patches_.size(); ++p)
-        row = PutRow(PatchRow(patches_[p], int32_t(p) + 1), kPatchColumns, row);
+    const LogTable logs(opt_);
+    for (size_t p = 0; p < patches_.size(); ++p) row = PutRow(PatchRow(*this, p, opt_, logs), kPatchColumns, row);
     return t;
 }
 
 std::unique_ptr<Matrix> PatchAnalysis::IdTable() const {
-    auto t = NewMatrix(rows_, cols_);
+    auto t = NewUnsetMatrix(rows_, cols_);
     double* out = t->data();
     for (size_t i = 0; i < label_.size(); ++i) out[i] = label_[i];
     return t;

@@ -28,20 +28,17 @@ struct FragsOptions {
     bool wantIds = false;      // keep the patch number of every cell
 };
 
-// A patch: counts gathered over its cells; the metrics derive from them.
+// A patch: counts gathered over its cells; the metrics derive from them. Its
+// contrast, NEAR and PROXIM are kept apart (see PatchAnalysis), and only when
+// asked for: landscapes run to millions of patches.
 struct Patch {
     int32_t classIndex = 0;
     int32_t cells = 0;       // n
     int32_t edgeSides = 0;   // E
     int32_t edgeCells = 0;
-    int32_t rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;  // 0-based bounding box
     int32_t coreCells = 0;
     int32_t coreGroups = 0;  // NCORE
     int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
-    bool hasNeighbour = false;    // the search found another patch of its class (NEAR may be 0)
-    double classContrast = 0;     // sum of the weights of its sides against other classes
-    double near = 0;              // NEAR, metres
-    double proxim = 0;            // PROXIM
 };
 
 // The rows of the "Patch", "Class" and "Land" tables, a field per column.
@@ -102,6 +99,12 @@ public:
     std::unique_ptr<Matrix> IdTable() const;  // only after a run with wantIds
 
     const std::vector<Patch>& patches() const { return patches_; }
+    // NEAR in metres of patch i (0-based), or -1 when the search found no other
+    // patch of its class (or did not run); NEAR itself may be 0.
+    double Near(size_t i) const { return near_.empty() ? -1 : near_[i]; }
+    double Proxim(size_t i) const { return proxim_.empty() ? 0 : proxim_[i]; }
+    // Sum of the weights of the patch's sides against other classes.
+    double ClassContrast(size_t i) const { return contrast_.empty() ? 0 : contrast_[i]; }
     const std::vector<PatchClass>& classes() const { return classes_; }
     const LandMetrics& landMetrics() const { return land_; }
 
@@ -119,8 +122,6 @@ private:
     void CountLandscape();
     void ComputeClassMetrics();
     void ComputeLandMetrics();
-    PatchMetrics PatchRow(const Patch& p, int32_t number) const;
-    double Dfld(int32_t first, int32_t count) const;
     // The code across rook side 0..3 (up, right, down, left) of a cell, or a
     // code of its own beyond the grid.
     int32_t Across(int32_t r, int32_t c, int side) const;
@@ -136,13 +137,17 @@ private:
     int64_t boundary_ = 0;   // Eb
     // Per cell: a class index (>= 0) for landscape, kExterior or kInterior for
     // background, BorderCode(x) for a border cell of extended class x.
-    std::vector<int32_t> cell_;
-    std::vector<int32_t> label_;  // patch number (1-based), 0 outside patches
+    // Per-cell arrays are written whole before they are read, so not cleared first.
+    std::vector<int32_t, CellAllocator<int32_t>> cell_;
+    std::vector<int32_t, CellAllocator<int32_t>> label_;  // patch number (1-based), 0 outside patches
     std::vector<uint8_t> flags_;
     std::vector<int32_t> stack_;
     // Landscape class codes ascending, then the codes met only in border cells.
     std::vector<int64_t> extCodes_;
     std::vector<Patch> patches_;
+    std::vector<double> contrast_;  // per patch, with weights only
+    std::vector<double> near_;      // per patch, with the neighbour search only
+    std::vector<double> proxim_;    // per patch, with the neighbour search only
     std::vector<PatchClass> classes_;
     std::unique_ptr<WeightTable> weights_;
     std::unique_ptr<PairCounts> classAdjacency_;  // e[k] of each class, ordered (class, k)
