@@ -121,7 +121,7 @@ struct Box {
 };
 
 // The least squared gap between two boxes of cells.
-int64_t GapBetween(const Box& a, int32_t row0, int32_t row1, int32_t col0, int32_t col1) {
+[[gnu::always_inline]] inline int64_t GapBetween(const Box& a, int32_t row0, int32_t row1, int32_t col0, int32_t col1) {
     const int32_t dr = a.row1 < row0 ? row0 - a.row1 : row1 < a.row0 ? a.row0 - row1 : 0;
     const int32_t dc = a.col1 < col0 ? col0 - a.col1 : col1 < a.col0 ? a.col0 - col1 : 0;
     return GapSquared(dr, dc);
@@ -131,7 +131,8 @@ int64_t GapBetween(const Box& a, int32_t row0, int32_t row1, int32_t col0, int32
 
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
-                         const std::function<void(int32_t, int32_t, int64_t)>& inRange) {
+                         const std::function<void(int32_t, int32_t, int64_t)>& inRange,
+                         std::span<const int32_t> selves) {
     nearSq.assign(size_t(patchCount), kNoNeighbour);
     if (points.empty() || patchCount < 2) return;
 
@@ -157,7 +158,9 @@ void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_
     // of a tree no deeper than the 64 bits of its keys.
     Pending stack[2 * 66];
 
-    for (int32_t self = 0; self < patchCount; ++self) {
+    const size_t searches = selves.empty() ? size_t(patchCount) : selves.size();
+    for (size_t s = 0; s < searches; ++s) {
+        const int32_t self = selves.empty() ? int32_t(s) : selves[s];
         int64_t best = kNoNeighbour;
         // Worth opening: it may hold a nearer cell, or a cell in range of a
         // patch not yet known to be that close.

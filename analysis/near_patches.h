@@ -30,8 +30,10 @@ constexpr int64_t kNoNeighbour = INT64_MAX;
 // >= 0, one call inRange(p, q, gapSq) for every other patch q whose least
 // squared gap to p is at most rangeSq. Reorders points. Memory grows with the
 // points and the patches, never with pairs of patches.
+// With selves given, only those patches are searched; the others keep kNoNeighbour.
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
-                         const std::function<void(int32_t, int32_t, int64_t)>& inRange);
+                         const std::function<void(int32_t, int32_t, int64_t)>& inRange,
+                         std::span<const int32_t> selves = {});
 
 }  // namespace zarn

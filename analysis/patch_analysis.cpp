@@ -29,6 +29,12 @@ constexpr bool IsBackground(int32_t code) { return code == kExterior || code == 
 constexpr uint8_t kEdge = 1;
 constexpr uint8_t kCore = 2;
 constexpr uint8_t kSeen = 4;
+constexpr uint8_t kSearched = 8;  // takes part in the neighbour search
+
+// Half the side of the window of the neighbour search without a range, and the
+// most it may be before the tree is the cheaper way.
+constexpr int32_t kNearWindow = 3;
+constexpr int32_t kMaxWindow = 7;
 
 // Rook sides in the order up, right, down, left.
 constexpr int32_t kSideRow[4] = {-1, 0, 1, 0};
@@ -646,52 +652,140 @@ void PatchAnalysis::MeasureCores() {
 }
 
 // NEAR and PROXIM, class by class. A patch without edge cells (possible under
-// the bishop rule) takes part with all its cells.
+// the bishop rule) takes part with all its cells. When the range is short, each
+// patch looks through a window of cells around its own: that finds every patch
+// in range, and the nearest one when it lies closer than anything outside the
+// window can; the few patches left take the search over a tree of the cells.
 void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist < 0) return;
     near_.assign(patches_.size(), -1.0);
     proxim_.assign(patches_.size(), 0.0);
-    const auto searched = [&](size_t i) {
-        return cell_[i] >= 0 &&
-               ((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeCells == 0);
-    };
-    for (size_t i = 0; i < cell_.size(); ++i)
-        if (searched(i)) ++classes_[size_t(cell_[i])].edgeCellCount;
-    std::vector<int64_t> start(classes_.size() + 1, 0);
-    for (size_t k = 0; k < classes_.size(); ++k) start[k + 1] = start[k] + classes_[k].edgeCellCount;
-    std::vector<int32_t> cellsByClass(size_t(start.back()));
+    // Cells taking part, grouped by patch (so by class), each patch's in raster order.
+    std::vector<int32_t> from(patches_.size() + 1, 0);
+    for (size_t i = 0; i < cell_.size(); ++i) {
+        if (cell_[i] < 0 || !((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeCells == 0)) continue;
+        flags_[i] |= kSearched;
+        ++classes_[size_t(cell_[i])].edgeCellCount;
+        ++from[size_t(label_[i])];
+    }
+    for (size_t p = 0; p < patches_.size(); ++p) from[p + 1] += from[p];
+    std::vector<int32_t> byPatch(size_t(from.back()));
     {
-        std::vector<int64_t> next(start.begin(), start.end() - 1);
+        std::vector<int32_t> next(from.begin(), from.end() - 1);
         for (size_t i = 0; i < cell_.size(); ++i)
-            if (searched(i)) cellsByClass[size_t(next[size_t(cell_[i])]++)] = int32_t(i);
+            if (flags_[i] & kSearched) byPatch[size_t(next[size_t(label_[i]) - 1]++)] = int32_t(i);
     }
 
     const double cs = opt_.cellSize, reach = opt_.proxDist / cs;
     int64_t rangeSq = -1;  // a gap of 0 adds nothing to PROXIM
     if (opt_.proxDist > 0) rangeSq = reach * reach >= 4e18 ? int64_t(4e18) : int64_t(reach * reach) + 1;
+    // The window reaches one cell past the range: a cell outside it is further off.
+    int32_t window = kNearWindow;
+    if (rangeSq >= 0) {
+        int64_t root = rangeSq < (int64_t(1) << 40) ? int64_t(std::sqrt(double(rangeSq))) : kMaxWindow;
+        while (root * root > rangeSq) --root;
+        while ((root + 1) * (root + 1) <= rangeSq) ++root;
+        window = int32_t(std::min<int64_t>(std::max<int64_t>(root + 1, kNearWindow), kMaxWindow + 1));
+    }
+    const bool windowed = window <= kMaxWindow;
+    // Columns each side at each row distance: a cell further off is out of range
+    // and further than the window's bound on the nearest.
+    std::vector<int32_t> columnsAt;
+    if (windowed) {
+        const int64_t limit = std::max<int64_t>(rangeSq, int64_t(window) * window);
+        for (int32_t d = 0; d <= window; ++d) {
+            int32_t w = window;
+            while (w > 0 && GapSquared(d, w) > limit) --w;
+            columnsAt.push_back(w);
+        }
+        // The window reads labels alone: cells that take no part are hidden for the search.
+        for (size_t i = 0; i < cell_.size(); ++i)
+            if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
+    }
+
     std::vector<EdgePoint> points;
-    std::vector<int64_t> nearSq;
+    std::vector<int64_t> nearSq, treeNearSq, gapTo;
+    std::vector<int32_t> touched, unsettled;
     for (size_t k = 0; k < classes_.size(); ++k) {
         const PatchClass& cl = classes_[k];
         if (cl.patchCount < 2) continue;
-        points.clear();
-        for (int64_t e = start[k]; e < start[k + 1]; ++e) {
-            const int32_t i = cellsByClass[size_t(e)];
-            points.push_back({i / cols_, i % cols_, label_[size_t(i)] - 1 - cl.firstPatch});
-        }
         const Patch* first = &patches_[size_t(cl.firstPatch)];
         double* proxim = &proxim_[size_t(cl.firstPatch)];
         double* near = &near_[size_t(cl.firstPatch)];
-        FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq,
-                            [&](int32_t self, int32_t other, int64_t gapSq) {
-                                const double d = cs * std::sqrt(double(gapSq));
-                                if (!(d > 0 && d <= opt_.proxDist)) return;
-                                const double area = first[other].cells * (cs * cs / 10000);
-                                proxim[self] += area * 10000 / (d * d);
-                            });
+        const auto inRange = [&](int32_t self, int32_t other, int64_t gapSq) {
+            const double d = cs * std::sqrt(double(gapSq));
+            if (!(d > 0 && d <= opt_.proxDist)) return;
+            const double area = first[other].cells * (cs * cs / 10000);
+            proxim[self] += area * 10000 / (d * d);
+        };
+        const int32_t* patchFrom = from.data() + cl.firstPatch;
+        unsettled.clear();
+        if (windowed) {
+            nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
+            gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
+            for (int32_t p = 0; p < cl.patchCount; ++p) {
+                const int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq,
+                                                  {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
+                                                  gapTo, touched);
+                if (best <= int64_t(window) * window)
+                    nearSq[size_t(p)] = best;
+                else
+                    unsettled.push_back(p);
+                for (int32_t q : touched) {
+                    inRange(p, q, gapTo[size_t(q)]);
+                    gapTo[size_t(q)] = kNoNeighbour;
+                }
+                touched.clear();
+            }
+        }
+        if (!windowed || !unsettled.empty()) {
+            points.clear();
+            for (int32_t p = 0; p < cl.patchCount; ++p)
+                for (const int32_t* i = byPatch.data() + patchFrom[p]; i != byPatch.data() + patchFrom[p + 1]; ++i)
+                    points.push_back({*i / cols_, *i % cols_, p});
+            if (windowed) {
+                // Only the nearest patch is still open: every one in range was found.
+                FindPatchNeighbours(points, cl.patchCount, -1, treeNearSq, [](int32_t, int32_t, int64_t) {}, unsettled);
+                for (int32_t p : unsettled) nearSq[size_t(p)] = treeNearSq[size_t(p)];
+            } else {
+                FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq, inRange);
+            }
+        }
         for (int32_t p = 0; p < cl.patchCount; ++p)
             if (nearSq[size_t(p)] != kNoNeighbour) near[p] = cs * std::sqrt(double(nearSq[size_t(p)]));
     }
+    if (windowed)
+        for (int32_t& l : label_) l = l < 0 ? -l : l;
+}
+
+int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
+                                    std::span<const int32_t> reach, int64_t rangeSq,
+                                    std::span<const int32_t> own, std::vector<int64_t>& gapTo,
+                                    std::vector<int32_t>& touched) const {
+    int64_t best = kNoNeighbour;
+    const int32_t window = int32_t(reach.size()) - 1;
+    for (const int32_t i : own) {
+        const int32_t r = i / cols_, c = i % cols_;
+        const int32_t r0 = std::max(r - window, 0), r1 = std::min(r + window, rows_ - 1);
+        for (int32_t rr = r0; rr <= r1; ++rr) {
+            const int32_t dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
+            const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
+            const int32_t* row = label_.data() + size_t(rr) * size_t(cols_);
+            for (int32_t cc = c0; cc <= c1; ++cc) {
+                // Patches of the class that take part have labels firstPatch + 1 on;
+                // the cells that take no part were made negative.
+                const uint32_t q = uint32_t(row[cc] - firstPatch - 1);
+                if (q >= uint32_t(patchCount) || int32_t(q) == self) continue;
+                const int64_t g = GapSquared(dr, cc - c);
+                best = std::min(best, g);
+                if (g <= rangeSq && g < gapTo[q]) {
+                    if (gapTo[q] == kNoNeighbour) touched.push_back(int32_t(q));
+                    gapTo[q] = g;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 // Border cells extend their class beyond the landscape: their sides against

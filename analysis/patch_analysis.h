@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "analysis/neighbour_rule.h"
@@ -118,6 +119,15 @@ private:
     void MeasurePatches();
     void MeasureCores();
     void MeasureNeighbours();
+    // Looks through the cells around each of own, the cells of patch self (0-based
+    // among the patchCount patches of its class, which start at firstPatch), reach[d]
+    // columns each side at d rows off, for cells of the class's other patches: the
+    // least squared gap to any, and in gapTo (and touched, in the order met) the
+    // least to each within rangeSq.
+    int64_t WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
+                         std::span<const int32_t> reach, int64_t rangeSq,
+                         std::span<const int32_t> own, std::vector<int64_t>& gapTo,
+                         std::vector<int32_t>& touched) const;
     void AddBorderCells();
     void CountLandscape();
     void ComputeClassMetrics();
