@@ -35,6 +35,9 @@ constexpr uint8_t kSearched = 8;  // takes part in the neighbour search
 // most it may be before the tree is the cheaper way.
 constexpr int32_t kNearWindow = 3;
 constexpr int32_t kMaxWindow = 7;
+// The wider window, for patches of up to kWideCells cells taking part.
+constexpr int32_t kWideWindow = 16;
+constexpr int32_t kWideCells = 16;
 
 // Rook sides in the order up, right, down, left.
 constexpr int32_t kSideRow[4] = {-1, 0, 1, 0};
@@ -536,9 +539,6 @@ void PatchAnalysis::LabelPatches() {
     std::vector<int32_t>().swap(parent);
     std::vector<int32_t>().swap(classOf);
     patches_.resize(size_t(next));
-    for (size_t k = 0; k < classes_.size(); ++k)
-        for (int32_t p = 0; p < classes_[k].patchCount; ++p)
-            patches_[size_t(classes_[k].firstPatch + p)].classIndex = int32_t(k);
 }
 
 // Size and edge sides of every patch, and the side counts of its class.
@@ -579,7 +579,6 @@ void PatchAnalysis::MeasurePatches() {
             }
             if (sides) {
                 p.edgeSides += sides;
-                ++p.edgeCells;
                 flags_[i] |= kEdge;
                 cl.sides += sides;
             }
@@ -592,11 +591,13 @@ void PatchAnalysis::MeasurePatches() {
 void PatchAnalysis::MeasureCores() {
     const double depth = std::trunc(opt_.edgeDist / opt_.cellSize + 0.5);
     if (!(depth >= 1)) {
-        for (Patch& p : patches_) {
-            p.coreCells = p.cells;
-            p.coreGroups = 1;
-            classes_[size_t(p.classIndex)].coreGroupSquares += int64_t(p.cells) * p.cells;
-        }
+        for (PatchClass& cl : classes_)
+            for (int32_t i = cl.firstPatch; i < cl.firstPatch + cl.patchCount; ++i) {
+                Patch& p = patches_[size_t(i)];
+                p.coreCells = p.cells;
+                p.coreGroups = 1;
+                cl.coreGroupSquares += int64_t(p.cells) * p.cells;
+            }
         return;
     }
     const size_t cells = cell_.size();
@@ -663,7 +664,7 @@ void PatchAnalysis::MeasureNeighbours() {
     // Cells taking part, grouped by patch (so by class), each patch's in raster order.
     std::vector<int32_t> from(patches_.size() + 1, 0);
     for (size_t i = 0; i < cell_.size(); ++i) {
-        if (cell_[i] < 0 || !((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeCells == 0)) continue;
+        if (cell_[i] < 0 || !((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeSides == 0)) continue;
         flags_[i] |= kSearched;
         ++classes_[size_t(cell_[i])].edgeCellCount;
         ++from[size_t(label_[i])];
@@ -690,14 +691,19 @@ void PatchAnalysis::MeasureNeighbours() {
     const bool windowed = window <= kMaxWindow;
     // Columns each side at each row distance: a cell further off is out of range
     // and further than the window's bound on the nearest.
-    std::vector<int32_t> columnsAt;
-    if (windowed) {
-        const int64_t limit = std::max<int64_t>(rangeSq, int64_t(window) * window);
-        for (int32_t d = 0; d <= window; ++d) {
-            int32_t w = window;
+    const auto columnsOf = [](int32_t side, int64_t limit) {
+        std::vector<int32_t> columns;
+        for (int32_t d = 0; d <= side; ++d) {
+            int32_t w = side;
             while (w > 0 && GapSquared(d, w) > limit) --w;
-            columnsAt.push_back(w);
+            columns.push_back(w);
         }
+        return columns;
+    };
+    // A patch of few cells whose nearest lies beyond the window looks again through a wider one.
+    const std::vector<int32_t> columnsAt = columnsOf(window, std::max<int64_t>(rangeSq, int64_t(window) * window));
+    const std::vector<int32_t> wideColumnsAt = columnsOf(kWideWindow, int64_t(kWideWindow) * kWideWindow);
+    if (windowed) {
         // The window reads labels alone: cells that take no part are hidden for the search.
         for (size_t i = 0; i < cell_.size(); ++i)
             if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
@@ -724,18 +730,25 @@ void PatchAnalysis::MeasureNeighbours() {
             nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
             gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
             for (int32_t p = 0; p < cl.patchCount; ++p) {
-                const int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq,
+                int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq,
                                                   {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
                                                   gapTo, touched);
-                if (best <= int64_t(window) * window)
-                    nearSq[size_t(p)] = best;
-                else
-                    unsettled.push_back(p);
                 for (int32_t q : touched) {
                     inRange(p, q, gapTo[size_t(q)]);
                     gapTo[size_t(q)] = kNoNeighbour;
                 }
                 touched.clear();
+                int64_t settled = int64_t(window) * window;
+                if (best > settled && patchFrom[p + 1] - patchFrom[p] <= kWideCells) {
+                    best = WindowSearch(cl.firstPatch, cl.patchCount, p, wideColumnsAt, -1,
+                                        {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
+                                        gapTo, touched);
+                    settled = int64_t(kWideWindow) * kWideWindow;
+                }
+                if (best <= settled)
+                    nearSq[size_t(p)] = best;
+                else
+                    unsettled.push_back(p);
             }
         }
         if (!windowed || !unsettled.empty()) {
@@ -1159,12 +1172,12 @@ void PatchAnalysis::ComputeLandMetrics() {
 
 namespace {
 
-// Row i (0-based) of the "Patch" table.
-PatchMetrics PatchRow(const PatchAnalysis& a, size_t i, const FragsOptions& o, const LogTable& logs) {
+// Row i (0-based) of the "Patch" table, a patch of the class of the code.
+PatchMetrics PatchRow(const PatchAnalysis& a, size_t i, int32_t code, const FragsOptions& o, const LogTable& logs) {
     const Patch& p = a.patches()[i];
     const Measures m = Measure(p, a.ClassContrast(i), o, logs);
     return {.pid = double(i + 1),
-            .type = double(a.classes()[size_t(p.classIndex)].code),
+            .type = double(code),
             .area = m.area,
             .perim = m.perim,
             .edgecon = m.perim > 0 ? m.contrastLength / m.perim * 100 : 0,
@@ -1196,7 +1209,9 @@ std::unique_ptr<Matrix> PatchAnalysis::PatchTable() const {
     auto t = NamedTable(int64_t(patches_.size()), kPatchColumns);
     double* row = t->data();
     const LogTable logs(opt_);
-    for (size_t p = 0; p < patches_.size(); ++p) row = PutRow(PatchRow(*this, p, opt_, logs), kPatchColumns, row);
+    for (const PatchClass& cl : classes_)
+        for (int32_t p = cl.firstPatch; p < cl.firstPatch + cl.patchCount; ++p)
+            row = PutRow(PatchRow(*this, size_t(p), cl.code, opt_, logs), kPatchColumns, row);
     return t;
 }
 

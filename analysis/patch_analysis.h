@@ -31,12 +31,11 @@ struct FragsOptions {
 
 // A patch: counts gathered over its cells; the metrics derive from them. Its
 // contrast, NEAR and PROXIM are kept apart (see PatchAnalysis), and only when
-// asked for: landscapes run to millions of patches.
+// asked for: landscapes run to millions of patches. A patch's class is the one
+// whose run of patch numbers holds it; it has edge cells when it has edge sides.
 struct Patch {
-    int32_t classIndex = 0;
     int32_t cells = 0;       // n
     int32_t edgeSides = 0;   // E
-    int32_t edgeCells = 0;
     int32_t coreCells = 0;
     int32_t coreGroups = 0;  // NCORE
     int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
