@@ -310,9 +310,11 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     LabelPatches();
     MeasurePatches();
     MeasureCores();
-    MeasureNeighbours();
     if (borderPresent_) AddBorderCells();
     CountLandscape();
+    // The neighbour search reads patch numbers and edge flags alone.
+    decltype(cell_)().swap(cell_);
+    MeasureNeighbours();
     ComputeClassMetrics();
     ComputeLandMetrics();
     if (!opt_.wantIds) decltype(label_)().swap(label_);
@@ -661,21 +663,28 @@ void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist < 0) return;
     near_.assign(patches_.size(), -1.0);
     proxim_.assign(patches_.size(), 0.0);
-    // Cells taking part, grouped by patch (so by class), each patch's in raster order.
-    std::vector<int32_t> from(patches_.size() + 1, 0);
-    for (size_t i = 0; i < cell_.size(); ++i) {
-        if (cell_[i] < 0 || !((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeSides == 0)) continue;
+    // Cells taking part, grouped by patch (so by class), each patch's in raster
+    // order: from[p + 1] counts patch p's, then (summed) ends them, then (the
+    // cells placed back to front) starts them, and the list moves down by one.
+    std::vector<int32_t> from(patches_.size() + 2, 0);
+    const size_t cells = label_.size();
+    for (size_t i = 0; i < cells; ++i) {
+        if (label_[i] <= 0 || !((flags_[i] & kEdge) || patches_[size_t(label_[i]) - 1].edgeSides == 0)) continue;
         flags_[i] |= kSearched;
-        ++classes_[size_t(cell_[i])].edgeCellCount;
         ++from[size_t(label_[i])];
     }
-    for (size_t p = 0; p < patches_.size(); ++p) from[p + 1] += from[p];
-    std::vector<int32_t> byPatch(size_t(from.back()));
-    {
-        std::vector<int32_t> next(from.begin(), from.end() - 1);
-        for (size_t i = 0; i < cell_.size(); ++i)
-            if (flags_[i] & kSearched) byPatch[size_t(next[size_t(label_[i]) - 1]++)] = int32_t(i);
-    }
+    for (PatchClass& cl : classes_)
+        for (int32_t p = cl.firstPatch; p < cl.firstPatch + cl.patchCount; ++p) cl.edgeCellCount += from[size_t(p) + 1];
+    for (size_t p = 1; p < from.size(); ++p) from[p] += from[p - 1];
+    std::vector<int32_t> byPatch(size_t(from[patches_.size()]));
+    for (size_t i = cells; i-- > 0;)
+        if (flags_[i] & kSearched) byPatch[size_t(--from[size_t(label_[i])])] = int32_t(i);
+    from.erase(from.begin());
+    // The window reads patch numbers alone: those of cells that take no part are
+    // hidden for the search, and the flags are done with.
+    for (size_t i = 0; i < cells; ++i)
+        if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
+    std::vector<uint8_t>().swap(flags_);
 
     const double cs = opt_.cellSize, reach = opt_.proxDist / cs;
     int64_t rangeSq = -1;  // a gap of 0 adds nothing to PROXIM
@@ -703,11 +712,6 @@ void PatchAnalysis::MeasureNeighbours() {
     // A patch of few cells whose nearest lies beyond the window looks again through a wider one.
     const std::vector<int32_t> columnsAt = columnsOf(window, std::max<int64_t>(rangeSq, int64_t(window) * window));
     const std::vector<int32_t> wideColumnsAt = columnsOf(kWideWindow, int64_t(kWideWindow) * kWideWindow);
-    if (windowed) {
-        // The window reads labels alone: cells that take no part are hidden for the search.
-        for (size_t i = 0; i < cell_.size(); ++i)
-            if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
-    }
 
     std::vector<EdgePoint> points;
     std::vector<int64_t> nearSq, treeNearSq, gapTo;
@@ -767,8 +771,7 @@ void PatchAnalysis::MeasureNeighbours() {
         for (int32_t p = 0; p < cl.patchCount; ++p)
             if (nearSq[size_t(p)] != kNoNeighbour) near[p] = cs * std::sqrt(double(nearSq[size_t(p)]));
     }
-    if (windowed)
-        for (int32_t& l : label_) l = l < 0 ? -l : l;
+    for (int32_t& l : label_) l = l < 0 ? -l : l;
 }
 
 int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
