@@ -790,7 +790,7 @@ int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int3
             for (int32_t cc = c0; cc <= c1; ++cc) {
                 // Patches of the class that take part have labels firstPatch + 1 on;
                 // the cells that take no part were made negative.
-                const uint32_t q = uint32_t(row[cc] - firstPatch - 1);
+                const uint32_t q = uint32_t(row[cc]) - uint32_t(firstPatch + 1);
                 if (q >= uint32_t(patchCount) || int32_t(q) == self) continue;
                 const int64_t g = GapSquared(dr, cc - c);
                 best = std::min(best, g);
