@@ -479,6 +479,10 @@ void PatchAnalysis::ReclassifyBackground() {
 void PatchAnalysis::LabelPatches() {
     label_.resize(cell_.size());
     std::vector<int32_t> parent(1, 0), classOf(1, 0);  // by label; label 0 is no patch
+    // At most a label per landscape cell: reserved once, never copied on growth
+    // (pages not reached are never touched).
+    parent.reserve(size_t(landCells_) + 1);
+    classOf.reserve(size_t(landCells_) + 1);
     const auto root = [&](int32_t l) {
         while (parent[size_t(l)] != l) l = parent[size_t(l)] = parent[size_t(parent[size_t(l)])];
         return l;
