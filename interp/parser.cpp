@@ -126,9 +126,18 @@ bool Parser::ParseStatement(Statement& s) {
             s.form = Statement::Form::Assignment;
             s.expression = Expression();
         }
+    } else if (StandsAlone(*primary)) {
+        // Alone it is reported as a missing variable when run; with more after
+        // it, the same message, and nothing runs.
+        if (token_ != Token::Semicolon && token_ != Token::End) {
+            Fail(kMsgUnknownVariable, SyntaxError::Wording::Plain, "[" + ValueNode(*primary).text + "]");
+            return false;
+        }
+        s.form = Statement::Form::Expression;
+        s.expression = std::move(primary);
     } else {
         s.form = Statement::Form::Expression;
-        s.expression = StandsAlone(*primary) ? std::move(primary) : StatementTails(std::move(primary));
+        s.expression = StatementTails(std::move(primary));
     }
     if (!Failed() && token_ != Token::Semicolon && token_ != Token::End) Fail(kMsgEndExpected);
     if (!Failed() && lexer_.error) Fail(lexer_.error);

@@ -181,6 +181,11 @@ TEST(ParseTree, MessagesOfSyntaxErrorsNameWhatTheyNamed) {
     EXPECT_EQ(s.Run("seq(nothing = 1 2)"), kMsgParamUnknown);
     EXPECT_EQ(s.Run("nofun(1 2)"), kMsgUnknownFunction);
     EXPECT_EQ(s.Run("c(? 1"), kMsgExpectedParen);
+    // A literal standing alone with more after it is the missing variable it always was.
+    EXPECT_EQ(s.Run("(\"abc\") + write(1, \"never.txt\")"), kMsgUnknownVariable);
+    EXPECT_EQ(s.ctx.params.first, "[abc]");
+    EXPECT_EQ(s.Run("TRUE * 2"), kMsgUnknownVariable);
+    EXPECT_EQ(s.ctx.params.first, "[TRUE]");
     EXPECT_EQ(s.Run("x <- 1 @"), 4);
     EXPECT_EQ(s.ctx.params.first, "@");
 }
