@@ -403,22 +403,22 @@ void Evaluator::Assignment(const Statement& s) {
     Operand value;
     Evaluate(*s.expression, value);
     if (Failed()) return;
-    if (!TargetStillHeld(s.target->text, target, ref)) return;
+    if (!TargetStillHeld(*s.target, target, ref)) return;
     StoreValue(target, ref, value);
 }
 
 // The value side may have removed or replaced what the target named; writing
 // into it would change nothing the user can see.
-bool Evaluator::TargetStillHeld(const std::string& name, const Operand& target, const Reference& ref) {
+bool Evaluator::TargetStillHeld(const Node& name, const Operand& target, const Reference& ref) {
     if (!ref.indexed && !ref.list) return true;
-    const Value* now = vars_->Find(name);
-    bool same = now == target.object;
-    if (ref.list) {
-        same = now == ref.list &&
-               (ref.newField || (ref.field <= ref.list->FieldCount() && ref.list->GetField(ref.field) == target.object));
+    const Value* now = vars_->Find(name.text);
+    if (ref.list && now == ref.list) {
+        if (ref.newField || ref.list->GetField(ref.field) == target.object) return true;
+        ctx_.params.Set(name.field);
+        return Fail(kMsgFieldUndefined);
     }
-    if (same) return true;
-    FailNamed(kMsgUnknownVariable, name);
+    if (!ref.list && now == target.object) return true;
+    FailNamed(kMsgUnknownVariable, name.text);
     return false;
 }
 

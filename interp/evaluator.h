@@ -69,7 +69,7 @@ private:
     bool Target(const Statement& s, Operand& target, Reference& ref);
     void Assignment(const Statement& s);
     void StoreValue(Operand& target, const Reference& ref, Operand& value);
-    bool TargetStillHeld(const std::string& name, const Operand& target, const Reference& ref);
+    bool TargetStillHeld(const Node& name, const Operand& target, const Reference& ref);
     void AssignIndexed(Operand& target, Operand& value);
     void DefineFunction(const std::string& name, const Reference& ref, const Definition& d);
     void CollectBody();

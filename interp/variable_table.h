@@ -77,6 +77,10 @@ public:
         VariableTable& table_;
     };
 
+    // A value taken out of one of the table's values (a list's field) is let go
+    // of the same way: kept while a Hold lives, else released at once.
+    void Retire(std::unique_ptr<Value> value);
+
     // Tree height (a leaf 0), for tests of the balance.
     int Height() const;
 
@@ -87,7 +91,6 @@ private:
     VariableTable* global_;
     int holds_ = 0;
     std::vector<std::unique_ptr<Value>> retired_;
-    void Retire(std::unique_ptr<Value> value);
 };
 
 }  // namespace zarn

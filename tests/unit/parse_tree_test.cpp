@@ -284,6 +284,13 @@ TEST(ParseTree, RemovalsDuringAStatementLeaveItsValuesAlive) {
     ASSERT_EQ(s.Run("l <- list(a = c(1, 2))"), 0);
     EXPECT_EQ(s.Run("l$a[2] <- drop(\"l\")"), kMsgUnknownVariable);
     EXPECT_EQ(s.ctx.globals->Find("l"), nullptr);
+    // A list field removed while the statement reads or writes it.
+    ASSERT_EQ(s.Run("l <- list(a = c(1, 2), b = 3)"), 0);
+    s.Run("sum(l$a, rm.field(l, a), l$b)");
+    ASSERT_EQ(s.Run("l <- list(a = c(1, 2), b = 3)"), 0);
+    EXPECT_EQ(s.Run("l$a[1] <- sum(1, rm.field(l, a))"), kMsgFieldUndefined);
+    EXPECT_EQ(s.ctx.params.first, "a");
+    EXPECT_EQ(AsList(s.ctx.globals->Find("l"))->FieldCount(), 1);
 
     // The reported cases: each ends with the variable gone, whatever it prints.
     for (const char* line : {"(x == rm.all())", "x[1] <- sum(5, rm(x))", "sum(x, rm(x))", "sum(x, rm(x), c(x))"}) {
