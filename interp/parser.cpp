@@ -146,21 +146,8 @@ bool Parser::ParseStatement(Statement& s) {
 
 // The operators that may follow a statement's first primary, by precedence.
 std::unique_ptr<Node> Parser::StatementTails(std::unique_ptr<Node> primary) {
-    std::unique_ptr<Node> factor = PowerTail(std::move(primary));
-    if (Failed()) return nullptr;
-    auto term = MakeNode(NodeKind::Product);
-    term->children.push_back(std::move(factor));
-    while (!Failed() && (token_ == Token::Times || token_ == Token::Divide)) {
-        term->operators.push_back(token_);
-        Next();
-        term->children.push_back(Factor());
-    }
-    if (term->children.size() == 1) term = std::move(term->children[0]);
-    auto sum = MakeNode(NodeKind::Sum);
-    sum->children.push_back(std::move(term));
-    SumTail(*sum);
-    if (sum->children.size() == 1) return std::move(sum->children[0]);
-    return sum;
+    std::unique_ptr<Node> term = Chain(PowerTail(std::move(primary)), NodeKind::Product, &Parser::Factor);
+    return Chain(std::move(term), NodeKind::Sum, &Parser::Term);
 }
 
 void Parser::ParseDefinition(Definition& d) {
@@ -221,31 +208,35 @@ std::unique_ptr<Node> Parser::Comparison() {
 
 std::unique_ptr<Node> Parser::Expression() {
     if (token_ == Token::String || token_ == Token::True || token_ == Token::False) return Primary();
-    auto n = MakeNode(NodeKind::Sum);
-    n->children.push_back(Term());
-    SumTail(*n);
-    if (n->children.size() == 1) return std::move(n->children[0]);
+    return Chain(Term(), NodeKind::Sum, &Parser::Term);
+}
+
+std::unique_ptr<Node> Parser::Term() { return Chain(Factor(), NodeKind::Product, &Parser::Factor); }
+
+bool Parser::AtOperatorOf(NodeKind kind) const {
+    if (Failed()) return false;
+    if (kind == NodeKind::Product) return token_ == Token::Times || token_ == Token::Divide;
+    return token_ == Token::Plus || token_ == Token::Minus;
+}
+
+// first, then the operators of a sum (or a product) and their operands, left
+// to right; first alone when no operator follows.
+std::unique_ptr<Node> Parser::Chain(std::unique_ptr<Node> first, NodeKind kind,
+                                    std::unique_ptr<Node> (Parser::*operand)()) {
+    if (!AtOperatorOf(kind)) return first;
+    auto n = MakeNode(kind);
+    n->children.push_back(std::move(first));
+    OperatorTail(*n, operand);
     return n;
 }
 
-void Parser::SumTail(Node& sum) {
-    while (!Failed() && (token_ == Token::Plus || token_ == Token::Minus)) {
-        sum.operators.push_back(token_);
+void Parser::OperatorTail(Node& n, std::unique_ptr<Node> (Parser::*operand)()) {
+    const NodeKind kind = n.kind == NodeKind::Negation ? NodeKind::Sum : n.kind;
+    while (AtOperatorOf(kind)) {
+        n.operators.push_back(token_);
         Next();
-        sum.children.push_back(Term());
+        n.children.push_back((this->*operand)());
     }
-}
-
-std::unique_ptr<Node> Parser::Term() {
-    auto n = MakeNode(NodeKind::Product);
-    n->children.push_back(Factor());
-    while (!Failed() && (token_ == Token::Times || token_ == Token::Divide)) {
-        n->operators.push_back(token_);
-        Next();
-        n->children.push_back(Factor());
-    }
-    if (n->children.size() == 1) return std::move(n->children[0]);
-    return n;
 }
 
 std::unique_ptr<Node> Parser::Factor() { return PowerTail(Primary()); }
@@ -297,7 +288,7 @@ std::unique_ptr<Node> Parser::Primary() {
     case Token::Minus:
         // A leading minus: 0 minus the rest of the additive expression.
         n = MakeNode(NodeKind::Negation);
-        SumTail(*n);
+        OperatorTail(*n, &Parser::Term);
         return n;
     case Token::Identifier: {
         std::string name = lexer_.ident;

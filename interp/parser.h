@@ -37,7 +37,10 @@ private:
     std::unique_ptr<Node> Term();
     std::unique_ptr<Node> Factor();
     std::unique_ptr<Node> PowerTail(std::unique_ptr<Node> base);
-    void SumTail(Node& sum);
+    std::unique_ptr<Node> Chain(std::unique_ptr<Node> first, NodeKind kind,
+                                std::unique_ptr<Node> (Parser::*operand)());
+    void OperatorTail(Node& n, std::unique_ptr<Node> (Parser::*operand)());
+    bool AtOperatorOf(NodeKind kind) const;
     std::unique_ptr<Node> Primary();
     std::unique_ptr<Node> NamePrimary(std::string name, bool argumentStart);
     std::unique_ptr<Node> Call(std::string name);
