@@ -97,7 +97,8 @@ bool Console::RunStatements(Evaluator& interpreter, const std::string& line,
             ctx_.sourceRequest.reset();
             return true;
         }
-        if (e == kMsgExpectedCloseBrace) e = 0;  // the definition goes on in the next line
+        // The definition goes on in the next line (an 18 from within a call is an error).
+        if (e == kMsgExpectedCloseBrace && interpreter.InDefinition()) e = 0;
         if (e != 0) {
             // A request recorded by a statement that then failed is dropped with it.
             ctx_.sourceRequest.reset();

@@ -1,4 +1,4 @@
-// evaluator.cpp: the recursive-descent parser that evaluates while it parses.
+// evaluator.cpp: statements, assignments and user function definitions.
 #include "interp/evaluator.h"
 
 #include <cfenv>
@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "interp/builtin_call.h"
+#include "interp/parser.h"
 #include "interp/context.h"
 #include "interp/variable_table.h"
 #include "values/arith.h"
 #include "values/fault.h"
+#include "text/text_format.h"
 
 namespace zarn {
 
@@ -23,16 +25,6 @@ constexpr uint16_t kUserParamMask = Accepts(Kind::Integer) | Accepts(Kind::Real)
                                     Accepts(Kind::Boolean) | Accepts(Kind::Matrix) |
                                     Accepts(Kind::MatrixString) | Accepts(Kind::List) | kMaskMixed |
                                     kMaskScalarAsMatrix;
-
-bool StartsExpression(Token t) {
-    return t == Token::OpenParen || t == Token::Number || t == Token::Identifier || t == Token::String || t == Token::Minus || t == Token::Not ||
-           t == Token::True || t == Token::False;
-}
-
-bool IsComparison(Token t) {
-    return t == Token::Greater || t == Token::Less || t == Token::GreaterEqual || t == Token::LessEqual || t == Token::Equal ||
-           t == Token::NotEqual;
-}
 
 std::unique_ptr<Matrix> NumberMatrix(double x) {
     auto m = std::make_unique<Matrix>(1, 1);
@@ -65,13 +57,42 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// Keeps the nesting depth of the descent; too deep a statement is refused
-// before the stack runs out.
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(++d) {}
-    ~DepthGuard() { --depth; }
-};
+// Binds arguments by their names alone ("" when positional), as a call binds
+// them, values aside: the first failure and the argument's position, or Bound
+// with `unfilled` telling whether a parameter is left without a value.
+BindResult BindByName(const FunctionEntry& e, const std::vector<std::string>& names, int& position,
+                      bool& unfilled) {
+    const auto& params = e.params;
+    std::vector<bool> given(params.size(), false);
+    int repeated = 0;
+    for (position = 1; position <= int(names.size()); ++position) {
+        const std::string& name = names[size_t(position) - 1];
+        size_t p = 0;
+        if (name.empty()) {
+            for (int steps = position - 1; p < params.size() && !params[p].repeating && steps != 0; ++p, --steps) {}
+            if (p >= params.size()) return BindResult::TooMany;
+        } else {
+            while (p < params.size() && params[p].name != name && !(params[p].repeating && params[p].name == "DEFINE"))
+                ++p;
+            if (p >= params.size()) return BindResult::UnknownName;
+        }
+        if (params[p].repeating) {
+            ++repeated;
+        } else if (given[p]) {
+            return BindResult::Duplicated;
+        }
+        given[p] = true;
+    }
+    const size_t slots = size_t(e.FixedParamCount() + repeated);
+    unfilled = false;
+    const ParamEntry* repeating = nullptr;
+    for (size_t i = 0; i < params.size() && !unfilled; ++i) {
+        if (params[i].repeating && !repeating) repeating = &params[i];
+        const bool hasValue = repeating ? i < slots && repeated > int(i) - e.FixedParamCount() : given[i];
+        unfilled = slots < i + 1 || (!hasValue && !(repeating ? *repeating : params[i]).hasDefault);
+    }
+    return BindResult::Bound;
+}
 
 }  // namespace
 
@@ -88,9 +109,16 @@ Evaluator::Evaluator(Context& ctx, bool nested)
 Evaluator::~Evaluator() = default;
 
 void Evaluator::SetLine(const std::string& line) {
-    lexer_.SetLine(line);
+    lineText_ = line;
+    line_ = nullptr;
+    nextStatement_ = 0;
     lineDone_ = false;
     result_.reset();
+}
+
+void Evaluator::SetLine(const ParsedLine& line) {
+    SetLine(line.text);
+    line_ = &line;
 }
 
 void Evaluator::Next() { token_ = lexer_.NextToken(); }
@@ -106,29 +134,30 @@ void Evaluator::FailNamed(int code, const std::string& name) {
     error_ = code;
 }
 
-bool Evaluator::Expect(Token token, int code) {
-    if (Failed()) return false;
-    if (token_ != token) return Fail(code);
-    Next();
-    return true;
-}
-
 // ---------------------------------------------------------------- statements
+
+// The statements of the line being run, parsed on first use.
+const ParsedLine& Evaluator::CurrentLine() {
+    if (line_) return *line_;
+    auto found = parsedLines_.find(lineText_);
+    if (found == parsedLines_.end()) {
+        constexpr size_t kKeptLines = 256;
+        if (parsedLines_.size() >= kKeptLines) parsedLines_.clear();
+        auto parsed = std::make_shared<const ParsedLine>(Parser::ParseLine(lineText_));
+        found = parsedLines_.emplace(lineText_, std::move(parsed)).first;
+    }
+    // Held apart from the map: a statement may run a line of its own through
+    // this interpreter's map (never today, but cheap to rule out).
+    heldLine_ = found->second;
+    line_ = heldLine_.get();
+    return *line_;
+}
 
 bool Evaluator::ExecuteNext(int& errorNumber) {
     errorNumber = 0;
     if (lineDone_) return true;
     if (braceDepth_ >= 1) {
-        Next();
-        bodyText_ += "\r\n";
-        if (!descriptionSet_ && token_ == Token::End && lexer_.tokenText.find('#') != std::string::npos) {
-            descriptionSet_ = true;
-            bodyDescription_ = lexer_.tokenText.substr(1);
-            ctx_.functions->SetDescription(definingName_, bodyDescription_);
-        }
-        output_.clear();
-        CollectBody();
-        lineDone_ = true;
+        ContinueDefinition();
         return true;
     }
     errorNumber = kMsgBusy;
@@ -142,21 +171,21 @@ bool Evaluator::ExecuteNext(int& errorNumber) {
     ctx_.assignmentTarget.clear();
     calls_.ClearCalls();
     error_ = 0;
-    depth_ = 0;
     result_.reset();
     resultName_.clear();
     statementRan_ = false;
     try {
-        Next();
-        if (token_ != Token::End && !lexer_.error) {
-            statementRan_ = true;
-            Statement();
-        }
-        lineDone_ = token_ != Token::Semicolon;
-        if (lineDone_ && token_ != Token::End) Fail(kMsgEndExpected);
-        if (lexer_.error) {
-            error_ = lexer_.error;
-            ctx_.params.Set(lexer_.ident);
+        // What the statement reads stays alive until it ends, whatever it removes.
+        VariableTable::Hold holdGlobals(*ctx_.globals);
+        VariableTable::Hold holdLocals(*vars_);
+        const ParsedLine& line = CurrentLine();
+        if (nextStatement_ < line.statements.size()) {
+            const Statement& s = line.statements[nextStatement_++];
+            lineDone_ = nextStatement_ == line.statements.size() && !line.error;
+            Run(s);
+        } else {
+            lineDone_ = true;
+            ReportSyntaxError(line.error);
         }
     } catch (const Fault& f) {
         error_ = kMsgInternalError;
@@ -188,6 +217,46 @@ bool Evaluator::ExecuteNext(int& errorNumber) {
     return false;
 }
 
+void Evaluator::ReportSyntaxError(const SyntaxError& e) {
+    error_ = e.code;
+    switch (e.wording) {
+    case SyntaxError::Wording::None: break;
+    case SyntaxError::Wording::Plain: ctx_.params.Set(e.param); break;
+    case SyntaxError::Wording::FunctionName:
+        if (!ctx_.functions->Lookup(e.param)) {
+            error_ = 0;
+            FailNamed(kMsgUnknownFunction, e.param);
+        }
+        break;
+    case SyntaxError::Wording::UnclosedCall: {
+        // Reported as the arguments would have been bound before the missing ")" was seen.
+        Kind kind = Kind::Nothing;
+        if (!calls_.PushCall(e.param, kind)) {
+            error_ = 0;
+            FailNamed(kMsgUnknownFunction, e.param);
+            break;
+        }
+        int position = 0;
+        bool unfilled = false;
+        const BindResult bound = BindByName(*calls_.Top().entry, e.argumentNames, position, unfilled);
+        if (bound == BindResult::Bound && !unfilled) break;
+        error_ = 0;
+        if (bound != BindResult::Bound) {
+            BindError(bound, e.argumentNames[size_t(position) - 1], position);
+        } else {
+            ctx_.params.Set(calls_.Top().name);
+            Fail(kMsgParamCount);
+        }
+        break;
+    }
+    case SyntaxError::Wording::LongLiteral:
+        ctx_.params.Set(FormatText(ctx_.InLanguage("A text in double quotes holds at most %s characters.",
+                                                   "Un texto entre comillas tiene como m\xE1ximo %s caracteres."),
+                                   {std::to_string(Parser::kMaxLiteral)}));
+        break;
+    }
+}
+
 void Evaluator::AbandonDefinition() {
     if (braceDepth_ == 0) return;
     braceDepth_ = 0;
@@ -196,22 +265,21 @@ void Evaluator::AbandonDefinition() {
     definingName_.clear();
 }
 
-void Evaluator::Statement() {
-    Operand op;
-    Reference ref;
-    Primary(op, &ref);
-    if (token_ == Token::Assign) {
-        Assignment(op, ref);
+void Evaluator::Run(const Statement& s) {
+    switch (s.form) {
+    case Statement::Form::Empty:
         return;
+    case Statement::Form::Assignment:
+    case Statement::Form::Definition:
+        statementRan_ = true;
+        Assignment(s);
+        return;
+    case Statement::Form::Expression:
+        break;
     }
-    if (Failed()) return;
-    // A string literal or a logical constant stands alone.
-    const bool standalone = (op.kind == Kind::String && !op.object) || op.kind == Kind::Boolean;
-    if (!standalone) {
-        FactorTail(op);
-        TermTail(op);
-        ExpressionTail(op);
-    }
+    statementRan_ = true;
+    Operand op;
+    Evaluate(*s.expression, op);
     if (Failed()) return;
     if (nested_)
         KeepResult(op);
@@ -310,40 +378,48 @@ void Evaluator::KeepResult(Operand& op) {
     result_ = TakeValue(op);
 }
 
-void Evaluator::Assignment(Operand& target, const Reference& ref) {
+// Evaluates an assignment's target; false when the statement ends there.
+bool Evaluator::Target(const Statement& s, Operand& target, Reference& ref) {
+    Evaluate(*s.target, target, &ref);
     // A field to be created is a valid target, but not a block of it.
     if (error_ == kMsgFieldUndefined && ref.newField && ref.list && !ref.indexed) {
         error_ = 0;
         ctx_.params.Clear();
     }
-    if (Failed()) return;
-    if (target.kind == Kind::Boolean) {
-        Fail(kMsgIncorrectAllocation);
-        return;
-    }
-    if (!ref.isName) {
-        Fail(kMsgIncorrectVarName);
-        return;
-    }
+    if (Failed()) return false;
+    if (!ref.isName) return Fail(kMsgIncorrectVarName);
     ctx_.assignmentTarget = target.text;
-    Next();
-    if (token_ == Token::FunctionKeyword) {
-        DefineFunction(target.text, ref);
-        return;
-    }
-    if (token_ != Token::OpenParen && token_ != Token::Number && token_ != Token::Identifier && token_ != Token::String && token_ != Token::Minus) {
-        Fail(kMsgIncompleteAllocation);
+    return true;
+}
+
+void Evaluator::Assignment(const Statement& s) {
+    Operand target;
+    Reference ref;
+    if (!Target(s, target, ref)) return;
+    if (s.form == Statement::Form::Definition) {
+        DefineFunction(target.text, ref, s.definition);
         return;
     }
     Operand value;
-    Expression(value);
+    Evaluate(*s.expression, value);
     if (Failed()) return;
-    // A statement that does not end here fails as a whole: nothing is stored.
-    if (token_ != Token::Semicolon && token_ != Token::End) {
-        Fail(kMsgEndExpected);
-        return;
-    }
+    if (!TargetStillHeld(*s.target, target, ref)) return;
     StoreValue(target, ref, value);
+}
+
+// The value side may have removed or replaced what the target named; writing
+// into it would change nothing the user can see.
+bool Evaluator::TargetStillHeld(const Node& name, const Operand& target, const Reference& ref) {
+    if (!ref.indexed && !ref.list) return true;
+    const Value* now = vars_->Find(name.text);
+    if (ref.list && now == ref.list) {
+        if (ref.newField || ref.list->GetField(ref.field) == target.object) return true;
+        ctx_.params.Set(name.field);
+        return Fail(kMsgFieldUndefined);
+    }
+    if (!ref.list && now == target.object) return true;
+    FailNamed(kMsgUnknownVariable, name.text);
+    return false;
 }
 
 void Evaluator::StoreValue(Operand& target, const Reference& ref, Operand& value) {
@@ -413,196 +489,86 @@ void Evaluator::AssignIndexed(Operand& target, Operand& value) {
     if (!done) Fail(kMsgIncompatibleMatrices);
 }
 
-// ---------------------------------------------------------------- user function definitions
-
-void Evaluator::DefineFunction(const std::string& name, const Reference& ref) {
-    if (ref.list) {
-        Fail(kMsgIncorrectAllocation);
-        return;
-    }
-    FunctionTable& table = *ctx_.functions;
-    if (table.IsInternal(name)) {
-        Fail(kMsgRedefineInternal);
-        return;
-    }
-    Next();
-    if (!Expect(Token::OpenParen, kMsgExpectedOpenParen)) return;
-    std::vector<std::string> params;
-    if (token_ == Token::Identifier) {
-        for (;;) {
-            params.push_back(lexer_.ident);
-            Next();
-            if (token_ != Token::Comma) break;
-            Next();
-            if (token_ != Token::Identifier) {
-                Fail(kMsgExpectedString);
-                return;
-            }
-        }
-    } else if (token_ != Token::CloseParen) {
-        Fail(kMsgExpectedString);
-        return;
-    }
-    if (!Expect(Token::CloseParen, kMsgExpectedParen)) return;
-    if (token_ != Token::OpenBrace) {
-        Fail(kMsgExpectedBrace);
-        return;
-    }
-    if (table.Lookup(name)) table.Unregister(name);
-    table.Register(name, Kind::Nothing, Handler(), ctx_.messages.info[17], false);
-    for (const std::string& p : params) table.AddParam(name, p, kUserParamMask, false, 0, "", false);
-    braceDepth_ = 1;
-    bodyText_.clear();
-    bodyDescription_.clear();
-    descriptionSet_ = false;
-    bodyLexError_ = false;
-    definingName_ = name;
-    Next();
-    CollectBody();
-    if (braceDepth_ > 0) Fail(kMsgExpectedCloseBrace);
-}
-
-// Appends the source text of the line's tokens to the body until the closing
-// brace or the end of the line. Comments and the closing brace are left out.
-void Evaluator::CollectBody() {
-    for (;; Next()) {
-        if (lexer_.error) bodyLexError_ = true;
-        if (token_ == Token::End) return;
-        if (token_ == Token::OpenBrace) {
-            ++braceDepth_;
-        } else if (token_ == Token::CloseBrace && --braceDepth_ == 0) {
-            CompleteDefinition();
-            Next();
-            return;
-        }
-        bodyText_ += lexer_.tokenText;
-    }
-}
-
-void Evaluator::CompleteDefinition() {
-    braceDepth_ = 0;
-    if (!bodyLexError_) {
-        std::vector<std::string> lines = SplitLines(bodyText_);
-        output_ = lines;
-        vars_->Store(definingName_, std::make_unique<TextLines>(std::move(lines)));
-    }
-    definingName_.clear();
-}
-
 // ---------------------------------------------------------------- expressions
 
-void Evaluator::Expression(Operand& op) {
-    if (token_ == Token::String || token_ == Token::True || token_ == Token::False) {
-        Primary(op);
-        return;
-    }
-    Term(op);
-    ExpressionTail(op);
-}
-
-void Evaluator::ExpressionTail(Operand& op) {
-    while (!Failed() && (token_ == Token::Plus || token_ == Token::Minus)) {
-        Token t = token_;
-        Next();
-        Operand right;
-        Term(right);
-        if (Failed()) return;
-        Arithmetic(op, right, t);
-    }
-}
-
-void Evaluator::Term(Operand& op) {
-    Factor(op);
-    TermTail(op);
-}
-
-void Evaluator::TermTail(Operand& op) {
-    while (!Failed() && (token_ == Token::Times || token_ == Token::Divide)) {
-        Token t = token_;
-        Next();
-        Operand right;
-        Factor(right);
-        if (Failed()) return;
-        Arithmetic(op, right, t);
-    }
-}
-
-void Evaluator::Factor(Operand& op) {
-    Primary(op);
-    FactorTail(op);
-}
-
-void Evaluator::FactorTail(Operand& op) {
-    if (Failed() || token_ != Token::Power) return;
-    Next();
-    Operand right;
-    Factor(right);
+void Evaluator::Evaluate(const Node& n, Operand& op, Reference* ref) {
     if (Failed()) return;
-    Arithmetic(op, right, Token::Power);
-}
-
-void Evaluator::Comparison(Operand& op) {
-    Expression(op);
-    // Comparisons are parsed and their right operands evaluated; the value is the left operand.
-    while (!Failed() && IsComparison(token_)) {
-        Next();
-        Operand right;
-        Expression(right);
-    }
-}
-
-void Evaluator::Primary(Operand& op, Reference* ref) {
-    const bool argumentStart = std::exchange(argumentStart_, false);
-    if (Failed()) return;
-    DepthGuard guard(depth_);
-    if (depth_ > kMaxNesting) {
-        Fail(kMsgExpressionExpected);
-        return;
-    }
-    switch (token_) {
-    case Token::OpenParen:
-        Next();
-        Comparison(op);
-        Expect(Token::CloseParen, kMsgExpectedParen);
-        return;
-    case Token::Number:
-        op.kind = lexer_.numberKind == Token::Integer ? Kind::Integer : Kind::Real;
+    switch (n.kind) {
+    case NodeKind::Number:
+        op.kind = n.isInteger ? Kind::Integer : Kind::Real;
         op.origin = Origin::Temp;
-        op.number = lexer_.realValue;
-        Next();
+        op.number = n.number;
         return;
-    case Token::String:
+    case NodeKind::Text:
         op.kind = Kind::String;
         op.origin = Origin::Temp;
-        op.text = CutText(lexer_.literal);
-        Next();
+        op.text = n.text;
         return;
-    case Token::True:
-    case Token::False:
+    case NodeKind::Logical:
         op.kind = Kind::Boolean;
         op.origin = Origin::Temp;
-        op.text = token_ == Token::True ? "TRUE" : "FALSE";
+        op.text = n.text;
         // The number keeps the value where the text carries a parameter name instead.
-        op.number = token_ == Token::True ? 1 : 0;
-        Next();
+        op.number = n.number;
         return;
-    case Token::Minus:
-        // A leading minus: 0 minus the rest of the additive expression.
+    case NodeKind::Group:
+        Evaluate(*n.children[0], op);
+        return;
+    case NodeKind::Negation:
         op.kind = Kind::Real;
         op.origin = Origin::Temp;
         op.number = 0;
-        ExpressionTail(op);
+        Fold(n, 0, op);
         return;
-    case Token::Identifier: {
-        std::string name = lexer_.ident;
-        Next();
+    case NodeKind::Sum:
+    case NodeKind::Product:
+    case NodeKind::Power:
+        Evaluate(*n.children[0], op);
+        Fold(n, 1, op);
+        return;
+    case NodeKind::Comparison:
+        Comparison(n, op);
+        return;
+    case NodeKind::Name: {
         Reference local;
-        NamePrimary(op, name, ref ? ref : &local, argumentStart);
+        NameValue(n, op, ref ? *ref : local);
         return;
     }
-    default:
-        Fail(kMsgExpressionExpected);
+    case NodeKind::DottedName:
+        if (!ctx_.functions->Lookup(n.text)) {
+            FailNamed(kMsgUnknownFunction, n.text);
+            return;
+        }
+        op.kind = Kind::Name;
+        op.origin = Origin::Temp;
+        op.text = n.text;
         return;
+    case NodeKind::Call:
+        Call(n, op);
+        return;
+    case NodeKind::HelpCall:
+        HelpCall(n, op);
+        return;
+    }
+}
+
+// Applies the node's operators left to right, from child firstRight on, to op.
+void Evaluator::Fold(const Node& n, size_t firstRight, Operand& op) {
+    for (size_t i = firstRight; i < n.children.size() && !Failed(); ++i) {
+        Operand right;
+        Evaluate(*n.children[i], right);
+        if (Failed()) return;
+        const Token t = n.kind == NodeKind::Power ? Token::Power : n.operators[i - firstRight];
+        Arithmetic(op, right, t);
+    }
+}
+
+// Comparisons are evaluated operand by operand; the value is the left operand.
+void Evaluator::Comparison(const Node& n, Operand& op) {
+    Evaluate(*n.children[0], op);
+    for (size_t i = 1; i < n.children.size() && !Failed(); ++i) {
+        Operand right;
+        Evaluate(*n.children[i], right);
     }
 }
 
@@ -675,90 +641,31 @@ void Evaluator::Arithmetic(Operand& left, Operand& right, Token opToken) {
 
 // ---------------------------------------------------------------- names, indexes and calls
 
-void Evaluator::NamePrimary(Operand& op, const std::string& name, Reference* ref, bool argumentStart) {
-    if (token_ == Token::OpenParen) {
-        Call(op, name);
-        return;
-    }
-    if (token_ == Token::Dot) {
-        Next();
-        if (token_ != Token::Identifier) {
-            Fail(kMsgFunctionNameExpected);
-            return;
-        }
-        std::string full = (name + "." + lexer_.ident).substr(0, 31);
-        Next();
-        if (!ctx_.functions->Lookup(full)) {
-            FailNamed(kMsgUnknownFunction, full);
-            return;
-        }
-        if (token_ == Token::OpenParen) {
-            Call(op, full);
-            return;
-        }
-        // Standing alone as an argument it is a name, as a plain function name
-        // is; a parameter that takes no name refuses it with the same 14.
-        if (argumentStart && (token_ == Token::Comma || token_ == Token::CloseParen)) {
-            op.kind = Kind::Name;
-            op.origin = Origin::Temp;
-            op.text = full;
-            dottedName_ = true;
-            return;
-        }
-        Fail(kMsgExpectedOpenParen);
-        return;
-    }
-    bool hasField = false;
-    std::string field;
-    int positions = 0;
+void Evaluator::NameValue(const Node& n, Operand& op, Reference& ref) {
     int32_t bounds[2][2] = {};
-    if (token_ == Token::OpenBracket) {
-        positions = ParseIndex(bounds);
-    } else if (token_ == Token::Dollar) {
-        Next();
-        if (token_ != Token::Identifier) {
-            Fail(kMsgExpectedString);
-            return;
-        }
-        field = lexer_.ident;
-        hasField = true;
-        Next();
-        if (token_ == Token::OpenBracket) positions = ParseIndex(bounds);
-    }
-    if (Failed()) return;
-    Resolve(op, name, hasField, field, positions, bounds, *ref);
+    if (n.positions && !IndexBounds(n, bounds)) return;
+    Resolve(op, n.text, n.hasField, n.field, n.positions, bounds, ref);
 }
 
-int Evaluator::ParseIndex(int32_t bounds[2][2]) {
-    Next();
-    int count = 0;
-    for (;;) {
+bool Evaluator::IndexBounds(const Node& n, int32_t bounds[2][2]) {
+    for (int p = 0; p < n.positions; ++p) {
+        const IndexBound& b = n.bounds[p];
         int32_t from = 0, to = 0;
-        if (token_ != Token::CloseBracket && token_ != Token::Comma) {
-            if (!ParseBound(from)) return 0;
+        if (b.from) {
+            if (!Bound(*b.from, from)) return false;
             to = from;
-            if (token_ == Token::Colon) {
-                Next();
-                if (!ParseBound(to)) return 0;
-            }
-            if (from > to) {
-                Fail(kMsgInvalidRank);
-                return 0;
-            }
+            if (b.to && !Bound(*b.to, to)) return false;
+            if (from > to) return Fail(kMsgInvalidRank);
         }
-        bounds[count][0] = from;
-        bounds[count][1] = to;
-        ++count;
-        if (token_ != Token::Comma || count == 2) break;
-        Next();
+        bounds[p][0] = from;
+        bounds[p][1] = to;
     }
-    if (!Expect(Token::CloseBracket, kMsgExpectedBracket)) return 0;
-    return count;
+    return true;
 }
 
-bool Evaluator::ParseBound(int32_t& value) {
+bool Evaluator::Bound(const Node& e, int32_t& value) {
     Operand b;
-    Expression(b);
+    Evaluate(e, b);
     if (Failed()) return false;
     double x;
     if (b.kind == Kind::Integer || b.kind == Kind::Real) {
@@ -918,65 +825,62 @@ void Evaluator::SelectInMatrix(Operand& op, MatrixBase* m, int positions, int32_
     }
 }
 
-void Evaluator::Call(Operand& op, const std::string& name) {
+void Evaluator::Call(const Node& n, Operand& op) {
     Kind resultKind = Kind::Nothing;
-    if (!calls_.PushCall(name, resultKind)) {
-        FailNamed(kMsgUnknownFunction, name);
+    if (!calls_.PushCall(n.text, resultKind)) {
+        FailNamed(kMsgUnknownFunction, n.text);
         return;
     }
-    Next();
-    if (token_ == Token::Question) {
-        // f(?) is help(f).
-        calls_.PopCall();
-        if (!calls_.PushCall("help", resultKind)) {
-            FailNamed(kMsgUnknownFunction, "help");
-            return;
-        }
-        Operand arg;
-        arg.kind = Kind::Name;
-        arg.origin = Origin::Temp;
-        arg.text = name;
-        if (const BindResult bound = calls_.BindArgument(std::move(arg), "", 1); bound != BindResult::Bound) {
-            BindError(bound, "", 1);
-            return;
-        }
-        Next();
-        if (!calls_.FillDefaults()) {
-            ctx_.params.Set(calls_.Top().name);
-            Fail(kMsgParamCount);
-            return;
-        }
-    } else {
-        Arguments();
-    }
-    if (!Expect(Token::CloseParen, kMsgExpectedParen)) return;
+    Arguments(n);
+    if (Failed()) return;
     Invoke(op, resultKind);
 }
 
-void Evaluator::Arguments() {
+// f(?) is help(f).
+void Evaluator::HelpCall(const Node& n, Operand& op) {
+    Kind resultKind = Kind::Nothing;
+    if (!calls_.PushCall(n.text, resultKind)) {
+        FailNamed(kMsgUnknownFunction, n.text);
+        return;
+    }
+    calls_.PopCall();
+    if (!calls_.PushCall("help", resultKind)) {
+        FailNamed(kMsgUnknownFunction, "help");
+        return;
+    }
+    Operand arg;
+    arg.kind = Kind::Name;
+    arg.origin = Origin::Temp;
+    arg.text = n.text;
+    if (const BindResult bound = calls_.BindArgument(std::move(arg), "", 1); bound != BindResult::Bound) {
+        BindError(bound, "", 1);
+        return;
+    }
+    if (!calls_.FillDefaults()) {
+        ctx_.params.Set(calls_.Top().name);
+        Fail(kMsgParamCount);
+        return;
+    }
+    Invoke(op, resultKind);
+}
+
+void Evaluator::Arguments(const Node& n) {
     int position = 0;
-    while (StartsExpression(token_)) {
+    for (const Argument& a : n.arguments) {
         ++position;
-        std::string ident = token_ == Token::Identifier ? lexer_.ident : std::string();
         Operand arg;
-        argumentStart_ = true;
-        dottedName_ = false;
-        Comparison(arg);
+        Evaluate(*a.first, arg);
         if (Failed()) return;
         std::string paramName;
-        if (token_ == Token::NamedEqual) {
-            if (ident.empty()) {
-                Fail(kMsgInvalidParamName);
-                return;
-            }
-            paramName = ident;
-            Next();
+        const Node* valueNode = a.first.get();
+        if (a.named()) {
+            paramName = a.name;
             arg = Operand();
-            argumentStart_ = true;
-            Comparison(arg);
+            Evaluate(*a.value, arg);
             if (Failed()) return;
+            valueNode = a.value.get();
         }
-        const bool dotted = dottedName_;
+        const bool dotted = valueNode->kind == NodeKind::DottedName;
         if (arg.kind == Kind::String && !arg.object) {
             arg.Own(TextMatrix(arg.text));
             arg.Select({1, 1, 1, 1});
@@ -992,9 +896,6 @@ void Evaluator::Arguments() {
             if (bound == BindResult::NameKind) FailNamed(kMsgUnknownVariable, argText);
             return;
         }
-        if (token_ != Token::Comma) break;
-        Next();
-        if (token_ == Token::CloseParen) break;
     }
     if (!calls_.FillDefaults()) {
         ctx_.params.Set(calls_.Top().name);
@@ -1061,13 +962,94 @@ void Evaluator::Invoke(Operand& op, Kind resultKind) {
     op.Own(std::move(result));
 }
 
+// ---------------------------------------------------------------- user function definitions
+
+void Evaluator::DefineFunction(const std::string& name, const Reference& ref, const Definition& d) {
+    if (ref.list) {
+        Fail(kMsgIncorrectAllocation);
+        return;
+    }
+    FunctionTable& table = *ctx_.functions;
+    if (table.IsInternal(name)) {
+        Fail(kMsgRedefineInternal);
+        return;
+    }
+    if (table.Lookup(name)) table.Unregister(name);
+    table.Register(name, Kind::Nothing, Handler(), ctx_.messages.info[17], false);
+    for (const std::string& p : d.params) table.AddParam(name, p, kUserParamMask, false, 0, "", false);
+    bodyText_ = d.bodyText;
+    bodyDescription_.clear();
+    descriptionSet_ = false;
+    bodyLexError_ = false;
+    definingName_ = name;
+    braceDepth_ = d.openBraces;
+    if (braceDepth_ == 0)
+        CompleteDefinition();
+    else
+        Fail(kMsgExpectedCloseBrace);
+}
+
+// A line that continues a definition: its text goes to the body. A first line
+// holding only a comment describes the function.
+void Evaluator::ContinueDefinition() {
+    lexer_.SetLine(lineText_);
+    Next();
+    bodyText_ += "\r\n";
+    if (!descriptionSet_ && token_ == Token::End && lexer_.tokenText.find('#') != std::string::npos) {
+        descriptionSet_ = true;
+        bodyDescription_ = lexer_.tokenText.substr(1);
+        ctx_.functions->SetDescription(definingName_, bodyDescription_);
+    }
+    output_.clear();
+    CollectBody();
+    lineDone_ = true;
+}
+
+// Appends the source text of the line's tokens to the body until the closing
+// brace or the end of the line. Comments and the closing brace are left out.
+void Evaluator::CollectBody() {
+    for (;; Next()) {
+        if (lexer_.error) bodyLexError_ = true;
+        if (token_ == Token::End) return;
+        if (token_ == Token::OpenBrace) {
+            ++braceDepth_;
+        } else if (token_ == Token::CloseBrace && --braceDepth_ == 0) {
+            CompleteDefinition();
+            Next();
+            return;
+        }
+        bodyText_ += lexer_.tokenText;
+    }
+}
+
+void Evaluator::CompleteDefinition() {
+    braceDepth_ = 0;
+    if (!bodyLexError_) {
+        std::vector<std::string> lines = SplitLines(bodyText_);
+        // The body is parsed once, here; each call runs its trees.
+        if (FunctionEntry* entry = ctx_.functions->Lookup(definingName_))
+            entry->parsedBody = Parser::ParseBody(lines);
+        output_ = lines;
+        vars_->Store(definingName_, std::make_unique<TextLines>(std::move(lines)));
+    }
+    definingName_.clear();
+}
+
+// ---------------------------------------------------------------- user function calls
+
 // Runs a user function body in a nested interpreter whose parameters are
 // private copies of the arguments.
 int Evaluator::CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& kind) {
     // Bodies live in the global scope: a function body cannot call a user function.
-    const TextLines* body = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
-    if (!body || body->lines.empty()) return kMsgNotImplemented;
-    const std::vector<std::string> lines = body->lines;
+    const TextLines* text = nested_ ? nullptr : AsLines(ctx_.globals->Find(frame.name));
+    if (!text || text->lines.empty()) return kMsgNotImplemented;
+    // The trees made at the definition, unless the body text has changed since
+    // (a workspace loaded over it); held here, whatever the body removes.
+    std::shared_ptr<const ParsedBody> body = frame.entry->parsedBody;
+    if (!body || !body->SameText(text->lines)) {
+        body = Parser::ParseBody(text->lines);
+        frame.entry->parsedBody = body;
+    }
 
     Evaluator inner(ctx_, true);
     const auto& params = frame.entry->params;
@@ -1080,13 +1062,23 @@ int Evaluator::CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& 
 
     const std::string target = ctx_.assignmentTarget;
     std::unique_ptr<Value> last;
-    for (const std::string& line : lines) {
+    for (const ParsedLine& line : body->lines) {
         inner.SetLine(line);
         int e = 0;
         while (!inner.ExecuteNext(e)) {
+            // A definition in the body goes on in the body's next lines; like
+            // any definition statement it yields no value.
+            if (e == kMsgExpectedCloseBrace && inner.InDefinition()) {
+                last.reset();
+                continue;
+            }
             if (e != 0) return e;
             if (inner.statementRan()) last = inner.TakeResult();
         }
+    }
+    if (inner.InDefinition()) {
+        inner.AbandonDefinition();
+        return kMsgExpectedCloseBrace;
     }
     ctx_.assignmentTarget = target;
     result = std::move(last);

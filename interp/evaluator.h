@@ -1,14 +1,17 @@
-// evaluator.h: Evaluator parses one line by recursive descent and evaluates while
-// parsing; it executes the line's statements one by one.
+// evaluator.h: Evaluator executes a line's statements one by one: each is
+// parsed whole (interp/parser.h) and then its syntax tree is evaluated.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interp/function_table.h"
 #include "interp/lexer.h"
 #include "interp/operand.h"
+#include "interp/parser.h"
+#include "interp/syntax_tree.h"
 
 namespace zarn {
 
@@ -23,6 +26,8 @@ public:
     ~Evaluator();
 
     void SetLine(const std::string& line);
+    // A line parsed beforehand; it must outlive the run of its statements.
+    void SetLine(const ParsedLine& line);
     // Executes the next statement. Returns the lineDone value it had on entry:
     // the caller loops until it returns true, inspecting errorNumber and the
     // output after each call that returned false.
@@ -43,10 +48,10 @@ public:
     std::unique_ptr<Value> TakeResult() { return std::move(result_); }
 
     // Deeper nesting than this ends the statement with message 8.
-    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxNesting = Parser::kMaxNesting;
 
 private:
-    // What a primary referred to, for assignments to it.
+    // What a name referred to, for assignments to it.
     struct Reference {
         bool isName = false;    // a variable or a plain name: a valid target
         bool indexed = false;   // an index or a $ selection was written
@@ -57,36 +62,37 @@ private:
     };
 
     // Statements
-    void Statement();
-    void Assignment(Operand& target, const Reference& ref);
+    const ParsedLine& CurrentLine();
+    void ContinueDefinition();
+    void Run(const Statement& s);
+    void ReportSyntaxError(const SyntaxError& e);
+    bool Target(const Statement& s, Operand& target, Reference& ref);
+    void Assignment(const Statement& s);
     void StoreValue(Operand& target, const Reference& ref, Operand& value);
+    bool TargetStillHeld(const Node& name, const Operand& target, const Reference& ref);
     void AssignIndexed(Operand& target, Operand& value);
-    void DefineFunction(const std::string& name, const Reference& ref);
+    void DefineFunction(const std::string& name, const Reference& ref, const Definition& d);
     void CollectBody();
     void CompleteDefinition();
     void PrintResult(Operand& op);
     void KeepResult(Operand& op);
 
     // Expressions
-    void Expression(Operand& op);
-    void ExpressionTail(Operand& op);
-    void Term(Operand& op);
-    void TermTail(Operand& op);
-    void Factor(Operand& op);
-    void FactorTail(Operand& op);
-    void Primary(Operand& op, Reference* ref = nullptr);
-    void Comparison(Operand& op);
+    void Evaluate(const Node& n, Operand& op, Reference* ref = nullptr);
+    void Fold(const Node& n, size_t firstRight, Operand& op);
+    void Comparison(const Node& n, Operand& op);
     void Arithmetic(Operand& left, Operand& right, Token opToken);
 
     // Names, calls, indexes
-    void NamePrimary(Operand& op, const std::string& name, Reference* ref, bool argumentStart);
-    void Call(Operand& op, const std::string& name);
-    void Arguments();
+    void NameValue(const Node& n, Operand& op, Reference& ref);
+    void Call(const Node& n, Operand& op);
+    void HelpCall(const Node& n, Operand& op);
+    void Arguments(const Node& n);
     int CallUser(CallFrame& frame, std::unique_ptr<Value>& result, Kind& kind);
     void Invoke(Operand& op, Kind resultKind);
     void BindError(BindResult bound, const std::string& paramName, int position);
-    int ParseIndex(int32_t bounds[2][2]);
-    bool ParseBound(int32_t& value);
+    bool IndexBounds(const Node& n, int32_t bounds[2][2]);
+    bool Bound(const Node& e, int32_t& value);
     void Resolve(Operand& op, const std::string& name, bool hasField, const std::string& field,
                  int positions, int32_t bounds[2][2], Reference& ref);
     void SelectInMatrix(Operand& op, MatrixBase* m, int positions, int32_t bounds[2][2],
@@ -96,27 +102,28 @@ private:
     void Next();
     bool Fail(int code);
     bool Failed() const { return error_ != 0; }
-    bool Expect(Token token, int code);
     void FailNamed(int code, const std::string& name);  // message parameter "[name]"
-
 
     Context& ctx_;
     bool nested_;
     std::unique_ptr<VariableTable> localVars_;
     VariableTable* vars_;
-    Lexer lexer_;
     CallStack calls_;
-    Token token_ = Token::Unknown;
     int error_ = 0;
     bool busy_ = false;
     bool lineDone_ = true;
-    int depth_ = 0;
-    // The next primary begins a call argument; the argument just parsed was a
-    // function's dotted name standing alone (help(set.seed)).
-    bool argumentStart_ = false;
-    bool dottedName_ = false;
 
-    // User function definition state.
+    // The line being run: its text, and its statements once parsed.
+    std::string lineText_;
+    const ParsedLine* line_ = nullptr;
+    size_t nextStatement_ = 0;
+    // Lines parsed by this interpreter, by text (a loop runs the same lines again).
+    std::unordered_map<std::string, std::shared_ptr<const ParsedLine>> parsedLines_;
+    std::shared_ptr<const ParsedLine> heldLine_;
+
+    // User function definition state; the lexer reads the lines that continue one.
+    Lexer lexer_;
+    Token token_ = Token::Unknown;
     std::string bodyText_;
     std::string bodyDescription_;
     bool descriptionSet_ = false;

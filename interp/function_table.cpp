@@ -56,7 +56,7 @@ bool FunctionTable::Register(std::string_view name, Kind resultKind, Handler han
                                std::string_view description, bool internal) {
     std::string key(name.substr(0, kMaxFunctionName));
     if (Lookup(key)) return false;
-    auto e = std::make_unique<FunctionEntry>();
+    auto e = std::make_shared<FunctionEntry>();
     e->name = key;
     e->description = std::string(description);
     e->resultKind = resultKind;
@@ -105,6 +105,12 @@ FunctionEntry* FunctionTable::Lookup(std::string_view name) {
         cacheEntry_ = e.get();
         return cacheEntry_;
     }
+    return nullptr;
+}
+
+std::shared_ptr<FunctionEntry> FunctionTable::Share(std::string_view name) {
+    for (auto& e : chains_[ChainOf(name)])
+        if (e->name == name) return e;
     return nullptr;
 }
 
@@ -196,7 +202,7 @@ void FunctionTable::ExportDescriptions(Catalogue& catalogue) const {
 // ---------------------------------------------------------------- call stack
 
 bool CallStack::PushCall(std::string_view name, Kind& resultKind) {
-    FunctionEntry* e = table_.Lookup(name);
+    std::shared_ptr<FunctionEntry> e = table_.Share(name);
     if (!e) return false;
     CallFrame f;
     f.entry = e;

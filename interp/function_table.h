@@ -16,6 +16,7 @@ namespace zarn {
 
 class BuiltinCall;
 class Catalogue;
+struct ParsedBody;
 
 using Slots = std::vector<Operand>;
 // A built-in function: reads its arguments, may return a result, and refuses by
@@ -45,6 +46,8 @@ struct FunctionEntry {
     bool internal = false;
     std::vector<ParamEntry> params;
     Handler handler;  // empty for user functions
+    // A user function's body as parsed when it was defined.
+    std::shared_ptr<const ParsedBody> parsedBody;
     int FixedParamCount() const;
 };
 
@@ -64,6 +67,8 @@ public:
     bool Unregister(std::string_view name);
 
     FunctionEntry* Lookup(std::string_view name);
+    // The entry, kept alive by the holder even if the function is removed meanwhile.
+    std::shared_ptr<FunctionEntry> Share(std::string_view name);
     bool IsInternal(std::string_view name);
     int ParamCount(std::string_view name);
     std::string ParamName(std::string_view name, int i);
@@ -88,7 +93,7 @@ public:
 private:
     static int ChainOf(std::string_view name);
     // Each chain keeps its entries oldest first; the head is the newest.
-    std::array<std::vector<std::unique_ptr<FunctionEntry>>, kChains> chains_;
+    std::array<std::vector<std::shared_ptr<FunctionEntry>>, kChains> chains_;
     std::string cacheName_;
     FunctionEntry* cacheEntry_ = nullptr;
 };
@@ -105,7 +110,8 @@ enum class BindResult {
 };
 
 struct CallFrame {
-    FunctionEntry* entry = nullptr;
+    // Shared: the call may remove or redefine its own function while its arguments run.
+    std::shared_ptr<FunctionEntry> entry;
     std::string name;
     Slots args;  // one per fixed parameter, then one per repeating value
     Kind commonKind = Kind::Nothing;

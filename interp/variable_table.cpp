@@ -173,12 +173,21 @@ bool IsNameLetter(unsigned char c) {
 
 VariableTable::~VariableTable() { DeleteTree(root_); }
 
+VariableTable::Hold::~Hold() {
+    if (--table_.holds_ == 0) table_.retired_.clear();
+}
+
+void VariableTable::Retire(std::unique_ptr<Value> value) {
+    if (holds_ > 0 && value) retired_.push_back(std::move(value));
+}
+
 Value* VariableTable::Store(std::string_view name, std::unique_ptr<Value> value) {
     const std::string_view key = Key(name);
     Node* at = nullptr;
     bool added = false;
     root_ = Insert(root_, key, at, added);
-    at->value = std::move(value);
+    std::unique_ptr<Value> previous = std::exchange(at->value, std::move(value));
+    Retire(std::move(previous));
     if (added) {
         ++count_;
         if (!global_ && onNameAdded) onNameAdded(std::string(key));
@@ -207,6 +216,7 @@ bool VariableTable::Remove(std::string_view name) {
     // Callbacks run once the tree is consistent again.
     if (IsBody(value.get()) && onBodyRemoved) onBodyRemoved(key);
     if (!global_ && onNameRemoved) onNameRemoved(key);
+    Retire(std::move(value));
     return true;
 }
 
@@ -217,7 +227,10 @@ std::unique_ptr<Value> VariableTable::Detach(std::string_view name) {
 
 void VariableTable::Clear() {
     std::vector<std::pair<std::string, bool>> gone;  // name, held a function body
-    InOrder(root_, [&](Node& n) { gone.emplace_back(std::move(n.name), IsBody(n.value.get())); });
+    InOrder(root_, [&](Node& n) {
+        gone.emplace_back(std::move(n.name), IsBody(n.value.get()));
+        Retire(std::move(n.value));
+    });
     DeleteTree(root_);
     root_ = nullptr;
     count_ = 0;

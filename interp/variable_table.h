@@ -63,6 +63,24 @@ public:
     static NameProblem CheckName(std::string_view name, std::string* badChar = nullptr,
                                  size_t* badPosition = nullptr);
 
+    // While a Hold lives, values the table lets go of (replaced, removed,
+    // cleared) are kept until the last Hold ends: a running statement may
+    // still read or write them.
+    class Hold {
+    public:
+        explicit Hold(VariableTable& table) : table_(table) { ++table_.holds_; }
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        VariableTable& table_;
+    };
+
+    // A value taken out of one of the table's values (a list's field) is let go
+    // of the same way: kept while a Hold lives, else released at once.
+    void Retire(std::unique_ptr<Value> value);
+
     // Tree height (a leaf 0), for tests of the balance.
     int Height() const;
 
@@ -71,6 +89,8 @@ private:
     Node* root_ = nullptr;
     int32_t count_ = 0;
     VariableTable* global_;
+    int holds_ = 0;
+    std::vector<std::unique_ptr<Value>> retired_;
 };
 
 }  // namespace zarn

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "interp/context.h"
+#include "interp/variable_table.h"
 #include "library/builtins.h"
 
 namespace zarn {
@@ -493,8 +494,13 @@ void RemoveFields(BuiltinCall& call) {
     if (!list) Refuse(kMsgParamType);
     const std::string* warning = call.ctx.messages.Find(kMsgFieldNotRemoved);
     std::vector<std::string> lines;
-    for (const Operand& field : call.Repeated())
-        if (!list->RemoveField(field.text)) lines.push_back(FormatText(warning ? *warning : "", {field.text}));
+    for (const Operand& field : call.Repeated()) {
+        // The running statement may still be using the field's matrix.
+        if (std::unique_ptr<MatrixBase> gone = list->TakeField(field.text))
+            call.ctx.globals->Retire(std::move(gone));
+        else
+            lines.push_back(FormatText(warning ? *warning : "", {field.text}));
+    }
     if (lines.empty()) {
         call.SetResultKind(Kind::Nothing);
         return;

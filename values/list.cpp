@@ -17,11 +17,14 @@ int32_t List::AddField(std::string_view name, std::unique_ptr<MatrixBase> value)
     return FieldCount();
 }
 
-bool List::RemoveField(std::string_view name) {
+bool List::RemoveField(std::string_view name) { return TakeField(name) != nullptr; }
+
+std::unique_ptr<MatrixBase> List::TakeField(std::string_view name) {
     int32_t at = FindField(name);
-    if (at == 0) return false;
+    if (at == 0) return nullptr;
+    std::unique_ptr<MatrixBase> value = std::move(fields_[size_t(at - 1)].value);
     fields_.erase(fields_.begin() + (at - 1));
-    return true;
+    return value;
 }
 
 void List::SetFieldValue(int32_t position, std::unique_ptr<MatrixBase> value) {

@@ -26,6 +26,8 @@ public:
     // Appends a field (name cut to 25 characters); returns its 1-based position.
     int32_t AddField(std::string_view name, std::unique_ptr<MatrixBase> value);
     bool RemoveField(std::string_view name);
+    // Takes the first field of that name out of the list; null when there is none.
+    std::unique_ptr<MatrixBase> TakeField(std::string_view name);
     void SetFieldValue(int32_t position, std::unique_ptr<MatrixBase> value);
     // The value at a 1-based position, or null outside 1..count; kind 6 or 7.
     MatrixBase* GetField(int32_t position, Kind* kind = nullptr) const;

@@ -214,6 +214,17 @@ TEST_F(PluginHostTest, TakenNameIsReportedAndLeftToItsOwner) {
     EXPECT_EQ(Cells("s"), (std::vector<double>{3}));
 }
 
+// A plug-in call followed by a syntax error does not run.
+TEST_F(PluginHostTest, SyntaxErrorAfterAPluginCallLeavesNoTrace) {
+    ASSERT_EQ(Run("library(testmodel)"), kLoadReport);
+    for (const char* line : {"tm.var(\"pv\", 5) )", "x <- tm.var(\"pv\", 5) 1", "tm.progress(3, 4, 1) $"}) {
+        ui.progress.clear();
+        EXPECT_EQ(Run(line), "Error: 15\nEnd of command expected.") << line;
+        EXPECT_EQ(ctx.globals->Find("pv"), nullptr) << line;
+        EXPECT_EQ(ui.progress, (std::vector<int>{0, 1, 0})) << line;  // only the console's own reset
+    }
+}
+
 TEST_F(PluginHostTest, ValuesMadeThroughTheServices) {
     Run("library(testmodel)");
     EXPECT_EQ(Run("x <- tm.make()"), "");
