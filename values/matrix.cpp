@@ -119,8 +119,14 @@ static std::string SummaryOf(const MatrixBase& m, AppendCell appendCell) {
 // Column count of a new matrix, once its size is known to fit: a matrix the
 // system cannot hand out memory for is refused with a fault, since zero-filling
 // it would drive the machine into swapping or the out-of-memory killer.
+static uint64_t matrixMemoryLimit = 0;
+
+void LimitMatrixMemory(uint64_t bytes) { matrixMemoryLimit = bytes; }
+
 static size_t CheckedColumns(int32_t rows, int32_t cols, size_t cellBytes) {
     const uint64_t cells = uint64_t(rows) * uint64_t(cols);
+    if (matrixMemoryLimit && cells > matrixMemoryLimit / cellBytes)
+        throw Fault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
     constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
     if (cells <= kLarge / cellBytes) return size_t(cols);
     uint64_t available = UINT64_MAX;

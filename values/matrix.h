@@ -115,6 +115,10 @@ private:
     std::string wholeText_;  // the text of a 1 x 1 matrix when longer than its cell
 };
 
+// Caps the memory a single matrix may take below what the system has free (a
+// harness that must stay small sets it; 0 lifts it).
+void LimitMatrixMemory(uint64_t bytes);
+
 // Queries that accept an absent matrix.
 void GetDims(const MatrixBase* m, int32_t& rows, int32_t& cols);
 int64_t Count(const MatrixBase* m);

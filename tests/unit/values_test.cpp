@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "values/arith.h"
+#include "values/fault.h"
 #include "values/list.h"
 #include "values/matrix.h"
 #include "values/stream.h"
@@ -253,6 +254,15 @@ TEST(MatrixPrint, EveryByteOfACellAndANameIsPrinted) {
     auto m = Mat(1, 1, {1}, {std::string("x\0y", 3)});
     ASSERT_TRUE(m->Print(1, 1, 1, 1, lines));
     EXPECT_EQ(lines[0], std::string(" x\0y ", 5));
+}
+
+TEST(Matrix, MemoryLimitRefusesLargerMatricesOfBothKinds) {
+    LimitMatrixMemory(uint64_t(1) << 20);
+    EXPECT_NO_THROW(Matrix(256, 512));         // exactly 1 MiB of cells
+    EXPECT_THROW(Matrix(256, 513), Fault);
+    EXPECT_THROW(StringMatrix(200, 202), Fault);  // 26 bytes a cell
+    LimitMatrixMemory(0);
+    EXPECT_NO_THROW(Matrix(256, 513));
 }
 
 TEST(StringMatrix, OneCellKeepsItsWholeText) {
