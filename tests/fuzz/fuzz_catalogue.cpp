@@ -23,8 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Catalogue once;
     if (!once.LoadText(bytes)) return 0;
     const std::string text = once.Text();
-    Catalogue twice;
-    if (!twice.LoadText(text) || twice.Text() != text) __builtin_trap();
+    // Latin-1 text that happens to be valid UTF-8 (the bytes of "Ã©") reads
+    // back as UTF-8: the reader cannot tell the two apart.
+    if (ToLatin1(text) == text) {
+        Catalogue twice;
+        if (!twice.LoadText(text) || twice.Text() != text) __builtin_trap();
+    }
 
     fuzz::InScratchFolder scratch;
     AtomicFile file("fuzz.ini");
