@@ -946,7 +946,7 @@ void Evaluator::Invoke(Operand& op, Kind resultKind) {
         op.number = m->at(1, 1);
     } else if (const StringMatrix* s = AsMatrixString(result.get()); s && s->count() == 1) {
         op.kind = Kind::String;
-        op.text = s->at(1, 1).str();
+        op.text = s->Text(1, 1);
     } else if (const List* l = AsList(result.get())) {
         op.kind = Kind::List;
         op.fieldFrom = 1;

@@ -217,17 +217,6 @@ BindResult CallStack::BindArgument(Operand&& op, std::string_view paramName, int
     CallFrame& f = frames_.back();
     const auto& params = f.entry->params;
 
-    // A list selecting one field stands for that field's matrix (setnames takes the list).
-    if (op.kind == Kind::List && op.fieldFrom == op.fieldTo && f.name != "setnames") {
-        Kind k = Kind::Nothing;
-        if (MatrixBase* m = AsList(op.object) ? AsList(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
-            op.object = m;
-            op.kind = k;
-            op.rowFrom = op.rowTo = op.colFrom = op.colTo = 0;
-            // The field's matrix is owned by the list: keep the list alive with the slot.
-        }
-    }
-
     // Find the parameter: index among params, and its slot for fixed ones.
     int p = -1;
     if (paramName.empty()) {
@@ -248,8 +237,21 @@ BindResult CallStack::BindArgument(Operand&& op, std::string_view paramName, int
     }
     const ParamEntry& param = params[p];
 
-    // Kind check.
+    // A list selecting one field stands for that field's matrix, unless the
+    // parameter takes the list itself.
+    if (op.kind == Kind::List && op.fieldFrom == op.fieldTo && !(param.mask & kMaskWholeList)) {
+        Kind k = Kind::Nothing;
+        if (MatrixBase* m = AsList(op.object) ? AsList(op.object)->GetField(op.fieldFrom, &k) : nullptr) {
+            op.object = m;
+            op.kind = k;
+            op.rowFrom = op.rowTo = op.colFrom = op.colTo = 0;
+            // The field's matrix is owned by the list: keep the list alive with the slot.
+        }
+    }
+
+    // Kind check. A call that returned nothing is no value, whatever the mask.
     Kind k = op.kind;
+    if (k == Kind::Nothing) return BindResult::WrongKind;
     const bool asMatrix = (param.mask & kMaskScalarAsMatrix) &&
                           ((MaskHas(param.mask, Kind::Matrix) && (k == Kind::Integer || k == Kind::Real)) ||
                            (MaskHas(param.mask, Kind::MatrixString) && k == Kind::String));

@@ -23,10 +23,11 @@ using Slots = std::vector<Operand>;
 // throwing a Refusal (interp/builtin_call.h).
 using Handler = std::function<void(BuiltinCall& call)>;
 
-// Mask bits of a parameter: bit k accepts value kind k, plus two flags.
+// Mask bits of a parameter: bit k accepts value kind k, plus three flags.
 enum : uint16_t {
     kMaskMixed = 1024,          // repeating values may differ in kind; default shown as "null"
     kMaskScalarAsMatrix = 2048, // numbers and strings arrive as 1 x 1 matrices
+    kMaskWholeList = 4096,      // a list arrives as itself even when it selects one field
 };
 constexpr uint16_t Accepts(Kind k) { return KindBit(k); }
 

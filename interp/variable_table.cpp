@@ -283,7 +283,10 @@ VariableTable::SaveResult VariableTable::SaveWorkspace(const std::string& fileNa
 // All or nothing: entries are read aside and stored only once the whole file has been read.
 bool VariableTable::LoadWorkspace(const std::string& fileName) {
     FileStream s(fileName, FileStream::Read);
-    if (!s.ok()) return false;
+    return s.ok() && LoadWorkspace(s);
+}
+
+bool VariableTable::LoadWorkspace(Stream& s) {
     std::vector<std::pair<std::string, std::unique_ptr<Value>>> entries;
     try {
         // The count is not trusted: every reader checks sizes against what is left.

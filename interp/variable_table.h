@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "values/stream.h"
 #include "values/value.h"
 
 namespace zarn {
@@ -49,8 +50,9 @@ public:
 
     enum class SaveResult { Saved, Empty /* no file made */, Failed /* not created or not written */ };
     SaveResult SaveWorkspace(const std::string& fileName) const;
-    // False on any failure; entries stored before the failure remain.
+    // False on any failure, and then no variable changes.
     bool LoadWorkspace(const std::string& fileName);
+    bool LoadWorkspace(Stream& s);
 
     enum class NameProblem {
         None,

@@ -15,7 +15,7 @@ namespace zarn {
 
 struct Context;
 
-// Parameter masks: the kinds a parameter accepts, and two flags.
+// Parameter masks: the kinds a parameter accepts, and three flags.
 constexpr uint16_t kNumber = Accepts(Kind::Integer) | Accepts(Kind::Real);
 constexpr uint16_t kName = Accepts(Kind::Name);
 constexpr uint16_t kString = Accepts(Kind::String);
@@ -27,6 +27,7 @@ constexpr uint16_t kAnyMatrix = kNumMatrix | kStringMatrix;
 constexpr uint16_t kList = Accepts(Kind::List);
 constexpr uint16_t kMixed = kMaskMixed;
 constexpr uint16_t kScalar = kMaskScalarAsMatrix;
+constexpr uint16_t kWholeList = kMaskWholeList;
 
 struct ParamDecl {
     std::string_view name;

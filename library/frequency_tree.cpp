@@ -20,14 +20,17 @@ FrequencyTree::FrequencyTree(double width, double origin)
       width_(width), origin_(origin) {}
 
 int FrequencyTree::Compare(double v, const Bin& bin) const {
+    // NaN equals no number: all of it goes to one bin of its own, after every other.
+    if (std::isnan(v) || std::isnan(bin.lower)) return int(std::isnan(v)) - int(std::isnan(bin.lower));
     if (v < bin.lower) return -1;
-    if (mode_ == Mode::Value ? v == bin.lower : v < bin.upper) return 0;
-    return 1;
+    // An infinity is a bin of its own in an interval tree too.
+    if (mode_ == Mode::Value || std::isinf(v)) return v == bin.lower ? 0 : 1;
+    return v < bin.upper ? 0 : 1;
 }
 
 FrequencyTree::Bin FrequencyTree::NewNumberBin(double v) {
     Bin b;
-    if (mode_ == Mode::Value) {
+    if (mode_ == Mode::Value || !std::isfinite(v)) {
         b.lower = b.upper = v;
         return b;
     }
@@ -163,7 +166,8 @@ std::vector<const FrequencyTree::Bin*> FrequencyTree::Bins() const {
 
 std::string FrequencyTree::Label(const Bin& bin) const {
     if (mode_ == Mode::Text) return bin.text.str();
-    if (mode_ == Mode::Value) return CutName(FormatFixed(bin.lower));
+    if (std::isnan(bin.lower)) return "nan";
+    if (mode_ == Mode::Value || std::isinf(bin.lower)) return CutName(FormatFixed(bin.lower));
     return CutName("[" + FormatFixed(bin.lower) + ", " + FormatFixed(bin.upper) + "[");
 }
 

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <span>
 
 #include "interp/messages.h"
 #include "library/builtins.h"
@@ -216,6 +219,27 @@ bool QuickDecimal(std::string_view f, double& v) {
     return true;
 }
 
+// The words `write` gives the values that are not finite ("NaN", "Inf"), in
+// any case; the sign stands before them.
+bool NonFinite(std::string_view f, double& v) {
+    const auto is = [f](std::string_view word) {
+        return f.size() == word.size() &&
+               std::equal(f.begin(), f.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; });
+    };
+    if (is("nan")) v = std::numeric_limits<double>::quiet_NaN();
+    else if (is("inf") || is("infinity")) v = std::numeric_limits<double>::infinity();
+    else return false;
+    return true;
+}
+
+// A cell as `write` gives it: fixed notation, or one of the words above.
+std::string_view NumberCell(double x, int decimals, std::span<char> room) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
+    const auto res = std::to_chars(room.data(), room.data() + room.size(), x, std::chars_format::fixed, decimals);
+    return {room.data(), res.ec == std::errc() ? size_t(res.ptr - room.data()) : 0};
+}
+
 }  // namespace
 
 bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
@@ -226,8 +250,12 @@ bool ParseNumber(std::string_view field, char dec, char thousand, double& x) {
         negative = field[0] == '-';
         field.remove_prefix(1);
     }
-    if (field.empty() || !(IsDigit(field[0]) || field[0] == dec || field[0] == thousand)) return false;
     double v;
+    if (NonFinite(field, v)) {
+        x = negative ? -v : v;
+        return true;
+    }
+    if (field.empty() || !(IsDigit(field[0]) || field[0] == dec || field[0] == thousand)) return false;
     if (dec == '.' && (!thousand || field.find(thousand) == std::string_view::npos) &&
         QuickDecimal(field, v)) {
         x = negative ? -v : v;
@@ -385,9 +413,7 @@ bool WriteDelimitedFile(const std::string& path, const MatrixBase& m, const Sele
     for (int32_t r = b.rowFrom; r <= b.rowTo && ok; ++r) {
         for (int32_t c = b.colFrom; c <= b.colTo; ++c) {
             if (num) {
-                const auto res = std::to_chars(cell, cell + sizeof cell, num->at(r, c),
-                                               std::chars_format::fixed, o.decimals);
-                buf.append(cell, res.ec == std::errc() ? res.ptr : cell);
+                buf += NumberCell(num->at(r, c), o.decimals, cell);
             } else if (str) {
                 buf += str->at(r, c).view();
             }

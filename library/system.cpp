@@ -164,7 +164,7 @@ void Getwd(BuiltinCall& call) {
     const std::filesystem::path dir = std::filesystem::current_path(ec);
     if (ec) throw Fault("The current directory is not available: " + ec.message());
     auto m = NewStringMatrix(1, 1);
-    m->at(1, 1).assign(ToLatin1(dir.string()));
+    m->SetText(1, 1, ToLatin1(dir.string()));
     call.Return(std::move(m), Kind::MatrixString);
 }
 

@@ -58,6 +58,24 @@ std::string Latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
+std::string ShowControls(std::string_view latin1) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(latin1.size());
+    for (size_t i = 0; i < latin1.size(); ++i) {
+        const auto b = static_cast<uint8_t>(latin1[i]);
+        const bool lineEnd = b == '\n' || (b == '\r' && i + 1 < latin1.size() && latin1[i + 1] == '\n');
+        if ((b < 0x20 && b != '\t' && !lineEnd) || (b >= 0x7F && b < 0xA0)) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += latin1[i];
+        }
+    }
+    return out;
+}
+
 std::string ToLatin1(std::string_view text) {
     if (!IsUtf8WithNonAscii(text)) return std::string(text);
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -38,8 +38,9 @@ private:
 QtFrontend::QtFrontend() { sinceEvents_.start(); }
 
 void QtFrontend::PrintLine(const std::string& text, TextColour colour) {
+    // Controls from a file would show as nothing or cut the line: they show escaped.
     if (console_)
-        console_->AppendLine(FromL1(text), colour);
+        console_->AppendLine(FromL1(ShowControls(text)), colour);
     else
         std::fprintf(stderr, "%s\n", Latin1ToUtf8(text).c_str());
 }

@@ -214,7 +214,10 @@ bool AssignBlock(Matrix& target, const Selection& t, const Matrix& source, const
 }
 
 bool AssignBlock(StringMatrix& target, const Selection& t, const StringMatrix& source, const Selection& s) {
-    return AssignBlockOf(target, t, source, s);
+    if (!AssignBlockOf(target, t, source, s)) return false;
+    // A text assigned into a 1 x 1 matrix replaces its whole text too.
+    if (target.count() == 1) target.SetText(1, 1, source.Text(s.rowFrom, s.colFrom));
+    return true;
 }
 
 }  // namespace zarn

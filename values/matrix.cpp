@@ -32,6 +32,15 @@ static int CountDecimals(double x, int k) {
     return k;
 }
 
+// Appends before, text right-aligned in width, after; any byte of text, NUL too.
+static void AppendPadded(std::string& out, std::string_view before, int width, std::string_view text,
+                         std::string_view after) {
+    out += before;
+    if (int(text.size()) < width) out.append(size_t(width) - text.size(), ' ');
+    out += text;
+    out += after;
+}
+
 __attribute__((format(printf, 2, 3)))
 static void AppendF(std::string& out, const char* fmt, ...) {
     char buf[128];
@@ -113,10 +122,17 @@ static std::string SummaryOf(const MatrixBase& m, AppendCell appendCell) {
 
 // --- MatrixBase ------------------------------------------------------
 
-// Refuses with a fault a matrix the system cannot hand out memory for, since
+// A matrix the system cannot hand out memory for is refused with a fault, since
 // filling it would drive the machine into swapping or the out-of-memory killer.
+// A set limit (the fuzzers set one) refuses beyond it as well.
+static uint64_t matrixMemoryLimit = 0;
+
+void LimitMatrixMemory(uint64_t bytes) { matrixMemoryLimit = bytes; }
+
 static void CheckFits(int32_t rows, int32_t cols, size_t cellBytes) {
     const uint64_t cells = uint64_t(rows) * uint64_t(cols);
+    if (matrixMemoryLimit && cells > matrixMemoryLimit / cellBytes)
+        throw Fault("Not enough memory for a matrix of " + std::to_string(cells) + " cells");
     constexpr uint64_t kLarge = uint64_t(256) << 20;  // below this, asking the system costs more than it saves
     if (cells <= kLarge / cellBytes) return;
     uint64_t available = UINT64_MAX;
@@ -190,7 +206,7 @@ bool Matrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct, std::vector<s
         }
         std::string label = ColumnLabel(*this, c);
         int b = std::max(intWidth + 1 + k, int(label.size()));
-        AppendF(lines[0], " %*s ", b, label.c_str());
+        AppendPadded(lines[0], " ", b, label, " ");
         for (int32_t r = rf; r <= rt; ++r) AppendF(lines[size_t(r - rf + 1)], " %*.*f ", b, k, at(r, c));
     }
     return true;
@@ -242,7 +258,9 @@ StringMatrix::StringMatrix(int32_t rows, int32_t cols)
 
 std::unique_ptr<MatrixBase> StringMatrix::CreateCopy(int32_t rf, int32_t rt, int32_t cf,
                                                            int32_t ct) const {
-    return CopyBlock(*this, rf, rt, cf, ct);
+    auto copy = CopyBlock(*this, rf, rt, cf, ct);
+    if (count() == 1) static_cast<StringMatrix&>(*copy).wholeText_ = wholeText_;
+    return copy;
 }
 
 bool StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
@@ -251,11 +269,11 @@ bool StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
     for (int32_t c = cf; c <= ct; ++c) {
         std::string label = ColumnLabel(*this, c);
         int w = int(label.size());
-        for (int32_t r = rf; r <= rt; ++r) w = std::max(w, int(at(r, c).len));
-        AppendF(lines[0], "  %*s  ", w, label.c_str());
+        for (int32_t r = rf; r <= rt; ++r) w = std::max(w, int(Text(r, c).size()));
+        AppendPadded(lines[0], "  ", w, label, "  ");
         for (int32_t r = rf; r <= rt; ++r) {
-            const ShortName& t = at(r, c);
-            AppendF(lines[size_t(r - rf + 1)], " \"%*.*s\" ", w, int(t.len), t.text);
+            const std::string_view t = Text(r, c);
+            AppendPadded(lines[size_t(r - rf + 1)], " \"", w, t, "\" ");
         }
     }
     return true;
@@ -264,7 +282,7 @@ bool StringMatrix::Print(int32_t rf, int32_t rt, int32_t cf, int32_t ct,
 std::string StringMatrix::Summary() const {
     return SummaryOf(*this, [this](std::string& out, int32_t r, int32_t c) {
         out += " \"";
-        out += at(r, c).view();
+        out += Text(r, c);
         out += '"';
     });
 }
@@ -274,7 +292,16 @@ bool StringMatrix::SetText(int32_t row, int32_t col, std::string_view text) {
     col = AtLeastOne(col);
     if (row > rows_ || col > cols_) return false;
     at(row, col).assign(text);
+    if (count() == 1) wholeText_.assign(text.size() > ShortName::kMax ? text : std::string_view());
     return true;
+}
+
+std::string_view StringMatrix::Text(int32_t row, int32_t col) const {
+    const ShortName& cell = at(row, col);
+    // The whole text stands only while the cell still holds its beginning.
+    if (!wholeText_.empty() && cell.len == ShortName::kMax && wholeText_.starts_with(cell.view()))
+        return wholeText_;
+    return cell.view();
 }
 
 // --- queries that accept an absent matrix ---------------------------------
@@ -299,7 +326,7 @@ std::string GetText(const MatrixBase* m, int32_t row, int32_t col) {
     row = AtLeastOne(row);
     col = AtLeastOne(col);
     if (!s || row > s->rows() || col > s->cols()) return {};
-    return s->at(row, col).str();
+    return std::string(s->Text(row, col));
 }
 
 void CopyColNames(MatrixBase* dest, int32_t destCol, const MatrixBase* source, int32_t srcColFrom,

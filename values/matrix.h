@@ -146,7 +146,10 @@ public:
     void AddRows(int32_t) override {}
     void WriteToStream(Stream& s) const override;
 
+    // A cell keeps 25 characters; a 1 x 1 matrix keeps its one text whole (a path,
+    // say), which its printed form and Text show. The stream form holds 25.
     bool SetText(int32_t row, int32_t col, std::string_view text);
+    std::string_view Text(int32_t row, int32_t col) const;
     const ShortName& at(int32_t row, int32_t col) const { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
     ShortName& at(int32_t row, int32_t col) { return data_[size_t(row - 1) * cols_ + (col - 1)]; }
     ShortName* data() { return data_.data(); }
@@ -154,7 +157,12 @@ public:
 
 private:
     std::vector<ShortName> data_;
+    std::string wholeText_;  // the text of a 1 x 1 matrix when longer than its cell
 };
+
+// Caps the memory a single matrix may take below what the system has free (a
+// harness that must stay small sets it; 0 lifts it).
+void LimitMatrixMemory(uint64_t bytes);
 
 // Queries that accept an absent matrix.
 void GetDims(const MatrixBase* m, int32_t& rows, int32_t& cols);

@@ -29,17 +29,20 @@ void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out += text[i];
     }
+    // A terminal shows the controls a file brought as text instead of obeying them.
+    if (stdoutIsTerminal_) out = ShowControls(out);
     const size_t lastBreak = out.rfind('\n');
     lastLineWidth_ = out.size() - (lastBreak == std::string::npos ? 0 : lastBreak + 1);
     out += '\n';
-    std::fputs(Latin1ToUtf8(out).c_str(), stdout);
+    const std::string utf8 = Latin1ToUtf8(out);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
 void TerminalFrontend::SetStatus(int panel, const std::string& text) {
     // Progress texts of long analyses overwrite one line of a terminal.
     if (!stderrIsTerminal_ || panel != 2 || text.empty()) return;
     std::fflush(stdout);
-    std::fprintf(stderr, "\r\033[K%s", Latin1ToUtf8(text).c_str());
+    std::fprintf(stderr, "\r\033[K%s", Latin1ToUtf8(ShowControls(text)).c_str());
     std::fflush(stderr);
     statusShown_ = true;
 }

@@ -68,6 +68,17 @@ cmp -s data.txt data-before.txt; check "full disk keeps the data file" "0" "$?"
 check "full disk leaves no stray file" "bad.zarn before.zws data-before.txt data.txt ok.zarn w.zws" \
       "$(ls -A | grep -v '^\.config$' | sort | tr '\n' ' ' | sed 's/ $//')"
 
+# Control characters a file brings: raw bytes into a pipe (a NUL too), shown
+# escaped on a terminal so that the file cannot drive it.
+mkdir ctl && printf 'a\033[2Jb c\001\000d\n' > ctl/ctl.txt
+printf 'r <- read("ctl.txt")\nr\n' > ctl/ctl.zarn
+out=$(cd ctl && "$cli" ctl.zarn | tr '\000\033\001' '@E1' | tail -n 1)
+check "controls pass raw into a pipe" ' "aE[2Jb"  "c1@d" ' "$out"
+if command -v script >/dev/null; then
+    out=$(cd ctl && script -qec "$cli ctl.zarn" /dev/null < /dev/null | tr -d '\r' | tail -n 1)
+    check "controls shown escaped on a terminal" ' "a\x1B[2Jb"  "c\x01\x00d" ' "$out"
+fi
+
 "$cli" --bogus >/dev/null 2>&1; status=$?
 check "usage status" "2" "$status"
 

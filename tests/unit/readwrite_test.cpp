@@ -52,8 +52,15 @@ TEST(ReadWrite, NumberConversion) {
         {"- 1", '.', 0, false, 0},
         {"+-1", '.', 0, false, 0},
         {"1-", '.', 0, false, 0},
-        {"inf", '.', 0, false, 0},
-        {"nan", '.', 0, false, 0},
+        // The words `write` gives the values that are not finite, in any case.
+        {"Inf", '.', 0, true, INFINITY},
+        {" -Inf", '.', 0, true, -INFINITY},
+        {"+inf", '.', 0, true, INFINITY},
+        {"INFINITY", '.', 0, true, INFINITY},
+        {"info", '.', 0, false, 0},
+        {"in", '.', 0, false, 0},
+        {"nano", '.', 0, false, 0},
+        {"- Inf", '.', 0, false, 0},
         {"0x10", '.', 0, false, 0},
         {"1 2", '.', 0, false, 0},
         {"12345678901234567890123", '.', 0, true, 12345678901234567890123.0},  // past 19 digits
@@ -70,6 +77,11 @@ TEST(ReadWrite, NumberConversion) {
             EXPECT_EQ(x, c.value) << c.field;
             EXPECT_EQ(std::signbit(x), std::signbit(c.value)) << c.field;
         }
+    }
+    for (const char* field : {"NaN", "nan", "-NaN", " NAN "}) {
+        double x = 0;
+        EXPECT_TRUE(ParseNumber(field, '.', 0, x)) << field;
+        EXPECT_TRUE(std::isnan(x)) << field;
     }
     // A long run of digits is read whole, not cut at a buffer's end.
     double x = 0;
@@ -248,6 +260,20 @@ TEST_F(WriteFile, WrittenFileReadsBack) {
     ASSERT_TRUE(back);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(back->GetByIndex(i), cells[i]);
     EXPECT_EQ(back->GetColName(2), "x2");
+}
+
+TEST_F(WriteFile, ValuesThatAreNotFiniteReadBackAsNumbers) {
+    const double cells[] = {std::nan(""), INFINITY, -INFINITY, 2.5};
+    Matrix m(2, 2);
+    for (int i = 0; i < 4; ++i) m.SetByIndex(i, cells[i]);
+    ASSERT_TRUE(WriteDelimitedFile(Path("n.txt"), m, {1, 2, 1, 2}, {}));
+    EXPECT_EQ(Contents(Path("n.txt")), "NaN Inf\r\n-Inf 2.500\r\n");
+    ReadOutcome r = ReadDelimitedFile(Path("n.txt"), {});
+    ASSERT_EQ(r.message, 0);
+    const Matrix* back = AsMatrix(r.matrix.get());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(std::isnan(back->GetByIndex(0)));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(back->GetByIndex(i), cells[i]);
 }
 
 TEST_F(WriteFile, UnwritablePlacesFailCleanly) {

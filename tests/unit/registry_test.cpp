@@ -88,10 +88,11 @@ TEST(Registry, Masks) {
         bool repeating;
     } cases[] = {
         {"seq", 0, 3, false},        {"source", 0, 8, false},       {"quit", 0, 16, false},
-        {"help", 0, 36, false},      {"str", 0, 320, false},        {"table", 0, 192, false},
+        {"help", 0, 36, false},      {"str", 0, 320 | kMaskWholeList, false},        {"table", 0, 192, false},
         {"rep", 0, 203, false},      {"rep", 1, 67, false},         {"replace", 2, 2115, false},
-        {"setnames", 1, 2184, false}, {"c", 0, 2251, true},         {"setnames", 0, 2507, false},
-        {"list", 0, 1243, true},     {"rm.field", 1, 4, true},      {"size", 0, 451, true},
+        {"setnames", 1, 2184, false}, {"c", 0, 2251, true},         {"setnames", 0, 2507 | kMaskWholeList, false},
+        {"list", 0, 1243, true},     {"rm.field", 1, 4, true},      {"rm.field", 0, 256 | kMaskWholeList, false},
+        {"names", 0, 448 | kMaskWholeList, true},      {"size", 0, 451 | kMaskWholeList, true},
         {"sum", 0, 3139, true},      {"subset", 1, 3136, false},    {"library", 0, 4, false},
         {"matrix.col", 0, 192, true},
     };

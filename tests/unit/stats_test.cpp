@@ -233,6 +233,36 @@ TEST(Table, ColumnsAreTheBinsInOrder) {
     }
 }
 
+TEST(Table, NaNHasOneBinOfItsOwnAndEqualValuesStayTogether) {
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        std::vector<double> cells;
+        double range;
+        std::vector<std::string> names;
+        std::vector<double> counts;
+    } cases[] = {
+        {{nan, 1, 2, 1, nan, 2, 1, -nan}, 0, {"1.000000", "2.000000", "nan"}, {3, 2, 3}},
+        {{2, nan, 1, 3, 2, 1, 3, 2, nan}, 0, {"1.000000", "2.000000", "3.000000", "nan"}, {2, 3, 2, 2}},
+        {{0.5, nan, 1.5, 0.7, nan}, 1, {"[0.000000, 1.000000[", "[1.000000, 2.000000[", "nan"}, {2, 1, 2}},
+        // Infinities are bins of their own; they do not move the grid.
+        {{inf, 0.5, -inf, inf, 1.5, -inf}, 1,
+         {"-inf", "[0.000000, 1.000000[", "[1.000000, 2.000000[", "inf"}, {2, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        TestContext ctx;
+        CallResult r = Call(ctx, "table", Arg(Row(c.cells)), Num(c.range), Num(0));
+        ASSERT_EQ(r.code, 0);
+        EXPECT_EQ(r.names(), c.names);
+        EXPECT_EQ(r.cells(), c.counts);
+    }
+    // Many values after a NaN still find their bins.
+    FrequencyTree tree(0);
+    tree.Insert(nan);
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 200; ++i) tree.Insert(double((i * 37) % 200));
+    EXPECT_EQ(tree.size(), 201);
+}
+
 TEST(Table, StringsSelectionsAndMessages) {
     TestContext ctx;
     CallResult r = Call(ctx, "table", Arg(Texts({"b", "a", "b"})), Num(0), Num(0));

@@ -153,14 +153,24 @@ TEST_F(ConsoleTest, LinesArrivingDuringASourceRunAreRefused) {
     EXPECT_FALSE(Defined("x"));
 }
 
-TEST_F(ConsoleTest, GetwdKeepsTwentyFiveCharacters) {
+TEST_F(ConsoleTest, GetwdKeepsTheWholePath) {
     std::filesystem::create_directories("a_rather_long_folder_name/and_deeper");
     EXPECT_TRUE(console_.ExecuteLine("setwd(\"a_rather_long_folder_name/and_deeper\")"));
+    const std::string full = std::filesystem::current_path().string();
+    ASSERT_GT(full.size(), 25u);
     EXPECT_TRUE(console_.ExecuteLine("w <- getwd()"));
     const auto* w = AsMatrixString(ctx_.globals->Find("w"));
     ASSERT_TRUE(w);
-    const std::string full = std::filesystem::current_path().string();
-    EXPECT_EQ(w->at(1, 1).str(), full.substr(0, 25));
+    EXPECT_EQ(w->Text(1, 1), full);
+    // Printed whole, and good as a path again.
+    ui_.lines.clear();
+    EXPECT_TRUE(console_.ExecuteLine("getwd()"));
+    ASSERT_EQ(ui_.lines.size(), 2u);
+    EXPECT_EQ(ui_.lines[1], " \"" + full + "\" ");
+    EXPECT_TRUE(console_.ExecuteLine("setwd(\"..\")"));
+    EXPECT_TRUE(console_.ExecuteLine("setwd(getwd())"));
+    EXPECT_TRUE(console_.ExecuteLine("v <- w"));
+    EXPECT_EQ(AsMatrixString(ctx_.globals->Find("v"))->Text(1, 1), full);
 }
 
 TEST_F(ConsoleTest, FileNamesGoToTheSystemInUtf8) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "values/arith.h"
+#include "values/fault.h"
 #include "values/list.h"
 #include "values/matrix.h"
 #include "values/stream.h"
@@ -305,6 +306,68 @@ TEST(MatrixPrint, StringColumns) {
     EXPECT_EQ(lines, (std::vector<std::string>{"   [,1]    name  ",
                                                " \"    a\"  \"   x\" ",
                                                " \"hello\"  \"   y\" "}));
+}
+
+TEST(MatrixPrint, EveryByteOfACellAndANameIsPrinted) {
+    auto s = Str(1, 1, {std::string("a\0b", 3)}, {std::string("n\0m", 3)});
+    std::vector<std::string> lines;
+    ASSERT_TRUE(s->Print(1, 1, 1, 1, lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string("  n\0m  ", 7), std::string(" \"a\0b\" ", 7)}));
+    auto m = Mat(1, 1, {1}, {std::string("x\0y", 3)});
+    ASSERT_TRUE(m->Print(1, 1, 1, 1, lines));
+    EXPECT_EQ(lines[0], std::string(" x\0y ", 5));
+}
+
+TEST(Matrix, MemoryLimitRefusesLargerMatricesOfBothKinds) {
+    LimitMatrixMemory(uint64_t(1) << 20);
+    EXPECT_NO_THROW(Matrix(256, 512));         // exactly 1 MiB of cells
+    EXPECT_THROW(Matrix(256, 513), Fault);
+    EXPECT_THROW(StringMatrix(200, 202), Fault);  // 26 bytes a cell
+    LimitMatrixMemory(0);
+    EXPECT_NO_THROW(Matrix(256, 513));
+}
+
+TEST(StringMatrix, OneCellKeepsItsWholeText) {
+    const std::string path = "/home/somebody/a_rather_long_folder/deeper";
+    StringMatrix one(1, 1);
+    ASSERT_TRUE(one.SetText(1, 1, path));
+    EXPECT_EQ(one.Text(1, 1), path);
+    EXPECT_EQ(GetText(&one, 1, 1), path);
+    EXPECT_EQ(one.at(1, 1).str(), path.substr(0, 25));  // the cell itself holds 25
+    EXPECT_NE(one.Summary().find("\"" + path + "\""), std::string::npos) << one.Summary();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(one.Print(1, 1, 1, 1, lines));
+    EXPECT_EQ(lines[1], " \"" + path + "\" ");
+    EXPECT_EQ(static_cast<StringMatrix&>(*one.clone()).Text(1, 1), path);
+    EXPECT_EQ(static_cast<StringMatrix&>(*one.CreateCopy(1, 1, 1, 1)).Text(1, 1), path);
+    // The stream form has a 25-character field.
+    MemoryStream st = Written(one);
+    st.readByte();
+    EXPECT_EQ(StringMatrix::CreateFromStream(st)->Text(1, 1), path.substr(0, 25));
+
+    // Whatever replaces the cell replaces the whole text.
+    struct Case {
+        std::string text;
+    } cases[] = {{"short"}, {path.substr(0, 25)}, {path + "/more"}, {path.substr(0, 25) + "/other"}};
+    for (const Case& c : cases) {
+        StringMatrix target(1, 1);
+        target.SetText(1, 1, path);
+        StringMatrix source(1, 1);
+        source.SetText(1, 1, c.text);
+        ASSERT_TRUE(AssignBlock(target, {1, 1, 1, 1}, source, {1, 1, 1, 1}));
+        EXPECT_EQ(target.Text(1, 1), c.text);
+        target.SetText(1, 1, path);
+        target.SetText(1, 1, c.text);
+        EXPECT_EQ(target.Text(1, 1), c.text);
+    }
+    StringMatrix changed(1, 1);
+    changed.SetText(1, 1, path);
+    changed.at(1, 1).assign("x");
+    EXPECT_EQ(changed.Text(1, 1), "x");
+    // Larger matrices keep 25 characters a cell.
+    StringMatrix two(1, 2);
+    two.SetText(1, 1, path);
+    EXPECT_EQ(two.Text(1, 1), path.substr(0, 25));
 }
 
 TEST(MatrixPrint, BoundsOutsideTheMatrixPrintNothing) {
