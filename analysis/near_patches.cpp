@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "analysis/progress.h"
+
 namespace zarn {
 
 namespace {
@@ -131,7 +133,8 @@ int64_t GapBetween(const Box& a, int32_t row0, int32_t row1, int32_t col0, int32
 
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
-                         const std::function<void(int32_t, int32_t, int64_t)>& inRange) {
+                         const std::function<void(int32_t, int32_t, int64_t)>& inRange,
+                         ProgressMeter* meter, int64_t pointsBefore) {
     nearSq.assign(size_t(patchCount), kNoNeighbour);
     if (points.empty() || patchCount < 2) return;
 
@@ -158,6 +161,7 @@ void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_
     Pending stack[2 * 66];
 
     for (int32_t self = 0; self < patchCount; ++self) {
+        if (meter) meter->At(pointsBefore + start[size_t(self)]);
         int64_t best = kNoNeighbour;
         // Worth opening: it may hold a nearer cell, or a cell in range of a
         // patch not yet known to be that close.

@@ -9,6 +9,8 @@
 
 namespace zarn {
 
+class ProgressMeter;
+
 // A cell taking part in the search (0-based row and column) and its patch,
 // numbered 0..patchCount-1 within the class.
 struct EdgePoint {
@@ -29,9 +31,11 @@ constexpr int64_t kNoNeighbour = INT64_MAX;
 // cell of another patch (kNoNeighbour when there is none), and, when rangeSq
 // >= 0, one call inRange(p, q, gapSq) for every other patch q whose least
 // squared gap to p is at most rangeSq. Reorders points. Memory grows with the
-// points and the patches, never with pairs of patches.
+// points and the patches, never with pairs of patches. A meter is told the
+// points done, counted from pointsBefore.
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
-                         const std::function<void(int32_t, int32_t, int64_t)>& inRange);
+                         const std::function<void(int32_t, int32_t, int64_t)>& inRange,
+                         ProgressMeter* meter = nullptr, int64_t pointsBefore = 0);
 
 }  // namespace zarn

@@ -246,6 +246,7 @@ PatchAnalysis::~PatchAnalysis() = default;
 
 void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     opt_ = options;
+    progress_ = ProgressMeter(opt_.progress);
     Classify(grid);
     // Every area-based metric divides by the landscape area.
     if (landCells_ == 0) throw Fault(FloatFaultText(FE_INVALID));
@@ -262,6 +263,7 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     MeasureNeighbours();
     if (borderPresent_) AddBorderCells();
     CountLandscape();
+    progress_.Step("frags: tables", 0);
     ComputeClassMetrics();
     ComputeLandMetrics();
     if (!opt_.wantIds) std::vector<int32_t>().swap(label_);
@@ -314,7 +316,9 @@ void PatchAnalysis::Classify(const Matrix& grid) {
     std::vector<uint8_t> smallLand(kSmallCodes, 0), smallBorder(kSmallCodes, 0);
     std::vector<int64_t> largeLand, largeBorder;
     const double* x = grid.data();
+    progress_.Step("frags: classes", cells);
     for (int64_t i = 0; i < cells; ++i) {
+        progress_.At(i);
         const int32_t v = TruncCell(x[i]);
         cell_[size_t(i)] = v;
         if (v == nb || v == b) continue;
@@ -423,7 +427,9 @@ void PatchAnalysis::ReclassifyBackground() {
 void PatchAnalysis::LabelPatches() {
     label_.assign(cell_.size(), 0);
     std::vector<int32_t> classOf;  // per patch in order of discovery
+    progress_.Step("frags: patches", int64_t(cell_.size()));
     for (int32_t i = 0; i < int32_t(cell_.size()); ++i) {
+        progress_.At(i);
         const int32_t k = cell_[size_t(i)];
         if (k < 0 || label_[size_t(i)]) continue;
         const int32_t found = int32_t(classOf.size()) + 1;
@@ -454,8 +460,10 @@ void PatchAnalysis::LabelPatches() {
 void PatchAnalysis::MeasurePatches() {
     flags_.assign(cell_.size(), 0);
     const int32_t m = int32_t(classes_.size());
+    progress_.Step("frags: patch measures", rows_);
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
+            progress_.At(r);
             const size_t i = size_t(r) * size_t(cols_) + size_t(c);
             const int32_t k = cell_[i];
             if (k < 0) continue;
@@ -542,7 +550,9 @@ void PatchAnalysis::MeasureCores() {
                 if (layer[i] >= core) flags_[i] |= kCore;
             }
     }
+    progress_.Step("frags: core areas", int64_t(cells));
     for (int32_t i = 0; i < int32_t(cells); ++i) {
+        progress_.At(i);
         if (!(flags_[size_t(i)] & kCore)) continue;
         Patch& p = patches_[size_t(label_[size_t(i)]) - 1];
         ++p.coreCells;
@@ -587,6 +597,7 @@ void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist > 0) rangeSq = reach * reach >= 4e18 ? int64_t(4e18) : int64_t(reach * reach) + 1;
     std::vector<EdgePoint> points;
     std::vector<int64_t> nearSq;
+    progress_.Step("frags: nearest neighbours", start.back());
     for (size_t k = 0; k < classes_.size(); ++k) {
         const PatchClass& cl = classes_[k];
         if (cl.patchCount < 2) continue;
@@ -602,7 +613,8 @@ void PatchAnalysis::MeasureNeighbours() {
                                 if (!(d > 0 && d <= opt_.proxDist)) return;
                                 const double area = first[other].cells * (cs * cs / 10000);
                                 first[self].proxim += area * 10000 / (d * d);
-                            });
+                            },
+                            &progress_, start[k]);
         for (int32_t p = 0; p < cl.patchCount; ++p) {
             if (nearSq[size_t(p)] == kNoNeighbour) continue;
             first[p].hasNeighbour = true;

@@ -40,6 +40,14 @@ const Matrix& Landscape() {
     return grid;
 }
 
+// Takes every report and never stops the work: what reporting costs.
+class AcceptingSink : public ProgressSink {
+public:
+    void Status(const std::string&) override {}
+    bool Report(double) override { return ++reports > 0; }
+    int64_t reports = 0;
+};
+
 void BM_Frags(benchmark::State& state) {
     const Matrix& grid = Landscape();
     FragsOptions o;
@@ -48,6 +56,8 @@ void BM_Frags(benchmark::State& state) {
     o.proxDist = int32_t(state.range(0));
     o.bweight = 0.5;
     o.hasWeight = true;
+    AcceptingSink sink;
+    if (state.range(1)) o.progress = &sink;
     for (int a = 1; a <= 10; ++a)
         for (int b = a + 1; b <= 10; ++b) o.weights.push_back({double(a), double(b), (a + b) % 3 / 2.0});
     int64_t patches = 0;
@@ -61,9 +71,14 @@ void BM_Frags(benchmark::State& state) {
         benchmark::DoNotOptimize(land->data());
     }
     state.counters["patches"] = double(patches);
+    state.counters["reports"] = double(sink.reports);
 }
-// proxdist -1: no neighbour search; 100 m: ten cells.
-BENCHMARK(BM_Frags)->Arg(-1)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+// proxdist -1: no neighbour search; 100 m: ten cells. Second argument 1: with
+// a progress sink.
+BENCHMARK(BM_Frags)
+    ->ArgsProduct({{-1, 0, 100, 500}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace zarn

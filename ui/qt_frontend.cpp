@@ -54,6 +54,14 @@ void QtFrontend::Progress(int year, int maximum, int position) {
     if (console_) console_->Progress(year, maximum, position);
 }
 
+void QtFrontend::WorkProgress(double share) {
+    if (console_) console_->WorkProgress(share);
+}
+
+void QtFrontend::WorkEnded() {
+    if (console_) console_->WorkEnded();
+}
+
 void QtFrontend::SetModelLoaded(const std::string& name) {
     if (console_) console_->SetModelLoaded(FromL1(name));
 }
