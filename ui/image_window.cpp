@@ -36,7 +36,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int kStatusWidths[3] = {150, 200, 298};
 
 QPointer<ImageWindow>& Instance() {
     static QPointer<ImageWindow> window;
@@ -106,6 +105,8 @@ protected:
         if (e->button() == Qt::LeftButton) viewer_->MousePressed(e->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent*) override { viewer_->MouseReleased(); }
+    // Off the picture no cell is under the mouse.
+    void leaveEvent(QEvent*) override { viewer_->MouseMoved(QPoint(-1, -1)); }
 
 private:
     ImageWindow* viewer_;
@@ -227,16 +228,34 @@ void ImageWindow::MakeStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
-    // Fixed panels: the readout changes with every mouse move and must not shift the others.
-    for (int i = 0; i < 3; ++i) {
-        status_[i] = new QLabel(bar);
-        if (i < 2)
-            status_[i]->setFixedWidth(kStatusWidths[i]);
-        else
-            status_[i]->setMinimumWidth(kStatusWidths[i]);
-        bar->addWidget(status_[i], i == 2 ? 1 : 0);
+    // Panels as wide as their texts: the readout on the left, the values'
+    // extent kept at the right, so that neither covers the other.
+    for (QLabel*& label : status_) {
+        label = new QLabel(bar);
+        label->setContentsMargins(4, 0, 4, 0);
     }
+    bar->addWidget(status_[0]);
+    bar->addWidget(status_[1], 1);
+    bar->addPermanentWidget(status_[2]);
+    status_[0]->hide();
 }
+
+void ImageWindow::ShowReadout(int row, int col) {
+    readoutRow_ = row;
+    readoutCol_ = col;
+    QLabel* readout = status_[1];
+    if (row < 1 || row > matrix_.rows() || col < 1 || col > matrix_.cols()) {
+        readout->clear();
+        readout->setMinimumWidth(0);
+        return;
+    }
+    readout->setText(FromL1(FormatText(ctx_.messages.info[kInfoCell],
+                                       {std::to_string(row), std::to_string(col), NumberArg(matrix_.at(row, col))})));
+    // The panel only grows while the mouse moves, so that it does not jitter.
+    readout->setMinimumWidth(std::max(readout->minimumWidth(), readout->sizeHint().width()));
+}
+
+void ImageWindow::RewordTexts() { ShowReadout(readoutRow_, readoutCol_); }
 
 QString ImageWindow::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
 
@@ -249,6 +268,7 @@ void ImageWindow::Open(const ImageRequest& request) {
     scale_ = request.scale;
     reverse_ = request.reverse;
     painting_ = false;
+    ShowReadout(0, 0);
     patternPanel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
     Rebuild();
     {
@@ -278,7 +298,8 @@ void ImageWindow::Rebuild() {
     stats_ = ComputeStats(matrix_, range_, origin_);
     if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
     palette_ = BuildPalette(scale_, reverse_);
-    status_[2]->setText(FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.min), NumberArg(stats_.max)})));
+    status_[2]->setText(
+        FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.lowest), NumberArg(stats_.highest)})));
 }
 
 void ImageWindow::LayOutAndPaint(const CellWindow& wanted) {
@@ -354,14 +375,11 @@ void ImageWindow::UpdateCursor(bool overCell) {
 }
 
 void ImageWindow::MouseMoved(QPoint at) {
-    status_[0]->setText(FromL1(FormatText(ctx_.messages.info[kInfoMouse],
-                                          {std::to_string(at.x()), std::to_string(at.y())})));
     int row = 0, col = 0;
     const bool over = layout_.CellAt(at.x(), at.y(), row, col);
     UpdateCursor(over);
+    ShowReadout(over ? row : 0, over ? col : 0);
     if (!over) return;
-    status_[1]->setText(FromL1(FormatText(ctx_.messages.info[kInfoCell],
-                                          {std::to_string(row), std::to_string(col), NumberArg(matrix_.at(row, col))})));
     if (painting_) PaintCellAt(row, col);
 }
 

@@ -223,6 +223,7 @@ bool PlacedWindow::ReadSettings(const Catalogue& ini) {
 void PlacedWindow::WriteSettings(Catalogue& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
 
 void PlacedWindow::Translate(const Catalogue& catalogue) {
+    RewordTexts();
     const std::string section = ToL1(objectName());
     if (!catalogue.HasSection(section)) return;
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {

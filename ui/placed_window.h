@@ -41,6 +41,9 @@ public:
     // and back; nothing happens when the catalogue has no such section.
     void Translate(const Catalogue& catalogue);
     void Extract(Catalogue& catalogue) const;
+    // Texts a window words itself from the message tables, worded again
+    // after a change of language (Translate calls it).
+    virtual void RewordTexts() {}
 
     // The open windows, oldest first.
     static const std::vector<PlacedWindow*>& OpenWindows();

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -107,6 +108,48 @@ private Q_SLOTS:
         TestDialogHooks().message = [this](const QString& text) { messages_ << text; };
     }
     void cleanup() { TestDialogHooks() = {}; }
+
+    void statusBarReadsCellsAndFollowsTheMatrixAndLanguage() {
+        ImageDesk d;
+        d.run("image(matrix(0, 50, 80))");
+        ImageWindow* f = d.image();
+        QVERIFY(f);
+        // The values' true extent, even where the colour scale needs a width.
+        QCOMPARE(f->StatusText(2), QString("Min: 0.000000, Max: 0.000000"));
+        d.run("m <- matrix(seq(1, 600), 30, 20)");
+        d.run("image(m)");
+        d.place(640, 480);
+        QWidget* canvas = d.find<QWidget>("ImageCanvas");
+        QTest::mouseMove(canvas, CentreOf(*f, 23, 4));
+        QCOMPARE(f->StatusText(1), QString("Row:  23, Column:   4 , Value: 113.000000"));
+        QVERIFY(f->StatusText(0).isEmpty());
+
+        // Each panel is as wide as its text and none covers another.
+        const QList<QLabel*> panels = f->statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QRect previous;
+        for (const QLabel* panel : panels) {
+            if (panel->isHidden() || panel->text().isEmpty()) continue;
+            QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
+            QVERIFY2(!panel->geometry().intersects(previous), qPrintable(panel->text()));
+            previous = panel->geometry();
+        }
+
+        // In Spanish, and back: the readout is worded again.
+        d.run("language(\"es\")");
+        QCOMPARE(f->StatusText(1), QString("Fila:  23, Columna:   4 , Valor: 113.000000"));
+        d.run("language(\"en\")");
+        QCOMPARE(f->StatusText(1), QString("Row:  23, Column:   4 , Value: 113.000000"));
+
+        // Outside the grid, and for a new matrix, no cell is read.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(canvas, &leave);
+        QVERIFY(f->StatusText(1).isEmpty());
+        QTest::mouseMove(canvas, CentreOf(*f, 5, 6));
+        QVERIFY(f->StatusText(1).startsWith("Row:   5, Column:   6 "));
+        d.run("image(matrix(1, 20, 20))");
+        QVERIFY(f->StatusText(1).isEmpty());
+        QCOMPARE(f->StatusText(2), QString("Min: 1.000000, Max: 1.000000"));
+    }
 
     void opensOneReusedWindowInTheFrame() {
         ImageDesk d;
@@ -305,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(f->StatusText(2), QString("Min: 2.000000, Max: 10.000000"));
         QTest::mouseMove(canvas, CentreOf(*f, 2, 3));
         QCOMPARE(f->StatusText(1), QString("Row:   2, Column:   3 , Value: 10.000000"));
-        QVERIFY(f->StatusText(0).startsWith("Display - x: "));
+        QVERIFY(f->StatusText(0).isEmpty());
         Shot(f, "pattern-insert");
         // One cell repainted under the range outline looks as the whole picture painted again.
         d.find<QCheckBox>("CheckBoxAllMatrix")->setChecked(false);
