@@ -294,6 +294,13 @@ void ConsoleWindow::ScrollToEnd() {
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] {
         scrollPending_ = false;
+        if (running()) {
+            // Output of a statement shows from the start of its lines: the
+            // caret, kept where it is, would pull the view to the end of a
+            // long line and make every breath lay that line out.
+            editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->maximum());
+            return;
+        }
         QTextCursor end = editor_->textCursor();
         if (!end.hasSelection()) end.movePosition(QTextCursor::End);
         editor_->setTextCursor(end);

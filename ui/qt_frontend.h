@@ -37,6 +37,9 @@ public:
     void ExtractAllForms(Catalogue& catalogue) override;
 
 private:
+    // Processes pending events when `interval` ms have passed since the last time.
+    void Breathe(qint64 interval);
+
     ConsoleWindow* console_ = nullptr;
     MainFrame* frame_ = nullptr;
     // Events are processed at most every few milliseconds: callers breathe

@@ -155,16 +155,25 @@ private Q_SLOTS:
         QCOMPARE(d.console->inputState(), InputState::Ready);
     }
 
-    void consoleKeepsAtMost32000Characters() {
+    void consoleKeepsAGenerousBoundCutByWholeLines() {
         Desk d;
-        for (int i = 0; i < 700; ++i) d.console->AppendLine(QString("line %1 ").arg(i, 4) + QString(50, '.'), TextColour::Black);
         QTextDocument* doc = d.edit()->document();
+        const QString filler(990, '.');
+        int appended = 0;
+        while (doc->characterCount() - 1 + 1000 <= kConsoleMaxChars)
+            d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
+        // Everything printed so far is still there, the banner too.
+        QVERIFY(d.text().contains(QString(52, '*')));
+        d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
+        d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
         QVERIFY(doc->characterCount() - 1 <= kConsoleMaxChars);
+        QVERIFY(doc->characterCount() - 1 > kConsoleKeptChars - 2000);
         QVERIFY(!d.text().contains(QString(52, '*')));
-        QVERIFY(d.lastLine().startsWith("line  699"));
+        QVERIFY(d.lastLine().startsWith(QString("line %1 ").arg(appended - 1, 4)));
         // Whole lines go: the first one left is one of the appended lines.
         QVERIFY(doc->firstBlock().text().startsWith("line "));
-        d.console->AppendLine(QString(40000, 'y') + "end", TextColour::Black);
+        QCOMPARE(doc->firstBlock().text().size(), 1000);
+        d.console->AppendLine(QString(kConsoleMaxChars + 10, 'y') + "end", TextColour::Black);
         QVERIFY(doc->characterCount() - 1 <= kConsoleMaxChars);
         QVERIFY(d.lastLine().endsWith("yend"));
     }
@@ -420,8 +429,11 @@ private Q_SLOTS:
 
     void surplus() {
         QCOMPARE(SurplusChars(100, 50), 0);
-        QCOMPARE(SurplusChars(31990, 20), 10);
+        QCOMPARE(SurplusChars(kConsoleMaxChars - 20, 20), 0);
+        // Past the bound the console comes down to what it keeps.
+        QCOMPARE(SurplusChars(kConsoleMaxChars - 10, 20), kConsoleMaxChars + 10 - kConsoleKeptChars);
         QCOMPARE(SurplusChars(10, kConsoleMaxChars), 10);
+        QCOMPARE(SurplusChars(kConsoleMaxChars, kConsoleMaxChars), kConsoleMaxChars);
     }
 
     void tiles() {
