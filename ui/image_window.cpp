@@ -37,6 +37,8 @@ namespace zarn {
 namespace {
 
 
+constexpr int kMinMapWidth = 200, kMinMapHeight = 150;
+
 QPointer<ImageWindow>& Instance() {
     static QPointer<ImageWindow> window;
     return window;
@@ -89,7 +91,8 @@ public:
     explicit ImageCanvas(ImageWindow* viewer) : QWidget(viewer), viewer_(viewer) {
         setObjectName("ImageCanvas");
         setMouseTracking(true);
-        setMinimumSize(50, 50);
+        // Room for a map beside the pattern panel, however small the window was saved.
+        setMinimumSize(kMinMapWidth, kMinMapHeight);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 

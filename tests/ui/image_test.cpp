@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -235,11 +236,36 @@ private Q_SLOTS:
         d.trigger("AcZoomOut");
         QCOMPARE(f->layout().window.firstRow, 1);
         QCOMPARE(f->layout().window.firstCol, 1);
+        // However small the window is made, the map keeps room for cells...
         d.place(150, 150);
+        QVERIFY(!f->layout().tooLarge);
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 200);
+        // ...until a cell is wider than the map.
+        for (int i = 0; i < 64 && d.find<QAction>("AcZoomIn")->isEnabled(); ++i) d.trigger("AcZoomIn");
         QVERIFY(f->layout().tooLarge);
         QVERIFY(d.find<QLabel>("LabelAlertTooLarge")->isVisible());
         QVERIFY(!d.find<QAction>("AcZoomIn")->isEnabled());
         Shot(f, "image-too-small");
+    }
+
+    void patternEditorFitsAShortWindowBesideTheMap() {
+        ImageDesk d;
+        d.run("z <- matrix(0, 50, 80)");
+        d.run("pattern.edit(z)");
+        ImageWindow* f = d.image();
+        d.place(420, 260);
+        auto* pages = d.find<QTabWidget>("PageControlPattern");
+        // The pages scroll rather than crowd the range group; every tab keeps its caption.
+        QWidget* up = pages->parentWidget();
+        while (up && !qobject_cast<QScrollArea*>(up)) up = up->parentWidget();
+        QVERIFY(up);
+        QVERIFY(pages->usesScrollButtons());
+        QCOMPARE(pages->elideMode(), Qt::ElideNone);
+        QVERIFY(d.find<QWidget>("GroupBoxRange")->geometry().bottom() < pages->geometry().top());
+        // The map keeps room for its cells.
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 200);
+        QVERIFY(!f->layout().tooLarge);
+        Shot(f, "pattern-short-window");
     }
 
     void patternPagesApplyToTheRange() {
