@@ -37,7 +37,8 @@ namespace zarn {
 namespace {
 
 
-constexpr int kMinMapWidth = 200, kMinMapHeight = 150;
+// The margins take 175 x 100 pixels; the rest holds at least some 45 x 30 cells.
+constexpr int kMinMapWidth = 400, kMinMapHeight = 260;
 
 QPointer<ImageWindow>& Instance() {
     static QPointer<ImageWindow> window;
@@ -306,6 +307,7 @@ void ImageWindow::Rebuild() {
 }
 
 void ImageWindow::LayOutAndPaint(const CellWindow& wanted) {
+    requested_ = wanted;
     layout_ = LayOut(picture_.width(), picture_.height(), zoom_.width, zoom_.height, wanted);
     tooLargeLabel_->setGeometry(canvas_->rect());
     tooLargeLabel_->setVisible(layout_.tooLarge);
@@ -347,7 +349,9 @@ void ImageWindow::PictureResized(QSize size) {
     const bool resized = !picture_.isNull() && this->size() != windowSize_;
     windowSize_ = this->size();
     picture_ = QImage(size, QImage::Format_RGB32);
-    LayOutAndPaint(resized ? WholeMatrix(matrix_) : layout_.window);
+    // Otherwise the cells asked for last are laid out again: a picture that
+    // was small when they were asked for showed only some of them.
+    LayOutAndPaint(resized ? WholeMatrix(matrix_) : CellWindow(requested_));
 }
 
 void ImageWindow::SetScale(int scale) {
@@ -365,6 +369,17 @@ void ImageWindow::ShowPatternPanel(bool show) {
     }
     if (patternPanel_->isHidden() == !show) return;
     patternPanel_->setVisible(show);
+    if (show) {
+        // The window widens for the panel, so that the map keeps its room,
+        // as far as the frame allows.
+        QWidget* w = PlacementWidget();
+        const QSize need = w->minimumSizeHint();
+        if (w->width() < need.width() || w->height() < need.height()) {
+            QRect bounds;
+            if (!w->isWindow() && w->parentWidget()) bounds = w->parentWidget()->rect();
+            w->setGeometry(FitPlacement(QRect(w->pos(), w->size().expandedTo(need)), bounds, QSize()));
+        }
+    }
     UpdateCursor(false);
     Repaint();
 }

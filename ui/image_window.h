@@ -86,6 +86,7 @@ private:
     bool reverse_ = false;
     CellZoom zoom_;
     ImageLayout layout_;
+    CellWindow requested_;  // the cells last asked for; the layout shows what fits of them
     QImage picture_;
     QSize windowSize_;
     bool painting_ = false;

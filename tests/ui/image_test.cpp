@@ -239,7 +239,7 @@ private Q_SLOTS:
         // However small the window is made, the map keeps room for cells...
         d.place(150, 150);
         QVERIFY(!f->layout().tooLarge);
-        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 200);
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 400);
         // ...until a cell is wider than the map.
         for (int i = 0; i < 64 && d.find<QAction>("AcZoomIn")->isEnabled(); ++i) d.trigger("AcZoomIn");
         QVERIFY(f->layout().tooLarge);
@@ -253,6 +253,12 @@ private Q_SLOTS:
         d.run("z <- matrix(0, 50, 80)");
         d.run("pattern.edit(z)");
         ImageWindow* f = d.image();
+        QCoreApplication::processEvents();
+        // The window widened for the panel: the panel shows whole, and the
+        // map beside it has room for a good part of the matrix.
+        QVERIFY(f->patternPanel()->geometry().right() < f->width());
+        QVERIFY(f->layout().window.lastCol >= 40);
+        QCOMPARE(f->layout().window.lastRow, 50);
         d.place(420, 260);
         auto* pages = d.find<QTabWidget>("PageControlPattern");
         // The pages scroll rather than crowd the range group; every tab keeps its caption.
@@ -263,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(pages->elideMode(), Qt::ElideNone);
         QVERIFY(d.find<QWidget>("GroupBoxRange")->geometry().bottom() < pages->geometry().top());
         // The map keeps room for its cells.
-        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 200);
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 400);
         QVERIFY(!f->layout().tooLarge);
         Shot(f, "pattern-short-window");
     }
