@@ -255,7 +255,7 @@ void Autocorrelation::Progress(const char* head, int32_t permutation, int32_t la
     std::string text = head;
     if (permutation > 0) text += std::to_string(permutation);
     if (lag > 0) text += ", Lag:" + std::to_string(lag);
-    if (progress_) progress_(text);
+    if (meter_.sink()) meter_.sink()->Status(text);
 }
 
 // ---------------------------------------------------------------- join counts
@@ -373,7 +373,9 @@ Autocorrelation::JoinResult Autocorrelation::JoinCount(const Matrix& grid, Neigh
     std::vector<PermSums> sums(static_cast<size_t>(pairs));
     std::vector<int32_t> work(static_cast<size_t>(n)), shuffled(static_cast<size_t>(n));
     std::vector<int64_t> counts(static_cast<size_t>(pairs));
+    meter_.Step(nullptr, nsim);
     for (int32_t s = 1; s <= nsim; ++s) {
+        meter_.At(s - 1);
         Shuffle(random_, cls.data(), work.data(), shuffled.data(), n);
         CountJoins(shuffled.data(), rows, cols, rule, index, counts);
         for (int64_t k = 0; k < pairs; ++k) {
@@ -442,7 +444,9 @@ bool Autocorrelation::MoranGearyGrid(const Matrix& grid, NeighbourRule rule, int
     const double expectedI = -1 / (in.n - 1);
     PermSums sumI, sumC;
     std::vector<double> work(static_cast<size_t>(n)), px(static_cast<size_t>(n)), pc(static_cast<size_t>(n));
+    meter_.Step(nullptr, nsim);
     for (int32_t s = 1; s <= nsim; ++s) {
+        meter_.At(s - 1);
         Shuffle(random_, x, work.data(), px.data(), n);
         for (int64_t k = 0; k < n; ++k) pc[size_t(k)] = px[size_t(k)] - mom.mean;
         double a, b;
@@ -626,7 +630,9 @@ bool Autocorrelation::MoranGearyPoints(const Matrix& points, int32_t lags, doubl
         bool permOk = true;
         PermSums sumI, sumC;
         const double expectedI = -1 / (in.n - 1);
+        meter_.Step(nullptr, nsim);
         for (int32_t s = 1; s <= nsim; ++s) {
+            meter_.At(s - 1);
             Shuffle(random_, z.data(), work.data(), pz.data(), n);
             if (s % 1000 == 0) Progress("Perm.:", s, lag);
             if (pairCount == 0 || momentsFault) {

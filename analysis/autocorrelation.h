@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "analysis/random_stream.h"
 #include "analysis/neighbour_rule.h"
+#include "analysis/progress.h"
+#include "analysis/random_stream.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -46,12 +46,11 @@ double GearyC(const MoranGearyInput& in, double b);
 
 class Autocorrelation {
 public:
-    // A status text such as "Permutation: 12, Lag:3" for each step of a permutation test.
-    using ProgressSink = std::function<void(const std::string& status)>;
-
-    // Draws continue the generator whose state is `seed`.
-    explicit Autocorrelation(uint32_t& seed, ProgressSink progress = {})
-        : random_(seed), progress_(std::move(progress)) {}
+    // Draws continue the generator whose state is `seed`. The progress sink
+    // gets a status text such as "Perm.:2000, Lag:3" every 1000 permutations,
+    // and the share of the permutations done; it may stop the work (WorkStopped).
+    explicit Autocorrelation(uint32_t& seed, ProgressSink* progress = nullptr)
+        : random_(seed), meter_(progress) {}
 
     // Whether join counts could be computed: not with a single class, nor with a class of one cell.
     enum class JoinResult { Done, OneClass, SmallClass };
@@ -87,7 +86,7 @@ private:
     void Progress(const char* head, int32_t permutation, int32_t lag = 0);
 
     RandomStream random_;
-    ProgressSink progress_;
+    ProgressMeter meter_;
     MoranGearyStatistics last_;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "analysis/progress.h"
+
 namespace zarn {
 
 namespace {
@@ -132,7 +134,7 @@ struct Box {
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
                          const std::function<void(int32_t, int32_t, int64_t)>& inRange,
-                         std::span<const int32_t> selves) {
+                         std::span<const int32_t> selves, ProgressMeter* meter, int64_t searchedBefore) {
     nearSq.assign(size_t(patchCount), kNoNeighbour);
     if (points.empty() || patchCount < 2) return;
 
@@ -161,6 +163,7 @@ void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_
     const size_t searches = selves.empty() ? size_t(patchCount) : selves.size();
     for (size_t s = 0; s < searches; ++s) {
         const int32_t self = selves.empty() ? int32_t(s) : selves[s];
+        if (meter) meter->At(searchedBefore + int64_t(s));
         int64_t best = kNoNeighbour;
         // Worth opening: it may hold a nearer cell, or a cell in range of a
         // patch not yet known to be that close.

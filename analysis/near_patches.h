@@ -9,6 +9,8 @@
 
 namespace zarn {
 
+class ProgressMeter;
+
 // A cell taking part in the search (0-based row and column) and its patch,
 // numbered 0..patchCount-1 within the class.
 struct EdgePoint {
@@ -31,9 +33,11 @@ constexpr int64_t kNoNeighbour = INT64_MAX;
 // squared gap to p is at most rangeSq. Reorders points. Memory grows with the
 // points and the patches, never with pairs of patches.
 // With selves given, only those patches are searched; the others keep kNoNeighbour.
+// A meter is told the patches searched, counted from searchedBefore.
 void FindPatchNeighbours(std::span<EdgePoint> points, int32_t patchCount, int64_t rangeSq,
                          std::vector<int64_t>& nearSq,
                          const std::function<void(int32_t, int32_t, int64_t)>& inRange,
-                         std::span<const int32_t> selves = {});
+                         std::span<const int32_t> selves = {}, ProgressMeter* meter = nullptr,
+                         int64_t searchedBefore = 0);
 
 }  // namespace zarn

@@ -297,6 +297,7 @@ PatchAnalysis::~PatchAnalysis() = default;
 
 void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     opt_ = options;
+    progress_ = ProgressMeter(opt_.progress);
     Classify(grid);
     // Every area-based metric divides by the landscape area.
     if (landCells_ == 0) throw Fault(FloatFaultText(FE_INVALID));
@@ -315,6 +316,7 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     // The neighbour search reads patch numbers and edge flags alone.
     decltype(cell_)().swap(cell_);
     MeasureNeighbours();
+    progress_.Step("frags: tables", 0);
     ComputeClassMetrics();
     ComputeLandMetrics();
     if (!opt_.wantIds) decltype(label_)().swap(label_);
@@ -367,7 +369,9 @@ void PatchAnalysis::Classify(const Matrix& grid) {
     std::vector<uint8_t> smallLand(kSmallCodes, 0), smallBorder(kSmallCodes, 0);
     std::vector<int64_t> largeLand, largeBorder;
     const double* x = grid.data();
+    progress_.Step("frags: classes", cells);
     for (int64_t i = 0; i < cells; ++i) {
+        progress_.At(i);
         const int32_t v = TruncCell(x[i]);
         cell_[size_t(i)] = v;
         if (v == nb || v == b) continue;
@@ -489,7 +493,9 @@ void PatchAnalysis::LabelPatches() {
     };
     // Earlier neighbours: left, up-left, up, up-right.
     const bool rook = opt_.rule != NeighbourRule::Bishop, bishop = opt_.rule != NeighbourRule::Rook;
+    progress_.Step("frags: patches", rows_);
     for (int32_t r = 0; r < rows_; ++r) {
+        progress_.At(r);
         const size_t row = size_t(r) * size_t(cols_);
         for (int32_t c = 0; c < cols_; ++c) {
             const size_t i = row + size_t(c);
@@ -554,8 +560,10 @@ void PatchAnalysis::MeasurePatches() {
     // Without weights every contrast is 0 and none is kept.
     const bool weighted = opt_.hasWeight;
     if (weighted) contrast_.assign(patches_.size(), 0.0);
+    progress_.Step("frags: patch measures", rows_);
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
+            progress_.At(r);
             const size_t i = size_t(r) * size_t(cols_) + size_t(c);
             const int32_t k = cell_[i];
             if (k < 0) continue;
@@ -637,7 +645,9 @@ void PatchAnalysis::MeasureCores() {
                 if (layer[i] >= core) flags_[i] |= kCore;
             }
     }
+    progress_.Step("frags: core areas", int64_t(cells));
     for (int32_t i = 0; i < int32_t(cells); ++i) {
+        progress_.At(i);
         if (!(flags_[size_t(i)] & kCore)) continue;
         Patch& p = patches_[size_t(label_[size_t(i)]) - 1];
         ++p.coreCells;
@@ -720,6 +730,7 @@ void PatchAnalysis::MeasureNeighbours() {
     std::vector<EdgePoint> points;
     std::vector<int64_t> nearSq, treeNearSq, gapTo;
     std::vector<int32_t> touched, unsettled;
+    progress_.Step("frags: nearest neighbours", int64_t(patches_.size()));
     for (size_t k = 0; k < classes_.size(); ++k) {
         const PatchClass& cl = classes_[k];
         if (cl.patchCount < 2) continue;
@@ -738,6 +749,7 @@ void PatchAnalysis::MeasureNeighbours() {
             nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
             gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
             for (int32_t p = 0; p < cl.patchCount; ++p) {
+                progress_.At(cl.firstPatch + p);
                 int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq,
                                                   {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
                                                   gapTo, touched);
@@ -766,10 +778,11 @@ void PatchAnalysis::MeasureNeighbours() {
                     points.push_back({*i / cols_, *i % cols_, p});
             if (windowed) {
                 // Only the nearest patch is still open: every one in range was found.
-                FindPatchNeighbours(points, cl.patchCount, -1, treeNearSq, [](int32_t, int32_t, int64_t) {}, unsettled);
+                FindPatchNeighbours(points, cl.patchCount, -1, treeNearSq, [](int32_t, int32_t, int64_t) {},
+                                    unsettled, &progress_, cl.firstPatch);
                 for (int32_t p : unsettled) nearSq[size_t(p)] = treeNearSq[size_t(p)];
             } else {
-                FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq, inRange);
+                FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq, inRange, {}, &progress_, cl.firstPatch);
             }
         }
         for (int32_t p = 0; p < cl.patchCount; ++p)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/neighbour_rule.h"
+#include "analysis/progress.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -27,6 +28,7 @@ struct FragsOptions {
     double bweight = 0;        // edge weight of the landscape boundary and background
     int32_t proxDist = -1;     // below 0: no nearest neighbour or proximity
     bool wantIds = false;      // keep the patch number of every cell
+    ProgressSink* progress = nullptr;  // told how far the work is; may stop it
 };
 
 // A patch: counts gathered over its cells; the metrics derive from them. Its
@@ -140,6 +142,7 @@ private:
     void Fill(int32_t start, Join&& join, Visit&& visit);
 
     FragsOptions opt_;
+    ProgressMeter progress_;
     int32_t rows_ = 0, cols_ = 0;
     int64_t landCells_ = 0;  // N
     bool borderPresent_ = false;

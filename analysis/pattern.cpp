@@ -134,11 +134,15 @@ PatternOutcome PatternRand(RandomStream& random, const PatternJob& job) {
         return {PatternRefusal::Probability, p};
     }
     const Selection& s = cells.sel();
-    for (int32_t r = s.rowFrom; r <= s.rowTo; ++r)
+    ProgressMeter meter(job.progress);
+    meter.Step("pattern: rand", cells.rows());
+    for (int32_t r = s.rowFrom; r <= s.rowTo; ++r) {
+        meter.At(r - s.rowFrom);
         for (int32_t c = s.colFrom; c <= s.colTo; ++c) {
             const size_t k = cells.Index(r, c);
             if (cells.Writable(k) && random.Uniform() < p) cells.Put(k);
         }
+    }
     return {};
 }
 
@@ -161,7 +165,10 @@ PatternOutcome PatternHier(RandomStream& random, const PatternJob& job) {
     std::vector<HierFrame> stack;
     stack.push_back({double(s.rowFrom), double(s.rowTo), double(s.colFrom), double(s.colTo), 0, {}, {}});
     if (!levels.empty()) BeginStrips(stack.back(), levels[0]);
-    while (!stack.empty()) {
+    ProgressMeter meter(job.progress);
+    meter.Step("pattern: hier", 0);
+    for (int64_t steps = 0; !stack.empty(); ++steps) {
+        meter.At(steps);
         HierFrame& f = stack.back();
         if (f.level == levels.size()) {
             cells.WriteBlock(f.r0, f.r1, f.c0, f.c1);
@@ -236,7 +243,10 @@ PatternOutcome PatternGradient(RandomStream& random, const PatternJob& job) {
     const int32_t R = cells.rows(), C = cells.cols();
     std::vector<double> colTerm(static_cast<size_t>(C));
     for (int32_t j = 0; j < C; ++j) colTerm[size_t(j)] = d - b / 2 + j * b / C;
+    ProgressMeter meter(job.progress);
+    meter.Step("pattern: gradient", R);
     for (int32_t k = 0; k < R; ++k) {
+        meter.At(k);
         const double rowTerm = c - a / 2 + k * a / R;
         for (int32_t j = 0; j < C; ++j) {
             const size_t cell = cells.Index(s.rowFrom + k, s.colFrom + j);

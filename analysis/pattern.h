@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/progress.h"
 #include "analysis/random_stream.h"
 #include "values/matrix.h"
 
@@ -28,6 +29,7 @@ struct PatternJob {
     const Matrix* par = nullptr;
     Selection parSel;  // resolved block of par
     double parNumber = 1;
+    ProgressSink* progress = nullptr;  // told how far the work is; may stop it
 };
 
 // Why a generator refused its parameter; the caller words it.

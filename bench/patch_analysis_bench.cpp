@@ -42,6 +42,14 @@ const Matrix& Landscape() {
     return grid;
 }
 
+// Takes every report and never stops the work: what reporting costs.
+class AcceptingSink : public ProgressSink {
+public:
+    void Status(const std::string&) override {}
+    bool Report(double) override { return ++reports > 0; }
+    int64_t reports = 0;
+};
+
 // Runs the analysis and makes the land and class tables, and the patch table when asked.
 void RunFrags(benchmark::State& state, const Matrix& grid, const FragsOptions& o, bool patchTable) {
     int64_t patches = 0;
@@ -65,12 +73,19 @@ void BM_Frags(benchmark::State& state) {
     o.proxDist = int32_t(state.range(0));
     o.bweight = 0.5;
     o.hasWeight = true;
+    AcceptingSink sink;
+    if (state.range(1)) o.progress = &sink;
     for (int a = 1; a <= 10; ++a)
         for (int b = a + 1; b <= 10; ++b) o.weights.push_back({double(a), double(b), (a + b) % 3 / 2.0});
     RunFrags(state, grid, o, true);
+    state.counters["reports"] = double(sink.reports);
 }
-// proxdist -1: no neighbour search; 100 m: ten cells.
-BENCHMARK(BM_Frags)->Arg(-1)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+// proxdist -1: no neighbour search; 100 m: ten cells. Second argument 1: with
+// a progress sink.
+BENCHMARK(BM_Frags)
+    ->ArgsProduct({{-1, 0, 100, 500}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A 4000 x 4000 map of ten classes drawn cell by cell, as `round(runif(n, 0.5, 10.5))`
 // gives: millions of small patches, the hardest case per cell.

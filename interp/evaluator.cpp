@@ -187,6 +187,11 @@ bool Evaluator::ExecuteNext(int& errorNumber) {
             lineDone_ = true;
             ReportSyntaxError(line.error);
         }
+    } catch (const WorkStopped&) {
+        error_ = kMsgFreeText;
+        ctx_.params.Set(std::string(ctx_.InLanguage("Stopped at the user's request (Ctrl+Q).",
+                                                    "Detenido a petici\xF3n del usuario (Ctrl+Q).")));
+        lineDone_ = true;
     } catch (const Fault& f) {
         error_ = kMsgInternalError;
         ctx_.params.Set(f.what());

@@ -35,6 +35,10 @@ public:
     // Status-bar panels 0..3 and the model progress indicator.
     virtual void SetStatus(int panel, const std::string& text) {}
     virtual void Progress(int year, int maximum, int position) {}
+    // Long work of an analysis: the share done of its step (0..1, below 0
+    // when unknown), its text already set in status panel 2; then its end.
+    virtual void WorkProgress(double share) {}
+    virtual void WorkEnded() {}
     virtual void SetModelLoaded(const std::string& name) {}
     // Gives the console the input focus (offered to model plug-ins).
     virtual void FocusConsole() {}

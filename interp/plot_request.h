@@ -10,7 +10,7 @@ namespace zarn {
 struct PlotSeries {
     std::string title;      // Latin-1
     bool hasTitle = true;   // false: the chart's default title
-    std::vector<double> x;  // empty: x is the point's position 0, 1, 2, ...
+    std::vector<double> x;  // empty: x is the point's position 1, 2, 3, ...
     std::vector<double> y;
 };
 

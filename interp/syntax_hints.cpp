@@ -251,6 +251,12 @@ HintText RenderCallHint(Context& ctx, const CallSite& call) {
         hint.boldStart = b;
         hint.boldEnd = n - 3;
     }
+    // The position of the marked parameter after ")" is for the table's
+    // callers, not for the reader of the panel.
+    const size_t close = raw.rfind(')');
+    if (close != std::string::npos && close + 1 < raw.size() &&
+        raw.find_first_not_of(" -0123456789", close + 1) == std::string::npos)
+        raw.erase(close + 1);
     hint.text = std::move(raw);
     if (result == Result::NothingMarked) hint.text += "\r\n" + ctx.messages.info[7];
     return hint;

@@ -5,16 +5,19 @@
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
+#include "library/work_progress.h"
 #include "values/list.h"
 
 namespace zarn {
 
 namespace {
 
-// Draws from the interpreter's generator; progress in the status bar.
-Autocorrelation Engine(Context& ctx) {
-    return Autocorrelation(ctx.randSeed, [&ctx](const std::string& status) { ctx.ui().SetStatus(2, status); });
-}
+// Draws from the interpreter's generator; progress through the front end.
+struct Engine {
+    explicit Engine(Context& ctx) : progress(ctx.ui()), run(ctx.randSeed, &progress) {}
+    FrontendProgress progress;
+    Autocorrelation run;
+};
 
 // The least and most rows and columns a matrix parameter takes (0: unbounded).
 [[noreturn]] void RefuseSize(const char* name, int minRows, int maxRows, int minCols, int maxCols) {
@@ -32,7 +35,7 @@ void JoinCount(BuiltinCall& call) {
     const bool show = call.IsTrue("showall");
 
     std::unique_ptr<Matrix> table, perm;
-    switch (Engine(call.ctx).JoinCount(*grid, rule, nsim, show, table, perm)) {
+    switch (Engine(call.ctx).run.JoinCount(*grid, rule, nsim, show, table, perm)) {
     case Autocorrelation::JoinResult::SmallClass: Refuse(kMsgSmallClass);
     case Autocorrelation::JoinResult::OneClass: Refuse(kMsgOneClass);
     default: break;
@@ -62,7 +65,7 @@ void MoranGeary(BuiltinCall& call) {
     const int32_t nsim = TruncToInt32(call.Number("nsim"));
 
     std::unique_ptr<Matrix> moran, geary, perm;
-    if (!Engine(call.ctx).MoranGearyGrid(*grid, rule, nsim, call.IsTrue("showall"), moran, geary, perm))
+    if (!Engine(call.ctx).run.MoranGearyGrid(*grid, rule, nsim, call.IsTrue("showall"), moran, geary, perm))
         Refuse(kMsgAllEqual);
     ReturnTables(call, std::move(moran), std::move(geary), std::move(perm), nullptr);
 }
@@ -84,7 +87,7 @@ void MoranGearyPoints(BuiltinCall& call) {
 
     std::unique_ptr<Matrix> moran, geary, perm;
     std::unique_ptr<StringMatrix> warning;
-    if (!Engine(call.ctx).MoranGearyPoints(*m, lagCount, step, call.IsTrue("cumulative"),
+    if (!Engine(call.ctx).run.MoranGearyPoints(*m, lagCount, step, call.IsTrue("cumulative"),
                                            nsim, call.IsTrue("showall"), moran, geary, perm, warning))
         Refuse(kMsgAllEqual);
     ReturnTables(call, std::move(moran), std::move(geary), std::move(perm), std::move(warning));

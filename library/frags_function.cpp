@@ -6,6 +6,7 @@
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
+#include "library/work_progress.h"
 #include "values/list.h"
 
 namespace zarn {
@@ -64,6 +65,8 @@ void Frags(BuiltinCall& call) {
     o.bweight = call.Number("bweight");
     o.wantIds = want[kId];
 
+    FrontendProgress progress(call.ctx.ui());
+    o.progress = &progress;
     PatchAnalysis frag;
     frag.Run(*grid, o);
     auto list = std::make_unique<List>();

@@ -81,6 +81,8 @@ ImageStats ComputeStats(const Matrix& m, double range, double origin) {
         if (!any || v > s.max) s.max = v;
         any = true;
     }
+    s.lowest = s.min;
+    s.highest = s.max;
     if (s.max != s.min) {
         s.k = 254.0 / (s.max - s.min);
         return s;

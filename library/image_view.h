@@ -35,7 +35,8 @@ Palette BuildPalette(int scale, bool reverse);
 // the classes the scale "all" colours. The bins are found only when the scale
 // "all" or an edit asks for them: a million distinct values take a while.
 struct ImageStats {
-    double min = 0, max = 0, k = 1;
+    double min = 0, max = 0, k = 1;   // of the colour scale
+    double lowest = 0, highest = 0;   // the least and greatest finite cells (0 without any)
     double range = 0, origin = 0;  // width and origin of the bins; width 0: a bin per value
     bool binned = false;
     // The bins in ascending order (ordinal = index), in contiguous memory for lookups.

@@ -5,6 +5,7 @@
 #include "interp/context.h"
 #include "interp/messages.h"
 #include "library/builtins.h"
+#include "library/work_progress.h"
 
 namespace zarn {
 
@@ -46,6 +47,8 @@ void Pattern(BuiltinCall& call) {
     job.par = AsMatrix(par.object);
     job.parSel = par.ResolvedSelection();
     job.parNumber = par.number;
+    FrontendProgress progress(call.ctx.ui());
+    job.progress = &progress;
     RunPattern(call.ctx, PatternMethod(method), job);
     call.Return(std::move(copy), IsMatrix(m) ? Kind::Matrix : Kind::MatrixString);
 }

@@ -46,6 +46,7 @@ public:
         return true;
     }
     int64_t number() const { return number_; }
+    size_t position() const { return pos_; }
 
 private:
     std::string_view text_;
@@ -122,11 +123,14 @@ struct Walk {
     std::string detail;
 
     template <class F>
-    int Run(std::string_view text, const ReadOptions& o, F&& onField) {
+    int Run(std::string_view text, const ReadOptions& o, const char* step, F&& onField) {
         LineReader reader(text);
         std::string_view line;
         bool headerPending = o.header;
+        ProgressMeter meter(o.progress);
+        meter.Step(step, int64_t(text.size()));
         while (reader.Next(line)) {
+            meter.At(int64_t(reader.position()));
             if (reader.number() <= o.skip) continue;
             if (headerPending) {
                 headerPending = false;
@@ -324,7 +328,7 @@ ReadOutcome ReadDelimitedText(std::string_view text, const ReadOptions& o) {
     Walk first;
     bool numeric = true;
     double x;
-    out.message = first.Run(text, o, [&](int64_t, int64_t, std::string_view f) {
+    out.message = first.Run(text, o, "read: scanning", [&](int64_t, int64_t, std::string_view f) {
         if (numeric && !ParseNumber(f, o.dec, o.thousand, x)) numeric = false;
     });
     if (out.message) {
@@ -340,14 +344,14 @@ ReadOutcome ReadDelimitedText(std::string_view text, const ReadOptions& o) {
     if (numeric) {
         auto num = NewMatrix(first.rows, cols);
         double* cells = num->data();
-        second.Run(text, o, [&](int64_t r, int64_t c, std::string_view f) {
+        second.Run(text, o, "read: numbers", [&](int64_t r, int64_t c, std::string_view f) {
             if (c < cols && ParseNumber(f, o.dec, o.thousand, x)) cells[r * cols + c] = x;
         });
         m = std::move(num);
     } else {
         auto str = NewStringMatrix(first.rows, cols);
         ShortName* cells = str->data();
-        second.Run(text, o, [&](int64_t r, int64_t c, std::string_view f) {
+        second.Run(text, o, "read: texts", [&](int64_t r, int64_t c, std::string_view f) {
             if (c < cols) cells[r * cols + c].assign(f);
         });
         m = std::move(str);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/progress.h"
 #include "values/matrix.h"
 
 namespace zarn {
@@ -18,6 +19,7 @@ struct ReadOptions {
     int32_t skip = 0;         // lines passed over before anything else
     std::string comment = "#";  // empty: no comments
     bool skipBlank = true;
+    ProgressSink* progress = nullptr;  // told how far the passes are; may stop the read
 };
 
 // A read's matrix, or the message of a failed read.

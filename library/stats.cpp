@@ -11,6 +11,7 @@
 #include "interp/context.h"
 #include "library/builtins.h"
 #include "library/frequency_tree.h"
+#include "library/work_progress.h"
 
 namespace zarn {
 
@@ -319,9 +320,15 @@ static void FrequencyTable(BuiltinCall& call) {
     if (!(range >= 0)) Refuse(kMsgNegativeInterval);
     FrequencyTree tree(range, origin);
     Block b = BlockOf(var);
+    FrontendProgress progress(call.ctx.ui());
+    ProgressMeter meter(&progress);
+    meter.Step("table", int64_t(b.rows) * b.cols);
     for (int32_t r = 0; r < b.rows; ++r) {
         const double* x = b.row(r);
-        for (int32_t j = 0; j < b.cols; ++j) tree.Insert(x[j]);
+        for (int32_t j = 0; j < b.cols; ++j) {
+            meter.At(int64_t(r) * b.cols + j);
+            tree.Insert(x[j]);
+        }
     }
     Give(call, tree.WriteTable());
 }

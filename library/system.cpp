@@ -17,6 +17,7 @@
 #include "library/builtins.h"
 #include "library/process.h"
 #include "library/readwrite.h"
+#include "library/work_progress.h"
 #include "text/text_encoding.h"
 
 namespace zarn {
@@ -214,6 +215,8 @@ void Read(BuiltinCall& call) {
     o.skip = std::max(0, TruncToInt32(call.Number("skip")));
     o.comment = call.Text("comment");
     o.skipBlank = call.IsTrue("skipblank");
+    FrontendProgress progress(call.ctx.ui());
+    o.progress = &progress;
     ReadOutcome r = ReadDelimitedFile(SystemName(file), o);
     if (r.message) Refuse(r.message, r.message == kMsgReadLine ? r.detail : file);
     const Kind kind = IsMatrix(r.matrix.get()) ? Kind::Matrix : Kind::MatrixString;

@@ -2,6 +2,7 @@
 #include "ui/console_text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zarn {
 
@@ -45,8 +46,9 @@ QString DialogFilter(const QString& pairs) {
 }
 
 int SurplusChars(int current, int added) {
-    const int surplus = current + added - kConsoleMaxChars;
-    return surplus > 0 ? std::min(surplus, current) : 0;
+    const int64_t total = int64_t(current) + added;
+    if (total <= kConsoleMaxChars) return 0;
+    return int(std::min<int64_t>(total - kConsoleKeptChars, current));
 }
 
 QStringList PasteLines(const QString& text) {

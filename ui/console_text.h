@@ -9,8 +9,12 @@
 
 namespace zarn {
 
-// Characters the console keeps at most.
-inline constexpr int kConsoleMaxChars = 32000;
+// Characters the console keeps at most: a long session's worth of output,
+// while an append stays as quick as in an empty console. When the bound is
+// passed the oldest lines go, down to kConsoleKeptChars, so that cutting is
+// rare while output streams in.
+inline constexpr int kConsoleMaxChars = 4'000'000;
+inline constexpr int kConsoleKeptChars = kConsoleMaxChars - kConsoleMaxChars / 16;
 
 // The framed banner printed at start-up.
 QStringList BannerLines(const QString& dateTime, const QString& version);
@@ -28,7 +32,8 @@ QString FunctionForFile(const QString& path);
 QString DialogFilter(const QString& pairs);
 
 // How many characters to cut from the beginning of a console holding
-// `current` characters so that `added` more fit within the bound.
+// `current` characters so that `added` more fit within the bound: none while
+// they fit, else enough to come down to kConsoleKeptChars.
 int SurplusChars(int current, int added);
 
 // The clipboard text as lines; the last element is the text after the last

@@ -2,6 +2,8 @@
 // closing. Key handling and the menu commands are in console_input.cpp.
 #include "ui/console_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -292,6 +294,13 @@ void ConsoleWindow::ScrollToEnd() {
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] {
         scrollPending_ = false;
+        if (running()) {
+            // Output of a statement shows from the start of its lines: the
+            // caret, kept where it is, would pull the view to the end of a
+            // long line and make every breath lay that line out.
+            editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->maximum());
+            return;
+        }
         QTextCursor end = editor_->textCursor();
         if (!end.hasSelection()) end.movePosition(QTextCursor::End);
         editor_->setTextCursor(end);
@@ -397,6 +406,22 @@ void ConsoleWindow::Progress(int year, int maximum, int position) {
     // (0, 1, 0) only resets the bar before a statement.
     if (year != 0 || position != 0) SetStatusText(2, Info(1) + QString::number(year));
     statusBar()->repaint();
+}
+
+void ConsoleWindow::WorkProgress(double share) {
+    constexpr int kSteps = 1000;
+    if (share < 0) {
+        progressBar_->setRange(0, 0);
+        return;
+    }
+    progressBar_->setRange(0, kSteps);
+    progressBar_->setValue(int(std::min(share, 1.0) * kSteps));
+}
+
+void ConsoleWindow::WorkEnded() {
+    progressBar_->setRange(0, 1);
+    progressBar_->reset();
+    SetStatusText(2, QString());
 }
 
 void ConsoleWindow::SetModelLoaded(const QString& name) {

@@ -56,6 +56,10 @@ public:
     void Paste(const QString& text);
     void SetModelLoaded(const QString& name);
     void Progress(int year, int maximum, int position);
+    // An analysis's long work: the share done on the progress bar (below 0:
+    // unknown, a busy bar); its end clears the bar and its status text.
+    void WorkProgress(double share);
+    void WorkEnded();
     void SetStatusText(int panel, const QString& text);
     void FocusConsole();
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -113,10 +114,23 @@ PatternPanel::PatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), ctx
     top->addWidget(close);
     layout->addLayout(top);
 
-    layout->addWidget(MakeRangeGroup());
-    pages_ = new QTabWidget(this);
+    // The range and the pages scroll in a short window instead of crowding
+    // each other; the tab row scrolls and keeps each caption whole.
+    auto* scroller = new QScrollArea(this);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroller);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    scroller->setWidget(content);
+    layout->addWidget(scroller, 1);
+
+    column->addWidget(MakeRangeGroup());
+    pages_ = new QTabWidget(content);
     pages_->setObjectName("PageControlPattern");
     pages_->setUsesScrollButtons(true);
+    pages_->setElideMode(Qt::ElideNone);
     MakeRandPage();
     MakeHierPage();
     MakeCoordPage();
@@ -129,7 +143,7 @@ PatternPanel::PatternPanel(Context& ctx, QWidget* parent) : QWidget(parent), ctx
     connect(pages_, &QTabWidget::currentChanged, this, [this] {
         if (onPageChanged) onPageChanged();
     });
-    layout->addWidget(pages_, 1);
+    column->addWidget(pages_, 1);
 }
 
 QWidget* PatternPanel::MakeRangeGroup() {

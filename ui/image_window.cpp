@@ -36,7 +36,9 @@ namespace zarn {
 
 namespace {
 
-constexpr int kStatusWidths[3] = {150, 200, 298};
+
+// The margins take 175 x 100 pixels; the rest holds at least some 45 x 30 cells.
+constexpr int kMinMapWidth = 400, kMinMapHeight = 260;
 
 QPointer<ImageWindow>& Instance() {
     static QPointer<ImageWindow> window;
@@ -90,7 +92,8 @@ public:
     explicit ImageCanvas(ImageWindow* viewer) : QWidget(viewer), viewer_(viewer) {
         setObjectName("ImageCanvas");
         setMouseTracking(true);
-        setMinimumSize(50, 50);
+        // Room for a map beside the pattern panel, however small the window was saved.
+        setMinimumSize(kMinMapWidth, kMinMapHeight);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -106,6 +109,8 @@ protected:
         if (e->button() == Qt::LeftButton) viewer_->MousePressed(e->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent*) override { viewer_->MouseReleased(); }
+    // Off the picture no cell is under the mouse.
+    void leaveEvent(QEvent*) override { viewer_->MouseMoved(QPoint(-1, -1)); }
 
 private:
     ImageWindow* viewer_;
@@ -227,16 +232,34 @@ void ImageWindow::MakeStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(false);
-    // Fixed panels: the readout changes with every mouse move and must not shift the others.
-    for (int i = 0; i < 3; ++i) {
-        status_[i] = new QLabel(bar);
-        if (i < 2)
-            status_[i]->setFixedWidth(kStatusWidths[i]);
-        else
-            status_[i]->setMinimumWidth(kStatusWidths[i]);
-        bar->addWidget(status_[i], i == 2 ? 1 : 0);
+    // Panels as wide as their texts: the readout on the left, the values'
+    // extent kept at the right, so that neither covers the other.
+    for (QLabel*& label : status_) {
+        label = new QLabel(bar);
+        label->setContentsMargins(4, 0, 4, 0);
     }
+    bar->addWidget(status_[0]);
+    bar->addWidget(status_[1], 1);
+    bar->addPermanentWidget(status_[2]);
+    status_[0]->hide();
 }
+
+void ImageWindow::ShowReadout(int row, int col) {
+    readoutRow_ = row;
+    readoutCol_ = col;
+    QLabel* readout = status_[1];
+    if (row < 1 || row > matrix_.rows() || col < 1 || col > matrix_.cols()) {
+        readout->clear();
+        readout->setMinimumWidth(0);
+        return;
+    }
+    readout->setText(FromL1(FormatText(ctx_.messages.info[kInfoCell],
+                                       {std::to_string(row), std::to_string(col), NumberArg(matrix_.at(row, col))})));
+    // The panel only grows while the mouse moves, so that it does not jitter.
+    readout->setMinimumWidth(std::max(readout->minimumWidth(), readout->sizeHint().width()));
+}
+
+void ImageWindow::RewordTexts() { ShowReadout(readoutRow_, readoutCol_); }
 
 QString ImageWindow::Info(int number) const { return FromL1(ctx_.messages.info[size_t(number)]); }
 
@@ -249,6 +272,7 @@ void ImageWindow::Open(const ImageRequest& request) {
     scale_ = request.scale;
     reverse_ = request.reverse;
     painting_ = false;
+    ShowReadout(0, 0);
     patternPanel_->SetMatrixSize(matrix_.rows(), matrix_.cols());
     Rebuild();
     {
@@ -278,10 +302,12 @@ void ImageWindow::Rebuild() {
     stats_ = ComputeStats(matrix_, range_, origin_);
     if (scale_ == kScaleAll) BuildBins(stats_, matrix_);
     palette_ = BuildPalette(scale_, reverse_);
-    status_[2]->setText(FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.min), NumberArg(stats_.max)})));
+    status_[2]->setText(
+        FromL1(FormatText("Min: %f, Max: %f", {NumberArg(stats_.lowest), NumberArg(stats_.highest)})));
 }
 
 void ImageWindow::LayOutAndPaint(const CellWindow& wanted) {
+    requested_ = wanted;
     layout_ = LayOut(picture_.width(), picture_.height(), zoom_.width, zoom_.height, wanted);
     tooLargeLabel_->setGeometry(canvas_->rect());
     tooLargeLabel_->setVisible(layout_.tooLarge);
@@ -323,7 +349,9 @@ void ImageWindow::PictureResized(QSize size) {
     const bool resized = !picture_.isNull() && this->size() != windowSize_;
     windowSize_ = this->size();
     picture_ = QImage(size, QImage::Format_RGB32);
-    LayOutAndPaint(resized ? WholeMatrix(matrix_) : layout_.window);
+    // Otherwise the cells asked for last are laid out again: a picture that
+    // was small when they were asked for showed only some of them.
+    LayOutAndPaint(resized ? WholeMatrix(matrix_) : CellWindow(requested_));
 }
 
 void ImageWindow::SetScale(int scale) {
@@ -341,6 +369,17 @@ void ImageWindow::ShowPatternPanel(bool show) {
     }
     if (patternPanel_->isHidden() == !show) return;
     patternPanel_->setVisible(show);
+    if (show) {
+        // The window widens for the panel, so that the map keeps its room,
+        // as far as the frame allows.
+        QWidget* w = PlacementWidget();
+        const QSize need = w->minimumSizeHint();
+        if (w->width() < need.width() || w->height() < need.height()) {
+            QRect bounds;
+            if (!w->isWindow() && w->parentWidget()) bounds = w->parentWidget()->rect();
+            w->setGeometry(FitPlacement(QRect(w->pos(), w->size().expandedTo(need)), bounds, QSize()));
+        }
+    }
     UpdateCursor(false);
     Repaint();
 }
@@ -354,14 +393,11 @@ void ImageWindow::UpdateCursor(bool overCell) {
 }
 
 void ImageWindow::MouseMoved(QPoint at) {
-    status_[0]->setText(FromL1(FormatText(ctx_.messages.info[kInfoMouse],
-                                          {std::to_string(at.x()), std::to_string(at.y())})));
     int row = 0, col = 0;
     const bool over = layout_.CellAt(at.x(), at.y(), row, col);
     UpdateCursor(over);
+    ShowReadout(over ? row : 0, over ? col : 0);
     if (!over) return;
-    status_[1]->setText(FromL1(FormatText(ctx_.messages.info[kInfoCell],
-                                          {std::to_string(row), std::to_string(col), NumberArg(matrix_.at(row, col))})));
     if (painting_) PaintCellAt(row, col);
 }
 

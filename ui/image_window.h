@@ -35,7 +35,11 @@ public:
     const ImageLayout& layout() const { return layout_; }
     const ImageStats& stats() const { return stats_; }
     const QImage& picture() const { return picture_; }
+    // Panel 0 is kept empty (pixel positions mean nothing to a reader), 1
+    // the readout of the cell under the mouse, 2 the matrix's least and
+    // greatest values.
     QString StatusText(int panel) const;
+    void RewordTexts() override;
     PatternPanel* patternPanel() const { return patternPanel_; }
     // The picture as SVG, as the clipboard and a file with another suffix get it.
     QByteArray PictureSvg() const;
@@ -69,6 +73,8 @@ private:
     void SavePictureAs();
     void ShowPatternPanel(bool show);
     void UpdateCursor(bool overCell);
+    // The readout of the cell under the mouse (row 0: none).
+    void ShowReadout(int row, int col);
     QString Info(int number) const;
 
     Context& ctx_;
@@ -80,9 +86,11 @@ private:
     bool reverse_ = false;
     CellZoom zoom_;
     ImageLayout layout_;
+    CellWindow requested_;  // the cells last asked for; the layout shows what fits of them
     QImage picture_;
     QSize windowSize_;
     bool painting_ = false;
+    int readoutRow_ = 0, readoutCol_ = 0;
 
     QWidget* canvas_ = nullptr;
     PatternPanel* patternPanel_ = nullptr;

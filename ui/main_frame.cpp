@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QStyle>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
@@ -74,7 +76,12 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::UpdateWindowMenu);
 
     setAcceptDrops(true);
-    resize(1000, 720);
+    // Without a saved placement the frame takes most of the screen.
+    if (const QScreen* s = screen()) {
+        const QRect available = s->availableGeometry();
+        const QSize size(available.width() * 9 / 10, available.height() * 9 / 10);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    }
     Catalogue ini;
     if (ini.LoadFile(ConfigFileName())) {
         ReadSettings(ini);

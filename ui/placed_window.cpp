@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,11 +183,33 @@ Placement PlacedWindow::CurrentPlacement() const {
     return p;
 }
 
+QRect FitPlacement(const QRect& wanted, const QRect& bounds, const QSize& minimum) {
+    QRect r = wanted;
+    QSize least = minimum;
+    if (bounds.isValid()) least = least.boundedTo(bounds.size());
+    r.setSize(r.size().expandedTo(least));
+    if (!bounds.isValid()) return r;
+    r.setSize(r.size().boundedTo(bounds.size()));
+    r.moveLeft(std::clamp(r.left(), bounds.left(), bounds.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), bounds.top(), bounds.bottom() + 1 - r.height()));
+    return r;
+}
+
 void PlacedWindow::ApplyPlacement(const Placement& p) {
     QWidget* w = PlacementWidget();
     w->setWindowState(Qt::WindowNoState);
-    w->move(p.left, p.top);
-    w->resize(p.width, p.height);
+    // Within the frame's area for a child, within the screen for a window of
+    // its own; the frame's area is known only once it is shown.
+    QRect bounds;
+    if (w->isWindow()) {
+        if (const QScreen* screen = w->screen()) bounds = screen->availableGeometry();
+    } else if (w->parentWidget() && w->parentWidget()->isVisible()) {
+        bounds = w->parentWidget()->rect();
+    }
+    const QRect r = FitPlacement(QRect(p.left, p.top, p.width, p.height), bounds,
+                                 QSize(kMinRestoredWidth, kMinRestoredHeight));
+    w->move(r.topLeft());
+    w->resize(r.size());
     if (p.state == WindowState::Minimised) w->setWindowState(Qt::WindowMinimized);
     if (p.state == WindowState::Maximised) w->setWindowState(Qt::WindowMaximized);
 }
@@ -223,6 +246,7 @@ bool PlacedWindow::ReadSettings(const Catalogue& ini) {
 void PlacedWindow::WriteSettings(Catalogue& ini) const { WritePlacement(ini, SectionName(), CurrentPlacement()); }
 
 void PlacedWindow::Translate(const Catalogue& catalogue) {
+    RewordTexts();
     const std::string section = ToL1(objectName());
     if (!catalogue.HasSection(section)) return;
     ForEachComponent(this, [&](QObject* o, const QString& caption, const QString& hint) {

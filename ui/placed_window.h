@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // and back; nothing happens when the catalogue has no such section.
     void Translate(const Catalogue& catalogue);
     void Extract(Catalogue& catalogue) const;
+    // Texts a window words itself from the message tables, worded again
+    // after a change of language (Translate calls it).
+    virtual void RewordTexts() {}
 
     // The open windows, oldest first.
     static const std::vector<PlacedWindow*>& OpenWindows();
@@ -53,6 +57,15 @@ protected:
 private:
     QString section_;
 };
+
+// Where a saved placement goes: at least `minimum` (as far as the bounds
+// allow), no larger than the bounds, moved into them. An invalid `bounds`
+// leaves the place as it is and only enforces the minimum.
+QRect FitPlacement(const QRect& wanted, const QRect& bounds, const QSize& minimum);
+
+// The least size a restored window gets, so that no window comes back as a
+// strip too thin to use.
+inline constexpr int kMinRestoredWidth = 360, kMinRestoredHeight = 240;
 
 // Reads a placement from a settings section; false when absent or unusable.
 bool ReadPlacement(const Catalogue& ini, const QString& section, Placement& p);

@@ -105,11 +105,21 @@ QList<QPointF> SeriesPoints(const PlotSeries& series) {
     out.reserve(qsizetype(series.y.size()));
     const bool positions = series.x.empty();
     for (size_t k = 0; k < series.y.size(); ++k) {
-        const double x = positions ? double(k) : series.x[k];
+        // Positions count from 1, as rows and columns do.
+        const double x = positions ? double(k + 1) : series.x[k];
         const double y = series.y[k];
         if (std::isfinite(x) && std::isfinite(y)) out.append(QPointF(x, y));
     }
     return out;
+}
+
+double NiceTickInterval(double span, int maxTicks) {
+    if (!(span > 0) || !std::isfinite(span) || maxTicks < 2) return 0;
+    const double least = span / (maxTicks - 1);
+    double interval = std::pow(10.0, std::floor(std::log10(least)));
+    for (const double step : {1.0, 2.0, 5.0, 10.0})
+        if (step * interval >= least * (1 - 1e-9)) return step * interval;
+    return 10 * interval;
 }
 
 QRectF PointExtent(const std::vector<QList<QPointF>>& series) {
@@ -205,7 +215,12 @@ void PlotWindow::CreateLayout() {
     axisX_ = new QValueAxis(chart_);
     axisY_ = new QValueAxis(chart_);
     // "2" and "0.25", not "2.0" and "0.2" (the default shows one decimal).
-    for (QValueAxis* axis : {axisX_, axisY_}) axis->setLabelFormat("%g");
+    for (QValueAxis* axis : {axisX_, axisY_}) {
+        axis->setLabelFormat("%g");
+        // Zooming sets any range; the ticks stay on round numbers within it.
+        axis->setTickType(QValueAxis::TicksDynamic);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { PlaceTicks(axis); });
+    }
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     chartView_ = new ChartView(chart_, central);
@@ -219,6 +234,8 @@ void PlotWindow::CreateLayout() {
     chartView_->onResize = [this] {
         QTimer::singleShot(0, this, [this] {
             if (!chart_->isZoomed()) FitShownSeries();
+            PlaceTicks(axisX_);
+            PlaceTicks(axisY_);
         });
     };
     row->addWidget(chartView_, 1);
@@ -319,6 +336,17 @@ void PlotWindow::FitAxes(const std::vector<QList<QPointF>>& shown) {
     axisY_->setTickCount(std::clamp(int(area.height() / kYLabelRoom) + 1, 2, kMaxTicks));
     axisX_->applyNiceNumbers();
     axisY_->applyNiceNumbers();
+}
+
+void PlotWindow::PlaceTicks(QValueAxis* axis) {
+    const QRectF area = chart_->plotArea();
+    const bool across = axis == axisX_;
+    const double room = across ? area.width() / kXLabelRoom : area.height() / kYLabelRoom;
+    const int maxTicks = std::clamp(int(room) + 1, 2, kMaxTicks);
+    const double interval = NiceTickInterval(axis->max() - axis->min(), maxTicks);
+    if (interval <= 0) return;
+    axis->setTickAnchor(std::ceil(axis->min() / interval) * interval);
+    axis->setTickInterval(interval);
 }
 
 void PlotWindow::UnZoom() {

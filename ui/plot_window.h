@@ -32,12 +32,17 @@ class ChartView;
 bool ShowPlotWindow(MainFrame& frame, const PlotRequest& request);
 
 // The points of a series as the chart takes them: x from the series or the
-// position 0, 1, 2, ...; points that are not finite are left out.
+// position 1, 2, 3, ...; points that are not finite are left out.
 QList<QPointF> SeriesPoints(const PlotSeries& series);
 // The smallest rectangle holding the points (left..right the x extent,
 // top..bottom the y extent); an extent without width or height is widened so
 // that an axis can show it. Null for no points.
 QRectF PointExtent(const std::vector<QList<QPointF>>& series);
+
+// The distance between ticks for a span shown with at most maxTicks ticks:
+// the least of 1, 2 or 5 times a power of ten that fits (0 for a span that
+// is not finite and positive).
+double NiceTickInterval(double span, int maxTicks);
 
 enum class PictureKind { Bitmap, Png, Svg };
 // ".bmp" and ".png" (any case) are bitmaps; every other name is a vector picture.
@@ -80,6 +85,8 @@ private:
     void ShowSeries(QListWidgetItem* item);
     void FitShownSeries();
     void FitAxes(const std::vector<QList<QPointF>>& shown);
+    // Ticks at round numbers for the axis's range, at any zoom.
+    void PlaceTicks(QValueAxis* axis);
     void UnZoom();
     void Copy();
     void Save();

@@ -18,6 +18,7 @@ namespace zarn {
 namespace {
 
 constexpr qint64 kBreathMs = 15;
+constexpr qint64 kPrintBreathMs = 250;
 
 // Qt's own arithmetic raises floating-point flags now and then (a chart axis
 // laid out before it has a size divides by zero); they are no fault of the
@@ -38,11 +39,22 @@ private:
 QtFrontend::QtFrontend() { sinceEvents_.start(); }
 
 void QtFrontend::PrintLine(const std::string& text, TextColour colour) {
-    // Controls from a file would show as nothing or cut the line: they show escaped.
-    if (console_)
-        console_->AppendLine(FromL1(ShowControls(text)), colour);
-    else
+    if (!console_) {
         std::fprintf(stderr, "%s\n", Latin1ToUtf8(text).c_str());
+        return;
+    }
+    // Controls from a file would show as nothing or cut the line: they show escaped.
+    console_->AppendLine(FromL1(ShowControls(text)), colour);
+    // A long print (a large matrix takes seconds) keeps the windows alive;
+    // each breath lays out and paints the console, so they come seldom.
+    Breathe(kPrintBreathMs);
+}
+
+void QtFrontend::Breathe(qint64 interval) {
+    if (sinceEvents_.elapsed() < interval) return;
+    const KeepFloatFlags keep;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, int(kBreathMs));
+    sinceEvents_.restart();
 }
 
 void QtFrontend::SetStatus(int panel, const std::string& text) {
@@ -55,16 +67,20 @@ void QtFrontend::Progress(int year, int maximum, int position) {
     if (console_) console_->Progress(year, maximum, position);
 }
 
+void QtFrontend::WorkProgress(double share) {
+    if (console_) console_->WorkProgress(share);
+}
+
+void QtFrontend::WorkEnded() {
+    if (console_) console_->WorkEnded();
+}
+
 void QtFrontend::SetModelLoaded(const std::string& name) {
     if (console_) console_->SetModelLoaded(FromL1(name));
 }
 
 bool QtFrontend::KeepAlive() {
-    if (sinceEvents_.elapsed() >= kBreathMs) {
-        const KeepFloatFlags keep;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(kBreathMs));
-        sinceEvents_.restart();
-    }
+    Breathe(kBreathMs);
     return !(console_ && console_->TakeStopRequest());
 }
 

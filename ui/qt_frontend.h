@@ -21,6 +21,8 @@ public:
     void PrintLine(const std::string& text, TextColour colour) override;
     void SetStatus(int panel, const std::string& text) override;
     void Progress(int year, int maximum, int position) override;
+    void WorkProgress(double share) override;
+    void WorkEnded() override;
     void SetModelLoaded(const std::string& name) override;
     bool KeepAlive() override;
     void Beep(int kind) override;
@@ -35,6 +37,9 @@ public:
     void ExtractAllForms(Catalogue& catalogue) override;
 
 private:
+    // Processes pending events when `interval` ms have passed since the last time.
+    void Breathe(qint64 interval);
+
     ConsoleWindow* console_ = nullptr;
     MainFrame* frame_ = nullptr;
     // Events are processed at most every few milliseconds: callers breathe

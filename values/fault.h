@@ -12,6 +12,12 @@ public:
     explicit Fault(const std::string& text) : std::runtime_error(text) {}
 };
 
+// Ends work the user stopped (Ctrl+Q); the statement reports it in the user's words.
+class WorkStopped : public Fault {
+public:
+    WorkStopped() : Fault("Stopped at the user's request (Ctrl+Q).") {}
+};
+
 // Raised by the stream readers on damaged or truncated data.
 [[noreturn]] inline void StreamFault() { throw Fault("er"); }
 

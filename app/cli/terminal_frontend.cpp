@@ -41,8 +41,27 @@ void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
 void TerminalFrontend::SetStatus(int panel, const std::string& text) {
     // Progress texts of long analyses overwrite one line of a terminal.
     if (!stderrIsTerminal_ || panel != 2 || text.empty()) return;
+    statusText_ = text;
+    ShowStatusLine(text);
+}
+
+void TerminalFrontend::WorkProgress(double share) {
+    if (!stderrIsTerminal_) return;
+    if (share < 0) return ShowStatusLine(statusText_);
+    ShowStatusLine(statusText_ + " " + std::to_string(int(share * 100)) + "%");
+}
+
+void TerminalFrontend::WorkEnded() {
+    statusText_.clear();
+    if (!statusShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    statusShown_ = false;
+}
+
+void TerminalFrontend::ShowStatusLine(const std::string& line) {
     std::fflush(stdout);
-    std::fprintf(stderr, "\r\033[K%s", Latin1ToUtf8(ShowControls(text)).c_str());
+    std::fprintf(stderr, "\r\033[K%s", Latin1ToUtf8(ShowControls(line)).c_str());
     std::fflush(stderr);
     statusShown_ = true;
 }

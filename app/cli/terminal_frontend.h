@@ -11,6 +11,8 @@ public:
     TerminalFrontend();
     void PrintLine(const std::string& text, TextColour colour) override;
     void SetStatus(int panel, const std::string& text) override;
+    void WorkProgress(double share) override;
+    void WorkEnded() override;
     void Beep(int kind) override;
     // A terminal shows no documents: false, so the caller prints the path.
     bool OpenDocument(const std::string& path) override { return false; }
@@ -18,7 +20,10 @@ public:
     void RemoveLastLine() override;
 
 private:
+    void ShowStatusLine(const std::string& line);
+
     bool statusShown_ = false;
+    std::string statusText_;  // the last text of panel 2
     bool stderrIsTerminal_ = false;
     bool stdoutIsTerminal_ = false;
     // Terminal columns the last printed line took, for RemoveLastLine.

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -27,6 +28,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/mdi_layout.h"
+#include "ui/placed_window.h"
 #include "ui/qt_frontend.h"
 #include "ui_test.h"
 
@@ -155,16 +157,25 @@ private Q_SLOTS:
         QCOMPARE(d.console->inputState(), InputState::Ready);
     }
 
-    void consoleKeepsAtMost32000Characters() {
+    void consoleKeepsAGenerousBoundCutByWholeLines() {
         Desk d;
-        for (int i = 0; i < 700; ++i) d.console->AppendLine(QString("line %1 ").arg(i, 4) + QString(50, '.'), TextColour::Black);
         QTextDocument* doc = d.edit()->document();
+        const QString filler(990, '.');
+        int appended = 0;
+        while (doc->characterCount() - 1 + 1000 <= kConsoleMaxChars)
+            d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
+        // Everything printed so far is still there, the banner too.
+        QVERIFY(d.text().contains(QString(52, '*')));
+        d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
+        d.console->AppendLine(QString("line %1 ").arg(appended++, 4) + filler, TextColour::Black);
         QVERIFY(doc->characterCount() - 1 <= kConsoleMaxChars);
+        QVERIFY(doc->characterCount() - 1 > kConsoleKeptChars - 2000);
         QVERIFY(!d.text().contains(QString(52, '*')));
-        QVERIFY(d.lastLine().startsWith("line  699"));
+        QVERIFY(d.lastLine().startsWith(QString("line %1 ").arg(appended - 1, 4)));
         // Whole lines go: the first one left is one of the appended lines.
         QVERIFY(doc->firstBlock().text().startsWith("line "));
-        d.console->AppendLine(QString(40000, 'y') + "end", TextColour::Black);
+        QCOMPARE(doc->firstBlock().text().size(), 1000);
+        d.console->AppendLine(QString(kConsoleMaxChars + 10, 'y') + "end", TextColour::Black);
         QVERIFY(doc->characterCount() - 1 <= kConsoleMaxChars);
         QVERIFY(d.lastLine().endsWith("yend"));
     }
@@ -277,6 +288,46 @@ private Q_SLOTS:
         QVERIFY(d.frame.LoadConfig());
         QCOMPARE(sub->geometry(), QRect(10, 20, 500, 300));
         QVERIFY(d.console->hintPanelVisible());
+    }
+
+    void placementsComeBackWithinTheScreenAndUsable() {
+        // With no saved placement the frame takes most of the screen.
+        {
+            Desk d;
+            const QRect screen = d.frame.screen()->availableGeometry();
+            QVERIFY(d.frame.width() >= screen.width() * 8 / 10);
+            QVERIFY(d.frame.height() >= screen.height() * 8 / 10);
+            QVERIFY(screen.contains(d.frame.geometry()));
+        }
+        // A console saved as a thin strip (as tiling with many windows leaves
+        // it) comes back at a usable size, inside the frame's area.
+        {
+            Desk d;
+            QMdiSubWindow* sub = d.frame.mdiArea()->subWindowList().value(0);
+            sub->setGeometry(0, 0, 1800, 12);
+            QVERIFY(d.frame.SaveConfig());
+        }
+        Desk d;
+        QMdiSubWindow* sub = d.frame.mdiArea()->subWindowList().value(0);
+        QCoreApplication::processEvents();
+        QVERIFY(d.frame.LoadConfig());
+        QVERIFY(sub->height() >= kMinRestoredHeight);
+        QVERIFY(sub->width() <= d.frame.mdiArea()->viewport()->width());
+    }
+
+    void fitPlacement() {
+        const QSize least(360, 240);
+        const struct {
+            QRect wanted, bounds, fitted;
+        } cases[] = {
+            {{10, 20, 500, 300}, {0, 0, 1000, 700}, {10, 20, 500, 300}},     // fits: unchanged
+            {{0, 0, 1800, 12}, {0, 0, 1000, 700}, {0, 0, 1000, 240}},        // a strip: the minimum, cut to the bounds
+            {{900, 650, 400, 300}, {0, 0, 1000, 700}, {600, 400, 400, 300}}, // past the edge: moved in
+            {{-50, -80, 400, 300}, {0, 0, 1000, 700}, {0, 0, 400, 300}},
+            {{10, 10, 100, 100}, {0, 0, 300, 200}, {0, 0, 300, 200}},        // bounds smaller than the minimum
+            {{5000, 5000, 20, 20}, {}, {5000, 5000, 360, 240}},              // unknown bounds: size only
+        };
+        for (const auto& c : cases) QCOMPARE(FitPlacement(c.wanted, c.bounds, least), c.fitted);
     }
 
     void loadConfigWithoutFileSays137() {
@@ -420,8 +471,11 @@ private Q_SLOTS:
 
     void surplus() {
         QCOMPARE(SurplusChars(100, 50), 0);
-        QCOMPARE(SurplusChars(31990, 20), 10);
+        QCOMPARE(SurplusChars(kConsoleMaxChars - 20, 20), 0);
+        // Past the bound the console comes down to what it keeps.
+        QCOMPARE(SurplusChars(kConsoleMaxChars - 10, 20), kConsoleMaxChars + 10 - kConsoleKeptChars);
         QCOMPARE(SurplusChars(10, kConsoleMaxChars), 10);
+        QCOMPARE(SurplusChars(kConsoleMaxChars, kConsoleMaxChars), kConsoleMaxChars);
     }
 
     void tiles() {

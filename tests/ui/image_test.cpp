@@ -13,7 +13,9 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -108,6 +110,48 @@ private Q_SLOTS:
     }
     void cleanup() { TestDialogHooks() = {}; }
 
+    void statusBarReadsCellsAndFollowsTheMatrixAndLanguage() {
+        ImageDesk d;
+        d.run("image(matrix(0, 50, 80))");
+        ImageWindow* f = d.image();
+        QVERIFY(f);
+        // The values' true extent, even where the colour scale needs a width.
+        QCOMPARE(f->StatusText(2), QString("Min: 0.000000, Max: 0.000000"));
+        d.run("m <- matrix(seq(1, 600), 30, 20)");
+        d.run("image(m)");
+        d.place(640, 480);
+        QWidget* canvas = d.find<QWidget>("ImageCanvas");
+        QTest::mouseMove(canvas, CentreOf(*f, 23, 4));
+        QCOMPARE(f->StatusText(1), QString("Row:  23, Column:   4 , Value: 113.000000"));
+        QVERIFY(f->StatusText(0).isEmpty());
+
+        // Each panel is as wide as its text and none covers another.
+        const QList<QLabel*> panels = f->statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QRect previous;
+        for (const QLabel* panel : panels) {
+            if (panel->isHidden() || panel->text().isEmpty()) continue;
+            QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
+            QVERIFY2(!panel->geometry().intersects(previous), qPrintable(panel->text()));
+            previous = panel->geometry();
+        }
+
+        // In Spanish, and back: the readout is worded again.
+        d.run("language(\"es\")");
+        QCOMPARE(f->StatusText(1), QString("Fila:  23, Columna:   4 , Valor: 113.000000"));
+        d.run("language(\"en\")");
+        QCOMPARE(f->StatusText(1), QString("Row:  23, Column:   4 , Value: 113.000000"));
+
+        // Outside the grid, and for a new matrix, no cell is read.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(canvas, &leave);
+        QVERIFY(f->StatusText(1).isEmpty());
+        QTest::mouseMove(canvas, CentreOf(*f, 5, 6));
+        QVERIFY(f->StatusText(1).startsWith("Row:   5, Column:   6 "));
+        d.run("image(matrix(1, 20, 20))");
+        QVERIFY(f->StatusText(1).isEmpty());
+        QCOMPARE(f->StatusText(2), QString("Min: 1.000000, Max: 1.000000"));
+    }
+
     void opensOneReusedWindowInTheFrame() {
         ImageDesk d;
         d.run("m <- matrix(seq(1, 100), 10, 10)");
@@ -192,11 +236,42 @@ private Q_SLOTS:
         d.trigger("AcZoomOut");
         QCOMPARE(f->layout().window.firstRow, 1);
         QCOMPARE(f->layout().window.firstCol, 1);
+        // However small the window is made, the map keeps room for cells...
         d.place(150, 150);
+        QVERIFY(!f->layout().tooLarge);
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 400);
+        // ...until a cell is wider than the map.
+        for (int i = 0; i < 64 && d.find<QAction>("AcZoomIn")->isEnabled(); ++i) d.trigger("AcZoomIn");
         QVERIFY(f->layout().tooLarge);
         QVERIFY(d.find<QLabel>("LabelAlertTooLarge")->isVisible());
         QVERIFY(!d.find<QAction>("AcZoomIn")->isEnabled());
         Shot(f, "image-too-small");
+    }
+
+    void patternEditorFitsAShortWindowBesideTheMap() {
+        ImageDesk d;
+        d.run("z <- matrix(0, 50, 80)");
+        d.run("pattern.edit(z)");
+        ImageWindow* f = d.image();
+        QCoreApplication::processEvents();
+        // The window widened for the panel: the panel shows whole, and the
+        // map beside it has room for a good part of the matrix.
+        QVERIFY(f->patternPanel()->geometry().right() < f->width());
+        QVERIFY(f->layout().window.lastCol >= 40);
+        QCOMPARE(f->layout().window.lastRow, 50);
+        d.place(420, 260);
+        auto* pages = d.find<QTabWidget>("PageControlPattern");
+        // The pages scroll rather than crowd the range group; every tab keeps its caption.
+        QWidget* up = pages->parentWidget();
+        while (up && !qobject_cast<QScrollArea*>(up)) up = up->parentWidget();
+        QVERIFY(up);
+        QVERIFY(pages->usesScrollButtons());
+        QCOMPARE(pages->elideMode(), Qt::ElideNone);
+        QVERIFY(d.find<QWidget>("GroupBoxRange")->geometry().bottom() < pages->geometry().top());
+        // The map keeps room for its cells.
+        QVERIFY(d.find<QWidget>("ImageCanvas")->width() >= 400);
+        QVERIFY(!f->layout().tooLarge);
+        Shot(f, "pattern-short-window");
     }
 
     void patternPagesApplyToTheRange() {
@@ -305,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(f->StatusText(2), QString("Min: 2.000000, Max: 10.000000"));
         QTest::mouseMove(canvas, CentreOf(*f, 2, 3));
         QCOMPARE(f->StatusText(1), QString("Row:   2, Column:   3 , Value: 10.000000"));
-        QVERIFY(f->StatusText(0).startsWith("Display - x: "));
+        QVERIFY(f->StatusText(0).isEmpty());
         Shot(f, "pattern-insert");
         // One cell repainted under the range outline looks as the whole picture painted again.
         d.find<QCheckBox>("CheckBoxAllMatrix")->setChecked(false);

@@ -114,8 +114,8 @@ private Q_SLOTS:
         QCOMPARE(d.series().size(), 1);
         const QList<QPointF> p = d.points(0);
         QCOMPARE(p.size(), 10);
-        QCOMPARE(p.first(), QPointF(0, 10));
-        QCOMPARE(p.last(), QPointF(9, 19));
+        QCOMPARE(p.first(), QPointF(1, 10));
+        QCOMPARE(p.last(), QPointF(10, 19));
         QVERIFY(!d.legend());
         // An unnamed column still shows a title in the list and the legend.
         QVERIFY(d.run("w <- matrix(seq(1,4), 2, 2)"));
@@ -192,6 +192,40 @@ private Q_SLOTS:
         QCOMPARE(x->max(), zoomedMax);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
         QCOMPARE(x->max(), fullMax);
+    }
+
+    void indexAxisFromOneAndRoundTicksAtEveryZoom() {
+        PlotDesk d;
+        QVERIFY(d.run("plot(seq(1,10))"));
+        QList<QPointF> expected;
+        for (int k = 1; k <= 10; ++k) expected << QPointF(k, k);
+        QCOMPARE(d.points(0), expected);
+
+        d.plot()->resize(700, 450);
+        QTest::qWait(20);
+        QChart* chart = d.plot()->chart();
+        const auto roundTicks = [&](const char* when) {
+            for (QAbstractAxis* a : chart->axes()) {
+                auto* axis = qobject_cast<QValueAxis*>(a);
+                QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+                const double interval = axis->tickInterval();
+                const double mantissa = interval / std::pow(10.0, std::floor(std::log10(interval)));
+                QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                             std::abs(mantissa - 5) < 1e-9, when);
+                const double steps = axis->tickAnchor() / interval;
+                QVERIFY2(std::abs(steps - std::round(steps)) < 1e-6, when);
+                QVERIFY2(axis->tickAnchor() >= axis->min() - 1e-9 &&
+                             axis->tickAnchor() < axis->min() + interval, when);
+            }
+        };
+        roundTicks("whole");
+        const QRectF area = chart->plotArea();
+        chart->zoomIn(QRectF(area.left() + area.width() * 0.137, area.top() + area.height() * 0.21,
+                             area.width() * 0.333, area.height() * 0.41));
+        QVERIFY(chart->isZoomed());
+        roundTicks("zoomed");
+        chart->zoom(3.7);
+        roundTicks("zoomed again");
     }
 
     void savePicturesAskingBeforeOverwriting() {
@@ -312,9 +346,19 @@ private Q_SLOTS:
     void pointsSkipWhatIsNotFinite() {
         PlotSeries s;
         s.y = {1, std::nan(""), 3};
-        QCOMPARE(SeriesPoints(s), (QList<QPointF>{{0, 1}, {2, 3}}));
+        QCOMPARE(SeriesPoints(s), (QList<QPointF>{{1, 1}, {3, 3}}));
         s.x = {5, 6, HUGE_VAL};
         QCOMPARE(SeriesPoints(s), (QList<QPointF>{{5, 1}}));
+    }
+
+    void niceTickIntervals() {
+        const struct {
+            double span;
+            int ticks;
+            double interval;
+        } cases[] = {{9, 11, 1}, {9, 5, 5}, {1.77294, 6, 0.5}, {0.003, 4, 0.001}, {1234, 3, 1000},
+                     {100, 11, 10}, {0, 5, 0}, {HUGE_VAL, 5, 0}};
+        for (const auto& c : cases) QCOMPARE(NiceTickInterval(c.span, c.ticks), c.interval);
     }
 
     void extentWidensAFlatRange() {

@@ -98,7 +98,7 @@ private Q_SLOTS:
         Desk d;
         d.type("seq(1, by = 2");
         QCOMPARE(d.console->HintPanelText(),
-                 QString("Generate regular sequences\nfunction ( from, to, <b>by= 1.000000</b>)   2"));
+                 QString("Generate regular sequences\nfunction ( from, to, <b>by= 1.000000</b>)"));
         d.type(")");
         QVERIFY(d.console->HintPanelText().isEmpty());
         d.key(Qt::Key_Home);

@@ -13,6 +13,7 @@
 
 #include "interp/context.h"
 #include "library/random.h"
+#include "library/work_progress.h"
 #include "values/fault.h"
 
 namespace zarn {
@@ -537,7 +538,8 @@ TEST(Autocorrelation, ShowsProgressInTheThirdPanel) {
     TestContext ctx;
     StatusRecorder ui;
     ctx.frontend = &ui;
-    Autocorrelation ac(ctx.randSeed, [&ui](const std::string& status) { ui.SetStatus(2, status); });
+    FrontendProgress progress(ui);
+    Autocorrelation ac(ctx.randSeed, &progress);
     std::unique_ptr<Matrix> a, b, c;
     std::unique_ptr<StringMatrix> warning;
     const Matrix grid = Grid(2, 3, {1, 1, 2, 2, 1, 2});

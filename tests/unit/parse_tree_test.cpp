@@ -284,11 +284,22 @@ TEST(ParseTree, RemovalsDuringAStatementLeaveItsValuesAlive) {
     ASSERT_EQ(s.Run("l <- list(a = c(1, 2))"), 0);
     EXPECT_EQ(s.Run("l$a[2] <- drop(\"l\")"), kMsgUnknownVariable);
     EXPECT_EQ(s.ctx.globals->Find("l"), nullptr);
-    // A list field removed while the statement reads or writes it.
+    // A list field removed while the statement reads or writes it; dropa()
+    // removes field a of l as rm.field does, and gives 5.
+    s.ctx.functions->Register("dropa", Kind::Matrix,
+                              [&](BuiltinCall& call) {
+                                  if (auto gone = AsList(s.ctx.globals->Find("l"))->TakeField("a"))
+                                      s.ctx.globals->Retire(std::move(gone));
+                                  auto m = std::make_unique<Matrix>(1, 1);
+                                  m->at(1, 1) = 5;
+                                  call.Return(std::move(m), Kind::Matrix);
+                              },
+                              "", false);
     ASSERT_EQ(s.Run("l <- list(a = c(1, 2), b = 3)"), 0);
-    s.Run("sum(l$a, rm.field(l, a), l$b)");
+    EXPECT_EQ(s.Run("v <- sum(l$a, dropa(), l$b)"), 0);
+    EXPECT_EQ(Cell(s, "v", 1, 1), 11.0);
     ASSERT_EQ(s.Run("l <- list(a = c(1, 2), b = 3)"), 0);
-    EXPECT_EQ(s.Run("l$a[1] <- sum(1, rm.field(l, a))"), kMsgFieldUndefined);
+    EXPECT_EQ(s.Run("l$a[1] <- sum(1, dropa())"), kMsgFieldUndefined);
     EXPECT_EQ(s.ctx.params.first, "a");
     EXPECT_EQ(AsList(s.ctx.globals->Find("l"))->FieldCount(), 1);
 

@@ -164,7 +164,7 @@ TEST(SyntaxCall, HintBoldsTheCurrentParameter) {
     ASSERT_NE(h.boldStart, kNoPos);
     // The default's wording belongs to the function table.
     EXPECT_TRUE(h.text.substr(h.boldStart, h.boldEnd - h.boldStart).starts_with("by= 1"));
-    EXPECT_EQ(h.text.substr(h.boldEnd, 1), ")");
+    EXPECT_EQ(h.text.substr(h.boldEnd), ")");
     EXPECT_EQ(h.text.find("<b>"), std::string::npos);
     EXPECT_EQ(h.text.find("<n>"), std::string::npos);
     EXPECT_TRUE(h.text.starts_with("Generate regular sequences\r\nfunction ( from, to, by= 1"));
@@ -175,6 +175,7 @@ TEST(SyntaxCall, HintBoldsTheCurrentParameter) {
 
     h = RenderCallHint(ctx, {"seq", 5, ""});
     EXPECT_EQ(h.boldStart, kNoPos);
+    EXPECT_NE(h.text.find("by= 1.000000)\r\n"), std::string::npos) << h.text;
     EXPECT_TRUE(h.text.ends_with("\r\n" + ctx.messages.info[7]));
     EXPECT_EQ(ctx.messages.info[7], "Incorrect parameter");
 
