@@ -159,8 +159,8 @@ void Model::Disperse(int32_t row, int32_t col, int species, int32_t mastCounter,
                                                kWindBearing[land.windDirection()]
                                          : rng.Uniform() * 2 * kPi;
         const double cells = d / psize;
-        const int64_t tc = TruncClamp(std::sin(bearing) * cells + col + 0.5, -1, INT32_MAX);
-        const int64_t tr = TruncClamp(row - std::cos(bearing) * cells + 0.5, -1, INT32_MAX);
+        const int64_t tc = LandingIndex(std::sin(bearing) * cells + col);
+        const int64_t tr = LandingIndex(row - std::cos(bearing) * cells);
         if (land.Inside(tr, tc)) SeedArrival(int32_t(tr), int32_t(tc), species);
     }
 }

@@ -37,6 +37,10 @@ struct DisturbanceList {
     void ClearYear();
 };
 
+// The cell index a seed lands on, from its real position in cells: rounded to
+// the nearest cell by truncation toward zero, so -1.2 lands on 0 and -1.6 on -1.
+inline int64_t LandingIndex(double position) { return TruncClamp(position + 0.5, -1, 2147483647); }
+
 // Resource level (Resource) of each stratum of a cell.
 using StratumLevels = std::array<uint8_t, kStrata>;
 

@@ -52,7 +52,8 @@ struct Species {
     Trait matureage, agemax;
     Trait dormantLife, activeLife;  // propagule pool lifespans
     int32_t l1 = 0, l2 = 0, l3 = 0;  // dispersal distance limits, metres
-    Trait kdisp, fecund, fecundfire, fecundmast, mastInterval;
+    Trait kdisp, fecund, fecundfire, fecundmast;
+    Trait mastInterval{-1, 0};
     int32_t mastStart = -1, mastCounter = -1;
     bool synchronousMasting = false;
     Trait rgrowth;
