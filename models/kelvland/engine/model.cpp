@@ -55,6 +55,11 @@ Group& Model::GroupOf(Cell& cell, int species) {
                                                           0, INT32_MAX));
         g.mastCounter = c > 0 ? rng.Below(c) : 0;
     }
+    // One allocation for the groups a cell usually ends up holding.
+    if (cell.groups.capacity() == 0) {
+        cell.groups.reserve(size_t(std::min(list.count(), 4)));
+        at = std::find_if(cell.groups.begin(), cell.groups.end(), [&](const Group& x) { return x.species >= species; });
+    }
     return *cell.groups.insert(at, std::move(g));
 }
 
@@ -272,10 +277,14 @@ void Model::SimulateYear() {
         }
     }
 
-    // survival under the light of the strata
-    for (Cell& cell : land.cells()) {
+    // survival under the light of the strata; the light on the ground after it
+    // holds for the recruitment too, since seeds and new groups add no plants
+    groundLevels_.assign(land.cells().size(), kHigh);
+    for (size_t i = 0; i < land.cells().size(); ++i) {
+        Cell& cell = land.cells()[i];
         if (cell.groups.empty()) continue;
         const StratumLevels levels = ResourceLevels(cell);
+        bool clipped = false;
         for (Group& g : cell.groups) {
             const Species& sp = list.species[g.species];
             const bool immatures = sp.survival[kImmatures][levels[sp.immatureStratum]] != 0;
@@ -283,7 +292,9 @@ void Model::SimulateYear() {
             if (immatures && matures) continue;
             ClipAges(g.cohorts, immatures ? INT32_MIN : g.maturationAge,
                      matures ? INT32_MAX : int32_t(g.maturationAge) - 1);
+            clipped = true;
         }
+        groundLevels_[i] = clipped ? ResourceLevels(cell)[0] : levels[0];
     }
 
     // dispersal and lateral growth; groups created on the way are visited too
@@ -301,9 +312,10 @@ void Model::SimulateYear() {
         }
 
     // pools and recruitment
-    for (Cell& cell : land.cells()) {
+    for (size_t i = 0; i < land.cells().size(); ++i) {
+        Cell& cell = land.cells()[i];
         if (cell.groups.empty()) continue;
-        const int ground = ResourceLevels(cell)[0];
+        const int ground = groundLevels_[i];
         for (Group& g : cell.groups) PoolsAndRecruitment(g, ground);
         std::erase_if(cell.groups, [](const Group& g) { return g.IsEmpty(); });
     }

@@ -108,6 +108,7 @@ private:
     int32_t DrawLife(const Trait& t) { return int32_t(TruncClamp(rng.Normal(t.mean, t.sd), 0, 2147483647)); }
     void UpdateMastCounter(int32_t& counter, const Trait& interval);
 
+    std::vector<uint8_t> groundLevels_;  // per cell, from the survival pass of the year
     std::vector<double> statisticsRows_;
     int32_t statisticsRowCount_ = 0;
 };

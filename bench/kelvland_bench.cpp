@@ -1,0 +1,98 @@
+// kelvland_bench.cpp: the KelvLand engine over a 500 x 500 landscape with five
+// species that disperse seeds and grow sideways, for 100 years: cell-years
+// per second, peak memory, and what the landscape holds at the end.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "engine/model.h"
+
+using namespace zarn::kelvland;
+
+namespace {
+
+constexpr int32_t kSide = 500;
+
+Species Tree(int index) {
+    Species sp;
+    sp.name = "sp" + std::to_string(index);
+    sp.maxab = uint8_t(1 + index % 3);
+    sp.matureage = {double(4 + index * 2), 10};
+    sp.agemax = {double(30 + index * 15), 10};
+    sp.activeLife = {double(3 + index), 20};
+    sp.innateDormancy = index % 2 == 1;
+    sp.dormantLife = {double(10 + index), 20};
+    sp.germ = {uint8_t(index % 2), 2, 3};
+    for (auto& stage : sp.survival) stage = {uint8_t(index % 2), 1, 1};
+    sp.immatureStratum = uint8_t(index % 3);
+    sp.matureStratum = uint8_t(2 + index % 3);
+    sp.size = 2;
+    sp.sdisp = 3;
+    sp.mdisp = 2;
+    sp.ldisp = 1;
+    sp.l1 = 10;
+    sp.l2 = 100;
+    sp.l3 = 300;
+    sp.kdisp = {2, 10};
+    sp.fecund = {double(3 + index), 20};
+    sp.rgrowth = {2, 20};
+    sp.wind = index % 2;
+    sp.ComputeStratumAgeLimits();
+    return sp;
+}
+
+std::unique_ptr<Model> Landscape500() {
+    auto m = std::make_unique<Model>(kSide, kSide, 10);
+    m->land.SetWind(2, 2);
+    for (int i = 0; i < 5; ++i) m->list.species.push_back(Tree(i));
+    m->list.ResetStatistics();
+    m->rng.set_state(20261213);
+    // Each species starts in scattered patches: a fifth of the cells hold plants of some species.
+    for (int32_t r = 0; r < kSide; ++r)
+        for (int32_t c = 0; c < kSide; ++c) {
+            const int32_t pick = m->rng.Below(25);
+            if (pick < 5) m->PlacePlants(r, c, pick, 2, 0, 12);
+        }
+    return m;
+}
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_KelvLandYears(benchmark::State& state) {
+    const auto years = int32_t(state.range(0));
+    int64_t groups = 0, records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = Landscape500();
+        model->nYears = years;
+        model->step = 10;
+        model->SelectStatistics({true, true, false});
+        state.ResumeTiming();
+        model->Play(false, nullptr, nullptr);
+        benchmark::DoNotOptimize(model->statisticsRows().data());
+        state.PauseTiming();
+        groups = records = 0;
+        for (const Cell& cell : model->land.cells()) {
+            groups += int64_t(cell.groups.size());
+            for (const Group& g : cell.groups) records += int64_t(g.cohorts.size());
+        }
+        state.ResumeTiming();
+    }
+    const double cellYears = double(kSide) * kSide * years;
+    state.counters["cell_years_per_s"] =
+        benchmark::Counter(cellYears * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_memory_MiB"] = double(PeakMemoryKiB()) / 1024;
+    state.counters["groups_at_end"] = double(groups);
+    state.counters["cohort_records_at_end"] = double(records);
+}
+
+BENCHMARK(BM_KelvLandYears)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
