@@ -151,7 +151,7 @@ struct FirstParams {
 class KelvLandExtension : public ModelExtension {
 public:
     // The model is freed only between plays.
-    bool MayRelease() override { return !State().model || !State().model->running; }
+    bool MayRelease() override { return !State().model || !(State().model->running || State().model->paused); }
     void Release() override { State().model.reset(); }
 };
 

@@ -104,8 +104,19 @@ int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind*
 
 }  // namespace
 
+namespace {
+
+// The model is replaced or freed only between plays: a call made while one
+// runs or is paused changes nothing ("Library in use.").
+constexpr int32_t kModelInUse = 135;
+
+bool Playing() { return State().model && (State().model->running || State().model->paused); }
+
+}  // namespace
+
 int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
     PluginState& state = State();
+    if (Playing()) return kModelInUse;
     RunOptions options;
     if (!ReadOptions(args, Function::Run, 0, options)) return kNotAllowed;
     SharedSeed shared;
@@ -151,6 +162,7 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
 
 // The model file format comes with the model files; until then no file can be opened.
 int32_t RunLoadFunction(ArgumentList* args, Value**, Kind*) {
+    if (Playing()) return kModelInUse;
     RunOptions options;
     if (!ReadOptions(args, Function::RunLoad, -1, options)) return kNotAllowed;
     SetParams(args->records[1].text.view());
