@@ -254,9 +254,9 @@ std::vector<std::string> SpeciesNames(const List& land) {
     return names;
 }
 
-void ReadSpeciesList(Model& model, const List& land) {
+void ReadSpeciesList(Model& model, const List& land, const std::string& landName) {
     const std::vector<std::string> names = SpeciesNames(land);
-    if (names.size() > size_t(kMaxSpecies)) Refuse(kBadField, "land", "species");
+    if (names.size() > size_t(kMaxSpecies)) Refuse(kBadField, landName, "species");
     for (const std::string& name : names) ReadSpecies(model, name);
     model.list.ResetStatistics();
 }
@@ -268,8 +268,9 @@ void ReadDisturbances(Model& model, const std::vector<std::string>& names) {
     }
 }
 
-void PlaceInitialVegetation(Model& model, const List& land, const std::vector<bool>& selected) {
-    const ObjectReader o(land, "land");
+void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,
+                            const std::vector<bool>& selected) {
+    const ObjectReader o(land, landName);
     const int count = model.list.count();
     auto rowOf = [&](const Matrix& m, int32_t r, int32_t& row, int32_t& col, int& species) {
         const double x = m.at(r, 1), y = m.at(r, 2), sp = std::trunc(m.at(r, 3));

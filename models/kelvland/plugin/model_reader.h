@@ -25,11 +25,12 @@ const List& FindObject(const std::string& name);
 // The landscape of `land` (named landName) with its wind, strata and elevations.
 std::unique_ptr<Model> ReadLandscape(const List& land, const std::string& landName);
 // Every species named by the landscape's `species` field, in order.
-void ReadSpeciesList(Model& model, const List& land);
+void ReadSpeciesList(Model& model, const List& land, const std::string& landName);
 // The disturbances named (their regime is read with the disturbance issue's code).
 void ReadDisturbances(Model& model, const std::vector<std::string>& names);
 // Initial plants and propagules of the selected species (selected[k] for species k).
-void PlaceInitialVegetation(Model& model, const List& land, const std::vector<bool>& selected);
+void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,
+                            const std::vector<bool>& selected);
 // The names in the landscape's `species` field.
 std::vector<std::string> SpeciesNames(const List& land);
 

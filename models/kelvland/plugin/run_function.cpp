@@ -135,7 +135,7 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
             SetParams({});
             return kNoSpecies;
         }
-        ReadSpeciesList(*model, *land);
+        ReadSpeciesList(*model, *land, landName);
         const std::vector<std::string> names = SpeciesNames(*land);
         std::vector<bool> selected(names.size(), Absent(args->records[kSp]));
         for (const std::string& wanted : NamesOf(args->records[kSp])) {
@@ -147,7 +147,7 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
             }
             selected[k] = true;
         }
-        PlaceInitialVegetation(*model, *land, selected);
+        PlaceInitialVegetation(*model, *land, landName, selected);
         state.model = std::move(model);
     } catch (const Refusal& refusal) {
         return refusal.code;
