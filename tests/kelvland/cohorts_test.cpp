@@ -25,6 +25,8 @@ TEST(Cohorts, AddingSplitsMergesAndFillsGaps) {
         {"beyond the last record", {{0, 1, 1}}, 4, 6, 2, {{0, 1, 1}, {4, 6, 2}}},
         {"covering everything and more", {{2, 3, 1}}, 0, 5, 1, {{0, 1, 1}, {2, 3, 2}, {4, 5, 1}}},
         {"an empty range adds nothing", {{2, 3, 1}}, 5, 4, 1, {{2, 3, 1}}},
+        {"counts stop at the largest 32-bit count", {{0, 3, 2000000000}}, 1, 1, 2000000000,
+         {{0, 0, 2000000000}, {1, 1, 2147483647}, {2, 3, 2000000000}}},
     };
     for (const AddCase& c : cases) {
         CohortList list = c.before;

@@ -2,6 +2,7 @@
 #include "cohorts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zarn::kelvland {
 
@@ -38,7 +39,8 @@ void AddPlants(CohortList& list, int32_t from, int32_t to, int32_t n) {
         if (c.youngest < from) out.push_back({c.youngest, from - 1, c.count});
         if (next < c.youngest) out.push_back({next, c.youngest - 1, n});
         const int32_t lo = std::max(c.youngest, from), hi = std::min(c.oldest, to);
-        out.push_back({lo, hi, c.count + n});
+        // Counts stay within their 32 bits however often plants are placed on the same ages.
+        out.push_back({lo, hi, int32_t(std::min<int64_t>(int64_t(c.count) + n, INT32_MAX))});
         if (c.oldest > to) out.push_back({to + 1, c.oldest, c.count});
         next = hi + 1;
     }
