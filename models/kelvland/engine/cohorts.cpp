@@ -9,7 +9,7 @@ namespace zarn::kelvland {
 namespace {
 
 void RemoveEmpty(CohortList& list) {
-    std::erase_if(list, [](const Cohort& c) { return c.oldest < c.youngest; });
+    list.erase_if([](const Cohort& c) { return c.oldest < c.youngest; });
 }
 
 }  // namespace
@@ -21,11 +21,11 @@ void AddPlants(CohortList& list, int32_t from, int32_t to, int32_t n) {
         if (!list.empty() && to == list.front().youngest - 1 && n == list.front().count)
             list.front().youngest = from;
         else
-            list.insert(list.begin(), Cohort{from, to, n});
+            list.push_front(Cohort{from, to, n});
         return;
     }
     CohortList out;
-    out.reserve(list.size() + 3);
+    out.reserve(list.size() + 3);  // a record split in three adds two, a gap one more
     int32_t next = from;  // first age of the range not yet covered
     for (const Cohort& c : list) {
         if (c.oldest < from || c.youngest > to) {
@@ -45,7 +45,7 @@ void AddPlants(CohortList& list, int32_t from, int32_t to, int32_t n) {
         next = hi + 1;
     }
     if (next <= to) out.push_back({next, to, n});
-    list.swap(out);
+    list = std::move(out);
 }
 
 void AgeCohorts(CohortList& list, int32_t lifespan) {

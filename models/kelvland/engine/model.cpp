@@ -265,24 +265,24 @@ void Model::SimulateYear() {
     for (Species& sp : list.species)
         if (sp.synchronousMasting && sp.masting()) UpdateMastCounter(sp.mastCounter, sp.mastInterval);
 
-    // ageing
-    for (Cell& cell : land.cells()) {
+    // ageing, then survival under the light of the strata, cell by cell: the
+    // survival of a cell draws nothing and reads that cell alone, so the draws
+    // of the ageing keep their order while each cell's records are read while
+    // still in the cache. The light on the ground after the survival holds for
+    // the recruitment too, since seeds and new groups add no plants.
+    groundLevels_.resize(land.cells().size());
+    for (size_t i = 0; i < land.cells().size(); ++i) {
+        Cell& cell = land.cells()[i];
         cell.disturbed = false;
         cell.affectedStrata = 0;
         cell.lastDisturbance = 0;
+        groundLevels_[i] = kHigh;
+        if (cell.groups.empty()) continue;
         for (Group& g : cell.groups) {
             AgeCohorts(g.cohorts, g.lifespan);
             const Species& sp = list.species[g.species];
             if (sp.masting() && !sp.synchronousMasting) UpdateMastCounter(g.mastCounter, sp.mastInterval);
         }
-    }
-
-    // survival under the light of the strata; the light on the ground after it
-    // holds for the recruitment too, since seeds and new groups add no plants
-    groundLevels_.assign(land.cells().size(), kHigh);
-    for (size_t i = 0; i < land.cells().size(); ++i) {
-        Cell& cell = land.cells()[i];
-        if (cell.groups.empty()) continue;
         const StratumLevels levels = ResourceLevels(cell);
         bool clipped = false;
         for (Group& g : cell.groups) {
