@@ -64,6 +64,10 @@ Group& Model::GroupOf(Cell& cell, int species) {
 }
 
 void Model::SeedArrival(int32_t row, int32_t col, int species) {
+    if (markingSeeds_) {
+        MarkSeeds(row, col, species);
+        return;
+    }
     Cell& cell = land.cell(row, col);
     if (cell.isStatic) return;
     GroupOf(cell, species).seedInput = 2;
@@ -251,6 +255,37 @@ void Model::PoolsAndRecruitment(Group& group, int level) {
     group.seedInput = 0;
 }
 
+// --- seed marks ---
+
+void Model::ClearSeedMarks(size_t cellIndex, const Cell& cell) {
+    uint64_t* marks = &seedMarks_[cellIndex * 2 * markWords_];
+    // A static cell takes no seeds: every species counts as present, so that
+    // none gets a group there, and its seed marks are never read.
+    std::fill(marks, marks + markWords_, cell.isStatic ? ~uint64_t(0) : 0);
+    std::fill(marks + markWords_, marks + 2 * markWords_, 0);
+    if (cell.isStatic) return;
+    for (const Group& g : cell.groups) marks[g.species / 64] |= uint64_t(1) << (g.species % 64);
+}
+
+void Model::MarkSeeds(int32_t row, int32_t col, int species) {
+    const size_t cellIndex = size_t(row) * size_t(land.cols()) + size_t(col);
+    uint64_t* marks = &seedMarks_[cellIndex * 2 * markWords_];
+    const size_t word = size_t(species) / 64;
+    const uint64_t bit = uint64_t(1) << (species % 64);
+    if (!(marks[word] & bit)) {
+        GroupOf(land.cells()[cellIndex], species);
+        marks[word] |= bit;
+    }
+    marks[markWords_ + word] |= bit;
+}
+
+void Model::TakeSeedMarks(size_t cellIndex, Cell& cell) {
+    if (cell.isStatic) return;
+    const uint64_t* seeds = &seedMarks_[cellIndex * 2 * markWords_ + markWords_];
+    for (Group& g : cell.groups)
+        if (seeds[g.species / 64] & (uint64_t(1) << (g.species % 64))) g.seedInput = 2;
+}
+
 // --- the year ---
 
 void Model::UpdateMastCounter(int32_t& counter, const Trait& interval) {
@@ -271,13 +306,18 @@ void Model::SimulateYear() {
     // still in the cache. The light on the ground after the survival holds for
     // the recruitment too, since seeds and new groups add no plants.
     groundLevels_.resize(land.cells().size());
+    markWords_ = size_t(list.count() + 63) / 64;
+    seedMarks_.resize(land.cells().size() * 2 * markWords_);
     for (size_t i = 0; i < land.cells().size(); ++i) {
         Cell& cell = land.cells()[i];
         cell.disturbed = false;
         cell.affectedStrata = 0;
         cell.lastDisturbance = 0;
         groundLevels_[i] = kHigh;
-        if (cell.groups.empty()) continue;
+        if (cell.groups.empty()) {
+            ClearSeedMarks(i, cell);
+            continue;
+        }
         for (Group& g : cell.groups) {
             AgeCohorts(g.cohorts, g.lifespan);
             const Species& sp = list.species[g.species];
@@ -295,9 +335,11 @@ void Model::SimulateYear() {
             clipped = true;
         }
         groundLevels_[i] = clipped ? ResourceLevels(cell)[0] : levels[0];
+        ClearSeedMarks(i, cell);
     }
 
     // dispersal and lateral growth; groups created on the way are visited too
+    markingSeeds_ = true;
     for (int32_t row = 0; row < land.rows(); ++row)
         for (int32_t col = 0; col < land.cols(); ++col) {
             for (int species = 0;;) {
@@ -311,10 +353,13 @@ void Model::SimulateYear() {
             }
         }
 
+    markingSeeds_ = false;
+
     // pools and recruitment
     for (size_t i = 0; i < land.cells().size(); ++i) {
         Cell& cell = land.cells()[i];
         if (cell.groups.empty()) continue;
+        TakeSeedMarks(i, cell);
         const int ground = groundLevels_[i];
         for (Group& g : cell.groups) PoolsAndRecruitment(g, ground);
         std::erase_if(cell.groups, [](const Group& g) { return g.IsEmpty(); });

@@ -108,7 +108,19 @@ private:
     int32_t DrawLife(const Trait& t) { return int32_t(TruncClamp(rng.Normal(t.mean, t.sd), 0, 2147483647)); }
     void UpdateMastCounter(int32_t& counter, const Trait& interval);
 
+    // Seeds reaching a cell during the dispersal pass of a year: whether the
+    // species has a group there and that its seeds arrived, as bits per cell,
+    // so that a landing seed reads a few bytes instead of the cell's groups.
+    void ClearSeedMarks(size_t cellIndex, const Cell& cell);
+    void MarkSeeds(int32_t row, int32_t col, int species);
+    // Hands the marked seeds to the groups of a cell.
+    void TakeSeedMarks(size_t cellIndex, Cell& cell);
+
     std::vector<uint8_t> groundLevels_;  // per cell, from the survival pass of the year
+    // Per cell: markWords_ words of group presence, then as many of seed arrivals.
+    std::vector<uint64_t> seedMarks_;
+    size_t markWords_ = 0;
+    bool markingSeeds_ = false;  // during the dispersal pass
     std::vector<double> statisticsRows_;
     int32_t statisticsRowCount_ = 0;
 };
