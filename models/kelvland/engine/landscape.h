@@ -33,11 +33,8 @@ struct Group {
     Pool dormant, active;
     CohortList cohorts;
 
-    bool HasMatures() const {
-        for (const Cohort& c : cohorts)
-            if (c.oldest >= maturationAge) return true;
-        return false;
-    }
+    // The records are ordered by age and never overlap: the last holds the oldest plants.
+    bool HasMatures() const { return !cohorts.empty() && cohorts.back().oldest >= maturationAge; }
     bool IsEmpty() const { return cohorts.empty() && dormant.state == 0 && active.state == 0; }
 };
 
