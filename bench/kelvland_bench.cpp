@@ -1,6 +1,7 @@
 // kelvland_bench.cpp: the KelvLand engine over a 500 x 500 landscape with five
 // species that disperse seeds and grow sideways, for 100 years: cell-years
-// per second, peak memory, and what the landscape holds at the end.
+// per second, peak memory, and what the landscape holds at the end. A
+// 200 x 200 landscape over 20 years serves for quick comparisons.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -11,8 +12,6 @@
 using namespace zarn::kelvland;
 
 namespace {
-
-constexpr int32_t kSide = 500;
 
 Species Tree(int index) {
     Species sp;
@@ -42,15 +41,15 @@ Species Tree(int index) {
     return sp;
 }
 
-std::unique_ptr<Model> Landscape500() {
-    auto m = std::make_unique<Model>(kSide, kSide, 10);
+std::unique_ptr<Model> Landscape(int32_t side) {
+    auto m = std::make_unique<Model>(side, side, 10);
     m->land.SetWind(2, 2);
     for (int i = 0; i < 5; ++i) m->list.species.push_back(Tree(i));
     m->list.ResetStatistics();
     m->rng.set_state(20261213);
     // Each species starts in scattered patches: a fifth of the cells hold plants of some species.
-    for (int32_t r = 0; r < kSide; ++r)
-        for (int32_t c = 0; c < kSide; ++c) {
+    for (int32_t r = 0; r < side; ++r)
+        for (int32_t c = 0; c < side; ++c) {
             const int32_t pick = m->rng.Below(25);
             if (pick < 5) m->PlacePlants(r, c, pick, 2, 0, 12);
         }
@@ -64,11 +63,12 @@ long PeakMemoryKiB() {
 }
 
 void BM_KelvLandYears(benchmark::State& state) {
-    const auto years = int32_t(state.range(0));
+    const auto side = int32_t(state.range(0));
+    const auto years = int32_t(state.range(1));
     int64_t groups = 0, records = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = Landscape500();
+        auto model = Landscape(side);
         model->nYears = years;
         model->step = 10;
         model->SelectStatistics({true, true, false});
@@ -83,7 +83,7 @@ void BM_KelvLandYears(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    const double cellYears = double(kSide) * kSide * years;
+    const double cellYears = double(side) * side * years;
     state.counters["cell_years_per_s"] =
         benchmark::Counter(cellYears * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_memory_MiB"] = double(PeakMemoryKiB()) / 1024;
@@ -91,7 +91,7 @@ void BM_KelvLandYears(benchmark::State& state) {
     state.counters["cohort_records_at_end"] = double(records);
 }
 
-BENCHMARK(BM_KelvLandYears)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KelvLandYears)->Args({200, 20})->Args({500, 10})->Args({500, 100})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
