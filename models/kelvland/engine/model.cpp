@@ -136,6 +136,10 @@ void Model::AddAbundance(const Group& group, std::array<int64_t, kStrata>& strat
 StratumLevels Model::ResourceLevels(const Cell& cell) const {
     std::array<int64_t, kStrata> strata{};
     for (const Group& g : cell.groups) AddAbundance(g, strata);
+    return LevelsUnder(strata);
+}
+
+StratumLevels Model::LevelsUnder(const std::array<int64_t, kStrata>& strata) {
     StratumLevels levels;
     int64_t above = 0;
     for (int s = kStrata - 1; s >= 0; --s) {
@@ -323,18 +327,30 @@ void Model::SimulateYear() {
             const Species& sp = list.species[g.species];
             if (sp.masting() && !sp.synchronousMasting) UpdateMastCounter(g.mastCounter, sp.mastInterval);
         }
-        const StratumLevels levels = ResourceLevels(cell);
+        // Each group's abundance is kept, so that after the survival only the
+        // groups that lost plants are counted again.
+        groupAbundance_.assign(cell.groups.size(), {});
+        std::array<int64_t, kStrata> strata{};
+        for (size_t j = 0; j < cell.groups.size(); ++j) {
+            AddAbundance(cell.groups[j], groupAbundance_[j]);
+            for (int s = 0; s < kStrata; ++s) strata[size_t(s)] += groupAbundance_[j][size_t(s)];
+        }
+        const StratumLevels levels = LevelsUnder(strata);
         bool clipped = false;
-        for (Group& g : cell.groups) {
+        for (size_t j = 0; j < cell.groups.size(); ++j) {
+            Group& g = cell.groups[j];
             const Species& sp = list.species[g.species];
             const bool immatures = sp.survival[kImmatures][levels[sp.immatureStratum]] != 0;
             const bool matures = sp.survival[kMatures][levels[sp.matureStratum]] != 0;
             if (immatures && matures) continue;
             ClipAges(g.cohorts, immatures ? INT32_MIN : g.maturationAge,
                      matures ? INT32_MAX : int32_t(g.maturationAge) - 1);
+            std::array<int64_t, kStrata> left{};
+            AddAbundance(g, left);
+            for (int s = 0; s < kStrata; ++s) strata[size_t(s)] += left[size_t(s)] - groupAbundance_[j][size_t(s)];
             clipped = true;
         }
-        groundLevels_[i] = clipped ? ResourceLevels(cell)[0] : levels[0];
+        groundLevels_[i] = clipped ? LevelsUnder(strata)[0] : levels[0];
         ClearSeedMarks(i, cell);
     }
 

@@ -105,6 +105,8 @@ public:
     int32_t statisticsRowCount() const { return statisticsRowCount_; }
 
 private:
+    // Resource levels under the abundance of each stratum.
+    static StratumLevels LevelsUnder(const std::array<int64_t, kStrata>& strata);
     int32_t DrawLife(const Trait& t) { return int32_t(TruncClamp(rng.Normal(t.mean, t.sd), 0, 2147483647)); }
     void UpdateMastCounter(int32_t& counter, const Trait& interval);
 
@@ -117,6 +119,7 @@ private:
     void TakeSeedMarks(size_t cellIndex, Cell& cell);
 
     std::vector<uint8_t> groundLevels_;  // per cell, from the survival pass of the year
+    std::vector<std::array<int64_t, kStrata>> groupAbundance_;  // per group of the cell at hand
     // Per cell: markWords_ words of group presence, then as many of seed arrivals.
     std::vector<uint64_t> seedMarks_;
     size_t markWords_ = 0;
