@@ -55,10 +55,11 @@ Group& Model::GroupOf(Cell& cell, int species) {
                                                           0, INT32_MAX));
         g.mastCounter = c > 0 ? rng.Below(c) : 0;
     }
-    // One allocation for the groups a cell usually ends up holding.
-    if (cell.groups.capacity() == 0) {
-        cell.groups.reserve(size_t(std::min(list.count(), 4)));
-        at = std::find_if(cell.groups.begin(), cell.groups.end(), [&](const Group& x) { return x.species >= species; });
+    // Room for a few groups at a time, and never for more groups than there are species.
+    if (cell.groups.size() == cell.groups.capacity()) {
+        const auto index = at - cell.groups.begin();
+        cell.groups.reserve(std::min(size_t(list.count()), std::max<size_t>(4, 2 * cell.groups.size())));
+        at = cell.groups.begin() + index;
     }
     return *cell.groups.insert(at, std::move(g));
 }
