@@ -270,6 +270,33 @@ TEST(Dispersal, StaticCellsTakeNoSeeds) {
     EXPECT_EQ(m->land.cell(0, 0).groups.size(), 1u);
 }
 
+TEST(Dispersal, SeedsOfAYearReachEveryCellButStaticOnes) {
+    // Thousands of seeds within a cell and a half of the source reach all nine cells.
+    Species sp = Plain();
+    sp.fecund = {2000, 0};
+    sp.sdisp = 3;
+    sp.l1 = sp.l2 = sp.l3 = 15;
+    sp.germ = {3, 3, 3};
+    auto m = MakeModel(3, 3, 10, {sp});
+    Source(*m, 1, 1, 3);
+    m->GroupOf(m->land.cell(1, 0), 0).cohorts = {{3, 3, 10}};  // a group before the seeds come
+    m->GroupOf(m->land.cell(2, 1), 0).cohorts = {{3, 3, 10}};
+    m->land.cell(2, 1).isStatic = true;  // holds a group, takes no seeds
+    m->land.cell(0, 1).isStatic = true;  // holds nothing, gets no group
+    m->SimulateYear();
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            const Cell& cell = m->land.cell(r, c);
+            const Group* g = m->land.cell(r, c).FindGroup(0);
+            const bool recruited = g && !g->cohorts.empty() && g->cohorts.front().youngest == 0;
+            EXPECT_EQ(recruited, !cell.isStatic) << r << "," << c;
+            if (g) EXPECT_EQ(g->seedInput, 0) << "the seeds of the year are taken by the pools";
+        }
+    EXPECT_TRUE(m->land.cell(0, 1).groups.empty());
+    EXPECT_EQ(m->land.cell(2, 1).FindGroup(0)->cohorts, (CohortList{{4, 4, 10}}));
+    EXPECT_EQ(m->land.cell(1, 0).FindGroup(0)->active.state, 2);
+}
+
 TEST(Play, StatisticsOnUpdateYearsAndTheLastOne) {
     Species sp = Plain();
     auto m = MakeModel(2, 2, 10, {sp});

@@ -300,6 +300,22 @@ void Model::UpdateMastCounter(int32_t& counter, const Trait& interval) {
         counter = Trunc32(rng.Normal(interval.mean, interval.sd) - 1);
 }
 
+void Model::SpreadAll() {
+    // Groups created on the way are visited too.
+    for (int32_t row = 0; row < land.rows(); ++row)
+        for (int32_t col = 0; col < land.cols(); ++col) {
+            for (int species = 0;;) {
+                const Cell& cell = land.cell(row, col);
+                auto next = std::find_if(cell.groups.begin(), cell.groups.end(),
+                                         [&](const Group& g) { return g.species >= species; });
+                if (next == cell.groups.end()) break;
+                const int s = next->species;
+                Spread(row, col, s);
+                species = s + 1;
+            }
+        }
+}
+
 void Model::SimulateYear() {
     year += 1;
     for (Species& sp : list.species)
@@ -355,21 +371,15 @@ void Model::SimulateYear() {
         ClearSeedMarks(i, cell);
     }
 
-    // dispersal and lateral growth; groups created on the way are visited too
+    // dispersal and lateral growth, the landing seeds marked; marking ends
+    // with the pass, even one cut short by a failed allocation
     markingSeeds_ = true;
-    for (int32_t row = 0; row < land.rows(); ++row)
-        for (int32_t col = 0; col < land.cols(); ++col) {
-            for (int species = 0;;) {
-                const Cell& cell = land.cell(row, col);
-                auto next = std::find_if(cell.groups.begin(), cell.groups.end(),
-                                         [&](const Group& g) { return g.species >= species; });
-                if (next == cell.groups.end()) break;
-                const int s = next->species;
-                Spread(row, col, s);
-                species = s + 1;
-            }
-        }
-
+    try {
+        SpreadAll();
+    } catch (...) {
+        markingSeeds_ = false;
+        throw;
+    }
     markingSeeds_ = false;
 
     // pools and recruitment

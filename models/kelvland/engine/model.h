@@ -92,6 +92,8 @@ public:
     // Seeds of one group at (row, col); the mast counter tells the mast years.
     void Disperse(int32_t row, int32_t col, int species, int32_t mastCounter, bool afterDisturbance);
     void Spread(int32_t row, int32_t col, int species);
+    // Spread for every group of every cell, row by row.
+    void SpreadAll();
     void PoolsAndRecruitment(Group& group, int level);
     int32_t RecruitmentCount(const Group& group, int level);
 
