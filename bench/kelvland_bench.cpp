@@ -8,43 +8,16 @@
 #include <memory>
 
 #include "engine/model.h"
+#include "../tests/kelvland/five_trees.h"
 
 using namespace zarn::kelvland;
 
 namespace {
 
-Species Tree(int index) {
-    Species sp;
-    sp.name = "sp" + std::to_string(index);
-    sp.maxab = uint8_t(1 + index % 3);
-    sp.matureage = {double(4 + index * 2), 10};
-    sp.agemax = {double(30 + index * 15), 10};
-    sp.activeLife = {double(3 + index), 20};
-    sp.innateDormancy = index % 2 == 1;
-    sp.dormantLife = {double(10 + index), 20};
-    sp.germ = {uint8_t(index % 2), 2, 3};
-    for (auto& stage : sp.survival) stage = {uint8_t(index % 2), 1, 1};
-    sp.immatureStratum = uint8_t(index % 3);
-    sp.matureStratum = uint8_t(2 + index % 3);
-    sp.size = 2;
-    sp.sdisp = 3;
-    sp.mdisp = 2;
-    sp.ldisp = 1;
-    sp.l1 = 10;
-    sp.l2 = 100;
-    sp.l3 = 300;
-    sp.kdisp = {2, 10};
-    sp.fecund = {double(3 + index), 20};
-    sp.rgrowth = {2, 20};
-    sp.wind = index % 2;
-    sp.ComputeStratumAgeLimits();
-    return sp;
-}
-
 std::unique_ptr<Model> Landscape(int32_t side) {
     auto m = std::make_unique<Model>(side, side, 10);
     m->land.SetWind(2, 2);
-    for (int i = 0; i < 5; ++i) m->list.species.push_back(Tree(i));
+    for (int i = 0; i < 5; ++i) m->list.species.push_back(FiveTreesSpecies(i));
     m->list.ResetStatistics();
     m->rng.set_state(20261213);
     // Each species starts in scattered patches: a fifth of the cells hold plants of some species.
