@@ -1,0 +1,42 @@
+// arguments.h: small readers over argument records and the values the
+// plug-in hands back, shared by the construction functions and `run`.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "plugin/contract.h"
+#include "plugin/plugin_arguments.h"
+
+namespace zarn::kelvland {
+
+// A matrix parameter left at its default (it came with no object).
+inline bool Defaulted(const ArgumentRecord& a) {
+    return !a.object && (a.kind == Kind::Matrix || a.kind == Kind::MatrixString || a.kind == Kind::Default);
+}
+inline bool Absent(const ArgumentRecord& a) { return a.kind == Kind::Nothing; }
+
+// The numbers of an argument: its selected block row by row, or its one number.
+std::vector<double> Numbers(const ArgumentRecord& a);
+// The first number of an argument.
+double FirstNumber(const ArgumentRecord& a);
+// Number of rows and columns of the argument (1 x 1 for a scalar).
+int32_t ArgRows(const ArgumentRecord& a);
+int32_t ArgCols(const ArgumentRecord& a);
+
+// Values made through the host: a numeric matrix of rows x cols filled row by
+// row from cells, a 1 x 1 string matrix, a copy of a whole matrix.
+std::unique_ptr<Matrix> HostMatrix(int32_t rows, int32_t cols, std::initializer_list<double> cells);
+std::unique_ptr<Matrix> HostMatrix(int32_t rows, int32_t cols, const std::vector<double>& cells);
+std::unique_ptr<StringMatrix> HostText(std::string_view text);
+std::unique_ptr<MatrixBase> HostCopy(const MatrixBase& m);
+// Replaces the value of a field of the list, when it is there.
+void ReplaceField(List& list, std::string_view name, std::unique_ptr<MatrixBase> value);
+
+// Stores the result of a model function.
+int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k);
+
+}  // namespace zarn::kelvland

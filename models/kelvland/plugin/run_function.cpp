@@ -1,0 +1,172 @@
+// run_function.cpp: `run` and `run.load`: the start sequence of a simulation
+// (checks of the output selections, the model built from the description
+// objects), the play, and the statistics matrix handed back to the host.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "kelvland.h"
+#include "model_reader.h"
+#include "plugin/plugin_services.h"
+
+namespace zarn::kelvland {
+
+using namespace zarn::plugin;
+
+namespace {
+
+enum RunArg { kT, kLand, kSp, kDist, kTstep, kGrid, kPlot, kSave, kSave2, kSavet, kSavef };
+
+// The names an argument gives: the cells of a string matrix, the variable of
+// an object, or a single text; none when absent.
+std::vector<std::string> NamesOf(const ArgumentRecord& a) {
+    std::vector<std::string> names;
+    if (Absent(a)) return names;
+    const Block b = SelectedBlock(a);
+    if (const StringMatrix* s = AsMatrixString(b.matrix)) {
+        for (int32_t r = b.rowFrom; r <= b.rowTo; ++r)
+            for (int32_t c = b.colFrom; c <= b.colTo; ++c) names.push_back(s->at(r, c).str());
+        return names;
+    }
+    names.push_back(a.text.str());
+    return names;
+}
+
+// The windows come with the model's window issue; without a display they are
+// never shown, and the run says so once.
+void NoteMissingWindows() {
+    PluginState& state = State();
+    if (state.headlessNoticeShown) return;
+    state.headlessNoticeShown = true;
+    std::fflush(stdout);
+    std::fputs("KelvLand: no display here; the simulation runs without its grid and plot windows.\n", stderr);
+    std::fflush(stderr);
+}
+
+std::unique_ptr<Matrix> StatisticsMatrix(const Model& model) {
+    const std::vector<std::string> header = model.StatisticsHeader();
+    const auto cols = int32_t(header.size());
+    auto m = NewMatrix(model.statisticsRowCount(), cols);
+    std::copy(model.statisticsRows().begin(), model.statisticsRows().end(), m->data());
+    for (int32_t c = 0; c < cols; ++c) m->SetColName(c + 1, header[size_t(c)]);
+    return m;
+}
+
+struct RunOptions {
+    int32_t years = 0;
+    int32_t step = 0;
+    bool windows = false;
+    StatisticsSelection statistics;
+};
+
+// Step 1 of the start: the output selections. False with 501 set. The
+// parameters after `land` sit `offset` places further in run.load.
+bool ReadOptions(ArgumentList* args, Function f, int offset, RunOptions& options) {
+    auto arg = [&](int i) -> const ArgumentRecord& { return args->records[i + offset]; };
+    auto param = [&](int i) -> const ParameterDefinition& { return Param(f, i + offset); };
+    std::vector<bool> save, maps;
+    if (!AllowedSet(arg(kSave), param(kSave), {"ctotal", "cspp", "cdist"}, save)) return false;
+    if (!AllowedSet(arg(kSave2), param(kSave2),
+                    {"", "spp", "topview", "stratum0", "stratum1", "stratum2", "stratum3", "stratum4", "richness",
+                     "distrec", "dist", "xyall", "binary"},
+                    maps))
+        return false;
+    int grid = 1, plot = 1, files = 1;
+    if (!AllowedIndex(arg(kGrid), param(kGrid), {"TRUE", "FALSE"}, grid)) return false;
+    if (!AllowedIndex(arg(kPlot), param(kPlot), {"TRUE", "FALSE"}, plot)) return false;
+    if (!AllowedIndex(arg(kSavef), param(kSavef), {"TRUE", "FALSE"}, files)) return false;
+    const double t = std::trunc(args->records[kT].number);
+    options.years = t >= 2147483647.0 ? 2147483647 : t < 1 ? 0 : int32_t(t);
+    const double step = std::trunc(arg(kTstep).number);
+    options.step = step >= 2147483647.0 ? 2147483647 : step > 0 ? int32_t(step) : 0;
+    options.windows = grid == 0 || plot == 0 || options.years < 1;
+    options.statistics = {save[0], save[1], save[2]};
+    return true;
+}
+
+// Steps 5..10 of the start: the play and its statistics.
+int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind* kind) {
+    if (options.windows && !Plugin().HasDisplay()) NoteMissingWindows();
+    model.nYears = options.years >= 1 ? options.years : 10;
+    model.playYear = 0;
+    if (options.step > 0) model.step = options.step;
+    *kind = Kind::Nothing;
+    if (options.years < 1) return 0;
+    model.SelectStatistics(options.statistics);
+    const auto progress = [](int32_t year, int32_t maximum, int32_t position) {
+        if (Host().ShowProgress) Host().ShowProgress(year, maximum, position);
+    };
+    model.Play(false, progress, nullptr);
+    return Return(result, kind, StatisticsMatrix(model), Kind::Matrix);
+}
+
+}  // namespace
+
+namespace {
+
+// The model is replaced or freed only between plays: a call made while one
+// runs or is paused changes nothing ("Library in use.").
+constexpr int32_t kModelInUse = 135;
+
+bool Playing() { return State().model && (State().model->running || State().model->paused); }
+
+}  // namespace
+
+int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
+    PluginState& state = State();
+    if (Playing()) return kModelInUse;
+    RunOptions options;
+    if (!ReadOptions(args, Function::Run, 0, options)) return kNotAllowed;
+    SharedSeed shared;
+    state.model.reset();
+    try {
+        const ArgumentRecord& landArg = args->records[kLand];
+        const std::string landName = landArg.text.str();
+        const List* land = AsList(landArg.object);
+        if (!land) land = &FindObject(landName);
+        const std::vector<std::string> disturbances = NamesOf(args->records[kDist]);
+        for (const std::string& name : disturbances) FindObject(name);
+        std::unique_ptr<Model> model = ReadLandscape(*land, landName);
+        model->rng.set_state(shared.seed());
+        ReadDisturbances(*model, disturbances);
+        if (!land->FindField("species")) {
+            SetParams({});
+            return kNoSpecies;
+        }
+        ReadSpeciesList(*model, *land, landName);
+        const std::vector<std::string> names = SpeciesNames(*land);
+        std::vector<bool> selected(names.size(), Absent(args->records[kSp]));
+        for (const std::string& wanted : NamesOf(args->records[kSp])) {
+            size_t k = 0;
+            while (k < names.size() && names[k] != wanted) ++k;
+            if (k == names.size()) {
+                SetParams(wanted);
+                return kSpeciesUndefined;
+            }
+            selected[k] = true;
+        }
+        PlaceInitialVegetation(*model, *land, landName, selected);
+        state.model = std::move(model);
+    } catch (const Refusal& refusal) {
+        return refusal.code;
+    }
+    Model& model = *state.model;
+    const int32_t code = PlayModel(model, options, result, kind);
+    shared.seed() = model.rng.state();
+    // No window keeps the model: it lives only as long as the call.
+    state.model.reset();
+    return code;
+}
+
+// The model file format comes with the model files; until then no file can be opened.
+int32_t RunLoadFunction(ArgumentList* args, Value**, Kind*) {
+    if (Playing()) return kModelInUse;
+    RunOptions options;
+    if (!ReadOptions(args, Function::RunLoad, -1, options)) return kNotAllowed;
+    SetParams(args->records[1].text.view());
+    return kCantOpen;
+}
+
+}  // namespace zarn::kelvland
