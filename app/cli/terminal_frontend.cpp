@@ -51,6 +51,16 @@ void TerminalFrontend::WorkProgress(double share) {
     ShowStatusLine(statusText_ + " " + std::to_string(int(share * 100)) + "%");
 }
 
+void TerminalFrontend::Progress(int, int maximum, int position) {
+    if (!stderrIsTerminal_) return;
+    if (position < 1) return WorkEnded();
+    // A terminal redraws its line at most ten times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (position != maximum && statusShown_ && now - lastProgress_ < std::chrono::milliseconds(100)) return;
+    lastProgress_ = now;
+    ShowStatusLine(std::to_string(position) + " / " + std::to_string(maximum));
+}
+
 void TerminalFrontend::WorkEnded() {
     statusText_.clear();
     if (!statusShown_) return;

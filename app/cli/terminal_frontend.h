@@ -2,6 +2,8 @@
 // UTF-8, status texts on a terminal's standard error, keys read from the terminal.
 #pragma once
 
+#include <chrono>
+
 #include "interp/frontend.h"
 
 namespace zarn {
@@ -12,6 +14,8 @@ public:
     void PrintLine(const std::string& text, TextColour colour) override;
     void SetStatus(int panel, const std::string& text) override;
     void WorkProgress(double share) override;
+    // A model's play: "position / maximum" on the status line.
+    void Progress(int year, int maximum, int position) override;
     void WorkEnded() override;
     void Beep(int kind) override;
     // A terminal shows no documents: false, so the caller prints the path.
@@ -23,6 +27,7 @@ private:
     void ShowStatusLine(const std::string& line);
 
     bool statusShown_ = false;
+    std::chrono::steady_clock::time_point lastProgress_;
     std::string statusText_;  // the last text of panel 2
     bool stderrIsTerminal_ = false;
     bool stdoutIsTerminal_ = false;
