@@ -690,7 +690,7 @@ void PatchAnalysis::MeasureNeighbours() {
     for (PatchClass& cl : classes_)
         for (int32_t p = cl.firstPatch; p < cl.firstPatch + cl.patchCount; ++p) cl.edgeCellCount += from[size_t(p) + 1];
     for (size_t p = 1; p < from.size(); ++p) from[p] += from[p - 1];
-    std::vector<int32_t> byPatch(size_t(from[patches_.size()]));
+    std::vector<int32_t> byPatch(static_cast<size_t>(from[patches_.size()]));
     for (size_t i = cells; i-- > 0;)
         if (flags_[i] & kSearched) byPatch[size_t(--from[size_t(label_[i])])] = int32_t(i);
     from.erase(from.begin());
