@@ -64,7 +64,10 @@ void QtFrontend::SetStatus(int panel, const std::string& text) {
 }
 
 void QtFrontend::Progress(int year, int maximum, int position) {
-    if (console_) console_->Progress(year, maximum, position);
+    if (!console_) return;
+    console_->Progress(year, maximum, position);
+    // A model's play reports each year: the windows answer between years.
+    Breathe(kBreathMs);
 }
 
 void QtFrontend::WorkProgress(double share) {
