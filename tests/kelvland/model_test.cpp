@@ -290,7 +290,9 @@ TEST(Dispersal, SeedsOfAYearReachEveryCellButStaticOnes) {
             const Group* g = m->land.cell(r, c).FindGroup(0);
             const bool recruited = g && !g->cohorts.empty() && g->cohorts.front().youngest == 0;
             EXPECT_EQ(recruited, !cell.isStatic) << r << "," << c;
-            if (g) EXPECT_EQ(g->seedInput, 0) << "the seeds of the year are taken by the pools";
+            if (g) {
+                EXPECT_EQ(g->seedInput, 0) << "the seeds of the year are taken by the pools";
+            }
         }
     EXPECT_TRUE(m->land.cell(0, 1).groups.empty());
     EXPECT_EQ(m->land.cell(2, 1).FindGroup(0)->cohorts, (CohortList{{4, 4, 10}}));
