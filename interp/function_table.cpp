@@ -97,21 +97,24 @@ bool FunctionTable::Unregister(std::string_view name) {
     return false;
 }
 
-FunctionEntry* FunctionTable::Lookup(std::string_view name) {
-    if (cacheEntry_ && cacheName_ == name) return cacheEntry_;
-    for (auto& e : chains_[ChainOf(name)]) {
-        if (e->name != name) continue;
-        cacheName_ = e->name;
-        cacheEntry_ = e.get();
-        return cacheEntry_;
-    }
+const std::shared_ptr<FunctionEntry>* FunctionTable::Find(std::string_view name) const {
+    for (const auto& e : chains_[ChainOf(name)])
+        if (e->name == name) return &e;
     return nullptr;
 }
 
+FunctionEntry* FunctionTable::Lookup(std::string_view name) {
+    if (cacheEntry_ && cacheName_ == name) return cacheEntry_;
+    const std::shared_ptr<FunctionEntry>* e = Find(name);
+    if (!e) return nullptr;
+    cacheName_ = (*e)->name;
+    cacheEntry_ = e->get();
+    return cacheEntry_;
+}
+
 std::shared_ptr<FunctionEntry> FunctionTable::Share(std::string_view name) {
-    for (auto& e : chains_[ChainOf(name)])
-        if (e->name == name) return e;
-    return nullptr;
+    const std::shared_ptr<FunctionEntry>* e = Find(name);
+    return e ? *e : nullptr;
 }
 
 bool FunctionTable::IsInternal(std::string_view name) {

@@ -93,6 +93,7 @@ public:
 
 private:
     static int ChainOf(std::string_view name);
+    const std::shared_ptr<FunctionEntry>* Find(std::string_view name) const;
     // Each chain keeps its entries oldest first; the head is the newest.
     std::array<std::vector<std::shared_ptr<FunctionEntry>>, kChains> chains_;
     std::string cacheName_;
