@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interp/console.h"
 #include "interp/evaluator.h"
@@ -26,6 +27,13 @@ struct ConsoleSession {
             if (e) return e;
         return 0;
     }
+};
+
+// A front end that keeps every printed line.
+class LineRecorder : public NullFrontend {
+public:
+    void PrintLine(const std::string& text, TextColour) override { lines.push_back(text); }
+    std::vector<std::string> lines;
 };
 
 }  // namespace zarn

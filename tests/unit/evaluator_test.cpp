@@ -18,13 +18,7 @@
 namespace zarn {
 namespace {
 
-class RecordingFrontend : public Frontend {
-public:
-    void PrintLine(const std::string& text, TextColour) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
-
-using Session = ConsoleSession<RecordingFrontend>;
+using Session = ConsoleSession<LineRecorder>;
 
 TEST(Evaluator, DeepNestingIsRefusedNotACrash) {
     Session s;

@@ -25,13 +25,7 @@ namespace fs = std::filesystem;
 namespace zarn {
 namespace {
 
-class RecordingFrontend : public NullFrontend {
-public:
-    void PrintLine(const std::string& text, TextColour) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
-
-using Session = ConsoleSession<RecordingFrontend>;
+using Session = ConsoleSession<LineRecorder>;
 
 std::string Tree(const std::string& line) {
     const ParsedLine parsed = Parser::ParseLine(line);
