@@ -2,6 +2,8 @@
 // failing half-way (a file-size limit stands in for a full disk).
 #include <gtest/gtest.h>
 
+#include "tests/unit/scratch_folder.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,19 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicWrite : public ::testing::Test {
+class AtomicWrite : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zarn-atomic-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -53,7 +44,6 @@ protected:
         return names;
     }
 
-    fs::path dir_;
 };
 
 // Writes beyond the limit fail with EFBIG instead of raising SIGXFSZ.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/scratch_folder.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -98,16 +100,8 @@ TEST(HistoryBound, DropsOldestWhileJoinedTextIsTooLong) {
     EXPECT_EQ(huge.entries(), std::vector<std::string>{"y"});
 }
 
-class HistoryFile : public ::testing::Test {
+class HistoryFile : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zarn-history-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
     void Write(const std::string& path, const std::string& bytes) const {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -116,7 +110,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path dir_;
 };
 
 TEST_F(HistoryFile, SaveWritesCrLfLinesAndLoadsBack) {

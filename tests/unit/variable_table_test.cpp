@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/scratch_folder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -227,16 +229,8 @@ TEST(VariablesCheckName, Rules) {
     }
 }
 
-class Workspace : public ::testing::Test {
+class Workspace : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zarn-ws-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
     std::vector<uint8_t> Read(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -253,7 +247,6 @@ protected:
         t.Store("m1", Mat({0.5}));
     }
 
-    fs::path dir_;
 };
 
 TEST_F(Workspace, RoundTripOfEveryValueKind) {
