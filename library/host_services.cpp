@@ -14,6 +14,7 @@
 #include "interp/settings.h"
 #include "interp/variable_table.h"
 #include "library/builtins.h"
+#include "values/fault.h"
 
 namespace zarn {
 
@@ -112,8 +113,13 @@ void SvSetVariable(const char* name, Value* value) {
     globals.Store(key, std::move(owned));
 }
 
+// A stop request (Ctrl+Q) leaves as WorkStopped: the plug-in ends its play
+// after the current year and returns what it has.
 void SvShowProgress(int32_t year, int32_t maximum, int32_t position) {
-    if (boundContext) boundContext->ui().Progress(year, maximum, position);
+    if (!boundContext) return;
+    Frontend& ui = boundContext->ui();
+    ui.Progress(year, maximum, position);
+    if (!ui.KeepAlive()) throw WorkStopped();
 }
 
 bool SvRegisterFunction(const char* name, Kind resultKind, ModelFunction fn, const char* help) {

@@ -95,10 +95,18 @@ int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind*
     *kind = Kind::Nothing;
     if (options.years < 1) return 0;
     model.SelectStatistics(options.statistics);
-    const auto progress = [](int32_t year, int32_t maximum, int32_t position) {
-        if (Host().ShowProgress) Host().ShowProgress(year, maximum, position);
+    // The host answers a stop request (Ctrl+Q) by throwing out of ShowProgress;
+    // its type is the host's, so any exception there means "stop after this year".
+    bool stopRequested = false;
+    const auto progress = [&stopRequested](int32_t year, int32_t maximum, int32_t position) {
+        if (!Host().ShowProgress) return;
+        try {
+            Host().ShowProgress(year, maximum, position);
+        } catch (...) {
+            stopRequested = true;
+        }
     };
-    model.Play(false, progress, nullptr);
+    model.Play(false, progress, [&stopRequested] { return !stopRequested; });
     return Return(result, kind, StatisticsMatrix(model), Kind::Matrix);
 }
 
