@@ -90,6 +90,10 @@ struct SpreadScratch {
     std::vector<uint8_t> queued;          // per cell, for initial points that may repeat
     std::vector<int32_t> allowedCells;    // cells a scope allows as initial points, row by row
     std::vector<std::array<int32_t, 2>> ties;  // nearest burnable cells at one distance
+    // The fuel of a cell that has not burnt yet stays as it is: it is computed
+    // once, however many burning neighbours try it.
+    std::vector<std::array<int32_t, 5>> fuel;
+    std::vector<uint8_t> fuelKnown;
 };
 
 }  // namespace zarn::kelvland

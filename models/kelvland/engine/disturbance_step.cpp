@@ -235,6 +235,8 @@ void DisturbanceSpread::SpreadByFuel() {
     const int64_t budget = TruncClamp(double(land_.cells().size()) * share / 100 + 0.5, INT64_MIN / 2, INT64_MAX / 2);
     const int32_t& burnt = m_.disturbances.disturbed[size_t(d_)];
     const double side = land_.psize();
+    s_.fuel.resize(land_.cells().size());
+    s_.fuelKnown.assign(land_.cells().size(), 0);
     while (s_.head < s_.queue.size() && burnt <= budget) {
         const BurningCell source = s_.queue[s_.head++];
         const double sourceElevation = land_.cell(source.row, source.col).elevation;
@@ -245,7 +247,12 @@ void DisturbanceSpread::SpreadByFuel() {
             const Cell& target = CellAt(row, col);
             const double slope =
                 SlopeFactor(sourceElevation, target.elevation, dir % 2 ? side * std::sqrt(2.0) : side);
-            StrataFuel fuel = m_.CellFuel(target, d_);
+            const size_t index = size_t(row) * size_t(land_.cols()) + size_t(col);
+            if (!s_.fuelKnown[index]) {
+                s_.fuel[index] = m_.CellFuel(target, d_);
+                s_.fuelKnown[index] = 1;
+            }
+            StrataFuel fuel = s_.fuel[index];
             uint8_t marked = 0;
             for (int s = 1; s <= 4; ++s) {
                 if (source.fuel[size_t(s)] == 0 || fuel[size_t(s)] == 0) continue;
