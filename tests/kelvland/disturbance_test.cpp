@@ -416,6 +416,35 @@ TEST(DisturbanceSpread, SlopeSpeedsUphillAndSlowsDownhill) {
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
 
+TEST(DisturbanceSpread, FireClimbsAndDropsBetweenStrata) {
+    // q = 1 for any fuel: a climb or drop happens when its factor is at least 1.
+    FireCoefficients fire;
+    fire.logSlope = 0;
+    fire.logIntercept = 1;
+    struct Case {
+        const char* what;
+        double upward, downward;
+        StrataFuel fuel;
+        uint8_t marked, expected;
+    };
+    const Case cases[] = {
+        {"climbs while the strata above hold fuel", 1, 0, {0, 100, 100, 0, 100}, 1 << 1, 1 << 1 | 1 << 2},
+        {"does not climb", 0, 0, {0, 100, 100, 100, 100}, 1 << 1, 1 << 1},
+        {"drops one stratum per marked stratum, upward in order", 0, 1, {0, 100, 100, 100, 0}, 1 << 3,
+         1 << 2 | 1 << 3},
+        {"drops to nothing without fuel", 0, 1, {0, 100, 0, 0, 100}, 1 << 4, 1 << 4},
+    };
+    for (const Case& c : cases) {
+        fire.upward = c.upward;
+        fire.downward = c.downward;
+        Random rng(3);
+        uint8_t marked = c.marked;
+        SpreadUpward(fire, rng, c.fuel, LowestFuelledStratum(c.fuel), marked);
+        SpreadDownward(fire, rng, c.fuel, marked);
+        EXPECT_EQ(int(marked), int(c.expected)) << c.what;
+    }
+}
+
 TEST(DisturbanceSpread, FuelFireCrossesTheLandscapeWithinItsShare) {
     // Coefficients that make every ignition certain: the fire reaches every
     // cell, or stops once its share of the cells has burnt.
