@@ -1,7 +1,9 @@
 // kelvland_bench.cpp: the KelvLand engine over a 500 x 500 landscape with five
 // species that disperse seeds and grow sideways, for 100 years: cell-years
 // per second, peak memory, and what the landscape holds at the end. A
-// 200 x 200 landscape over 20 years serves for quick comparisons.
+// 200 x 200 landscape over 20 years serves for quick comparisons. The third
+// argument, when not 0, adds a fuel-driven fire every that many years that
+// may reach the whole landscape; two of the species resprout after it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -14,10 +16,33 @@ using namespace zarn::kelvland;
 
 namespace {
 
-std::unique_ptr<Model> Landscape(int32_t side) {
+// Five fires a year from random points, free to spread over every cell.
+Disturbance Fire(int32_t period) {
+    Disturbance d;
+    d.time = TimeType::Systematic;
+    d.first = d.nextYear = period;
+    d.meanInterval = period;
+    d.space = SpaceType::Random;
+    d.pointsMean = 5;
+    d.propagation = PropagationType::Fuel;
+    d.value = 100;
+    return d;
+}
+
+std::unique_ptr<Model> Landscape(int32_t side, int32_t firePeriod = 0) {
     auto m = std::make_unique<Model>(side, side, 10);
     m->land.SetWind(2, 2);
     for (int i = 0; i < 5; ++i) m->list.species.push_back(FiveTreesSpecies(i));
+    if (firePeriod > 0) {
+        for (int i : {1, 3}) {
+            Response resprout;
+            resprout.propkill = 2;
+            resprout.ranges = {AgeRange{kNoLimit, 1, 2, 1}};
+            m->list.species[size_t(i)].responses[0] = resprout;
+        }
+        m->disturbances.Add("fire", Fire(firePeriod));
+        m->DeriveResponses();
+    }
     m->list.ResetStatistics();
     m->rng.set_state(20261213);
     // Each species starts in scattered patches: a fifth of the cells hold plants of some species.
@@ -38,10 +63,11 @@ long PeakMemoryKiB() {
 void BM_KelvLandYears(benchmark::State& state) {
     const auto side = int32_t(state.range(0));
     const auto years = int32_t(state.range(1));
-    int64_t groups = 0, records = 0;
+    const auto firePeriod = int32_t(state.range(2));
+    int64_t groups = 0, records = 0, burnt = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = Landscape(side);
+        auto model = Landscape(side, firePeriod);
         model->nYears = years;
         model->step = 10;
         model->SelectStatistics({true, true, false});
@@ -49,8 +75,9 @@ void BM_KelvLandYears(benchmark::State& state) {
         model->Play(false, nullptr, nullptr);
         benchmark::DoNotOptimize(model->statisticsRows().data());
         state.PauseTiming();
-        groups = records = 0;
+        groups = records = burnt = 0;
         for (const Cell& cell : model->land.cells()) {
+            burnt += cell.timesDisturbed;
             groups += int64_t(cell.groups.size());
             for (const Group& g : cell.groups) records += int64_t(g.cohorts.size());
         }
@@ -62,9 +89,18 @@ void BM_KelvLandYears(benchmark::State& state) {
     state.counters["peak_memory_MiB"] = double(PeakMemoryKiB()) / 1024;
     state.counters["groups_at_end"] = double(groups);
     state.counters["cohort_records_at_end"] = double(records);
+    if (firePeriod > 0) state.counters["cells_burnt"] = double(burnt);
 }
 
-BENCHMARK(BM_KelvLandYears)->Args({200, 20})->Args({500, 10})->Args({500, 100})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KelvLandYears)
+    ->Args({200, 20, 0})
+    ->Args({500, 10, 0})
+    ->Args({500, 100, 0})
+    ->Args({200, 20, 5})
+    ->Args({500, 100, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

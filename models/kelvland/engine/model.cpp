@@ -392,8 +392,7 @@ void Model::SimulateYear() {
         std::erase_if(cell.groups, [](const Group& g) { return g.IsEmpty(); });
     }
 
-    // Disturbances act here once the disturbance regime is in place.
-    disturbances.ClearYear();
+    Disturb();
 }
 
 // --- playing and statistics ---

@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "disturbance.h"
 #include "landscape.h"
 #include "random.h"
 #include "species.h"
 
 namespace zarn::kelvland {
 
-// The disturbances of a model. What they do to the vegetation comes with the
-// disturbance regime; the list already keeps the yearly counts the statistics read.
+// The disturbances of a model, in the order of the run's `dist` argument,
+// and per year the cells each one disturbed, which the statistics read.
 struct DisturbanceList {
     std::vector<std::string> names;
+    std::vector<Disturbance> items;                    // what each one does
     int32_t disturbedTotal = 0;                        // cells disturbed this year
     std::vector<int32_t> disturbed;                    // per disturbance
     std::vector<std::array<int32_t, 4>> strataReached; // per disturbance, strata 1..4
@@ -28,8 +30,9 @@ struct DisturbanceList {
     std::vector<bool> columns;
 
     int count() const { return int(names.size()); }
-    void Add(std::string name) {
+    void Add(std::string name, Disturbance disturbance = {}) {
         names.push_back(std::move(name));
+        items.push_back(std::move(disturbance));
         disturbed.push_back(0);
         strataReached.push_back({});
         columns.push_back(false);
@@ -53,6 +56,8 @@ struct StatisticsSelection {
 using ProgressFn = std::function<void(int32_t year, int32_t maximum, int32_t position)>;
 // Asked after each year; false stops the play at the end of that year.
 using KeepGoingFn = std::function<bool()>;
+// A notice for the status channel (once per run for each cause).
+using NoticeFn = std::function<void(const std::string& text)>;
 
 class Model {
 public:
@@ -62,6 +67,8 @@ public:
     SpeciesList list;
     DisturbanceList disturbances;
     Random rng;
+    FireCoefficients fire;
+    NoticeFn notice;
 
     // --- run settings and state ---
     int32_t nYears = 10;
@@ -97,6 +104,20 @@ public:
     void PoolsAndRecruitment(Group& group, int level);
     int32_t RecruitmentCount(const Group& group, int level);
 
+    // --- disturbances (disturbance_step.cpp, responses.cpp) ---
+    // Each species' response to each disturbance of the list, from its own
+    // responses and the strata the disturbance reaches; call it once the
+    // species and the disturbances are in place, also after loading a model.
+    void DeriveResponses();
+    // The disturbances of the year, the last step of SimulateYear.
+    void Disturb();
+    // Disturbance d burns a burnable cell: every plant its response reaches, or
+    // only the plants of the strata in `strata` (bits 1..4); the groups re-seed.
+    void BurnAllStrata(int32_t row, int32_t col, int d);
+    void BurnStrata(int32_t row, int32_t col, int d, uint8_t strata);
+    // The fuel of a cell for disturbance d, strata 0..4.
+    std::array<int32_t, kStrata> CellFuel(const Cell& cell, int d) const;
+
     // --- statistics ---
     void SelectStatistics(const StatisticsSelection& selection);
     std::vector<std::string> StatisticsHeader() const;
@@ -128,6 +149,8 @@ private:
     bool markingSeeds_ = false;  // during the dispersal pass
     std::vector<double> statisticsRows_;
     int32_t statisticsRowCount_ = 0;
+    void Burn(int32_t row, int32_t col, int d, bool allStrata, uint8_t strata);
+    SpreadScratch spreadScratch_;
 };
 
 }  // namespace zarn::kelvland

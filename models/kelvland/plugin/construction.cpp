@@ -154,7 +154,14 @@ int32_t DisturbanceFunction(ArgumentList* args, Value** result, Kind* kind) {
 
 int32_t FuelConfFunction(ArgumentList* args, Value**, Kind* kind) {
     const std::vector<double> v = Numbers(Arg(args, 0));
-    for (size_t i = 0; i < v.size() && i < 9; ++i) State().fireCoefficients[i] = v[i];
+    for (double x : v)
+        if (!std::isfinite(x)) {
+            SetParams("v", "finite numbers");
+            return kNotAllowed;
+        }
+    State().fire.Set(v);
+    // A model kept between plays burns with the new coefficients too.
+    if (State().model) State().model->fire = State().fire;
     *kind = Kind::Nothing;
     return 0;
 }

@@ -27,7 +27,7 @@ zarn::plugin::ModelPlugin& Plugin();
 // The one model of the plug-in, with the fire coefficients that `fuelconf` sets.
 struct PluginState {
     std::unique_ptr<Model> model;
-    double fireCoefficients[9] = {1, 1, 1, 1, 1, 1, 1, 0, 1};
+    FireCoefficients fire;
     bool headlessNoticeShown = false;
 };
 PluginState& State();

@@ -1,8 +1,10 @@
 // model_reader.cpp: description objects into model objects.
 #include "model_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "kelvland.h"
 #include "plugin/plugin_services.h"
@@ -89,20 +91,26 @@ private:
 };
 
 void ReadResponse(Species& sp, const std::string& disturbance, const std::string& variable) {
-    if (!disturbance.empty())
+    const std::string name = disturbance.substr(0, 20);
+    if (!name.empty())
         for (const Response& r : sp.responses)
-            if (r.name == disturbance) return;
+            if (r.name == name) return;
     const ObjectReader o(FindObject(variable), variable);
     Response r;
-    r.name = disturbance.substr(0, 20);
+    r.name = name;
     r.seedbroken = uint8_t(o.Integer("seedbroken", 1, 0, 4));
     r.propkill = uint8_t(o.Integer("propkill", 1, 0, 4));
     const Matrix* killresp = AsMatrix(o.Field("killresp"));
     if (!killresp || killresp->cols() < 2) o.Fail("killresp");
+    // Without age limits (`agelim` left at its [0]) the one range covers every age.
+    const Matrix* agelim = AsMatrix(o.Field("agelim"));
+    const bool everyAge = killresp->rows() == 1 && agelim && agelim->count() == 1 && agelim->data()[0] == 0;
     for (int32_t i = 1; i <= killresp->rows(); ++i) {
         AgeRange range;
         double limit;
-        if (o.TryNumber("agelim", i, limit)) {
+        if (everyAge) {
+            range.upperAge = kNoLimit;
+        } else if (o.TryNumber("agelim", i, limit)) {
             if (!(limit >= -kLargest && limit <= kLargest)) o.Fail("agelim");
             range.upperAge = int32_t(std::trunc(limit));
         } else if (i != killresp->rows()) {
@@ -192,7 +200,148 @@ void ReadSpecies(Model& model, const std::string& variable) {
     for (int32_t r = 1; r <= distresp->rows(); ++r) ReadResponse(sp, distresp->at(r, 1).str(), distresp->at(r, 2).str());
 }
 
+// A numeric field as a map over the cells, or none when it is no numeric matrix.
+std::optional<CellMap> MapOf(const MatrixBase* field) {
+    const Matrix* m = AsMatrix(field);
+    if (!m) return std::nullopt;
+    CellMap map;
+    map.rows = m->rows();
+    map.cols = m->cols();
+    map.values.assign(m->data(), m->data() + m->count());
+    return map;
+}
+
+// When a disturbance happens: `ttype`, `tpar`, `first`.
+void ReadTime(const ObjectReader& o, Disturbance& d) {
+    const int ttype = o.TextIndex("ttype", {"rand", "syst", "weib", "speci"});
+    if (ttype < 0) o.Fail("ttype");
+    d.time = TimeType(ttype);
+    const double tpar1 = o.Number("tpar", 1);
+    const double tpar2 = o.Optional("tpar", 2, 0);
+    d.first = o.Integer("first", 1, 0, kLargest);
+    d.last = int32_t(std::trunc(o.Optional("first", 2, -1)));
+    switch (d.time) {
+    case TimeType::Random:
+        if (!(tpar1 >= 0 && tpar1 <= 1)) o.Fail("tpar");
+        d.probability = tpar1;
+        break;
+    case TimeType::Systematic:
+    case TimeType::Weibull:
+        if (!(tpar1 >= 1)) o.Fail("tpar");
+        d.meanInterval = int32_t(std::trunc(tpar1));
+        d.intervalSd = d.time == TimeType::Systematic ? d.meanInterval * tpar2 / 100 : tpar2;
+        if (!(std::abs(d.intervalSd) <= kLargest)) o.Fail("tpar");
+        d.nextYear = d.time == TimeType::Systematic ? std::max(d.first, 1) : 0;
+        break;
+    case TimeType::Specified: {
+        const Matrix* years = AsMatrix(o.Field("tpar"));
+        if (!years || years->rows() != 1) o.Fail("tpar");
+        d.years.assign(years->data(), years->data() + years->count());
+        break;
+    }
+    }
+}
+
+// Where it starts: `stype`, `sn`, `sscope`, `loc`, `around`.
+void ReadSpace(const ObjectReader& o, Disturbance& d) {
+    const int stype = o.TextIndex("stype", {"rand", "syst", "fuel"});
+    if (stype < 0) o.Fail("stype");
+    d.space = SpaceType(stype);
+    const double sn = o.Optional("sn", 1, 0);
+    const double cv = o.Optional("sn", 2, 0);
+    const int around = o.TextIndex("around", {"TRUE", "FALSE"});
+    if (around < 0) o.Fail("around");
+    d.around = around == 0;
+    constexpr std::string_view kSpace = "Space pars.";
+    if (d.space == SpaceType::Systematic) {
+        const Matrix* loc = AsMatrix(o.Field("loc"));
+        if (!loc || loc->cols() != 2) o.Fail(kSpace);
+        d.pointsMean = loc->rows();
+        for (int32_t r = 1; r <= loc->rows(); ++r)
+            d.locations.push_back({TruncClamp(loc->at(r, 1) - 1, -1, kMaxSide), TruncClamp(loc->at(r, 2) - 1, -1, kMaxSide)});
+        return;
+    }
+    if (!(sn >= 1 && sn <= kLargest)) o.Fail(kSpace);
+    d.pointsMean = int32_t(std::trunc(sn));
+    d.pointsSd = sn * cv / 100;
+    if (!(std::abs(d.pointsSd) <= kLargest)) o.Fail(kSpace);
+    if (d.space == SpaceType::Fuel) {
+        d.around = false;
+        return;
+    }
+    if (const MatrixBase* scope = o.Field("sscope")) {
+        d.scope = MapOf(scope);
+        if (!d.scope) o.Fail(kSpace);
+        d.excludedCells = std::count(d.scope->values.begin(), d.scope->values.end(), 0.0);
+    }
+}
+
+// How it spreads: `ptype`, `ppar`, `pscope`.
+void ReadPropagation(const ObjectReader& o, Disturbance& d) {
+    const int ptype = o.TextIndex("ptype", {"fuel", "prob", "radius", "matrix", "all", "hier"});
+    if (ptype < 0) o.Fail("ptype");
+    d.propagation = PropagationType(ptype);
+    const bool needsValue = d.propagation == PropagationType::Probability || d.propagation == PropagationType::Radius;
+    const double ppar1 = needsValue ? o.Number("ppar", 1) : o.Optional("ppar", 1, 0);
+    const double ppar2 = o.Optional("ppar", 2, d.propagation == PropagationType::Fuel ? 0 : 4);
+    constexpr std::string_view kPropagation = "Propag. pars.";
+    switch (d.propagation) {
+    case PropagationType::Fuel:
+        d.value = ppar1;
+        d.valueSd = ppar1 * ppar2 / 100;
+        if (!(std::abs(d.valueSd) <= kLargest)) o.Fail(kPropagation);
+        break;
+    case PropagationType::Probability:
+        if (!(ppar1 >= 0 && ppar1 <= 1 && ppar2 >= 0 && ppar2 < 256)) o.Fail(kPropagation);
+        d.value = ppar1;
+        d.tries = int32_t(std::trunc(ppar2));
+        break;
+    case PropagationType::Radius: d.value = std::trunc(ppar1); break;
+    case PropagationType::Matrix:
+        if (const StringMatrix* names = AsMatrixString(o.Field("ppar"))) {
+            // A name that holds no numeric matrix leaves its turn without a map.
+            for (int64_t i = 0; i < names->count(); ++i) {
+                const Value* v = Host().FindVariable ? Host().FindVariable(names->data()[i].str().c_str()) : nullptr;
+                d.maps.push_back(MapOf(AsMatrix(v)));
+            }
+        } else {
+            d.maps.push_back(MapOf(o.Field("ppar")));
+        }
+        d.currentMap = int32_t(d.maps.size());
+        break;
+    case PropagationType::All: break;
+    case PropagationType::Hierarchy: {
+        const Matrix* levels = AsMatrix(o.Field("ppar"));
+        if (!levels || levels->cols() != 3) o.Fail(kPropagation);
+        for (int32_t r = 1; r <= levels->rows(); ++r)
+            d.hierarchy.push_back({levels->at(r, 1), levels->at(r, 2), levels->at(r, 3)});
+        break;
+    }
+    }
+    if (const MatrixBase* scope = o.Field("pscope")) {
+        d.propagationScope = MapOf(scope);
+        if (!d.propagationScope) o.Fail(kPropagation);
+    }
+}
+
 }  // namespace
+
+// A disturbance object, read in the order its failures are reported.
+Disturbance ReadDisturbance(const List& object, const std::string& variable) {
+    const ObjectReader o(object, variable);
+    Disturbance d;
+    ReadTime(o, d);
+    ReadSpace(o, d);
+    ReadPropagation(o, d);
+    if (const Matrix* strata = AsMatrix(o.Field("stratum"))) {
+        d.strataReached = 0;
+        for (int32_t c = 1; c <= strata->cols(); ++c) {
+            const double s = strata->at(1, c);
+            if (s >= 0 && s <= 5 && s == std::trunc(s)) d.strataReached |= uint8_t(1 << int(s));
+        }
+    }
+    return d;
+}
 
 const List& FindObject(const std::string& name) {
     const Value* v = Host().FindVariable ? Host().FindVariable(name.c_str()) : nullptr;
@@ -259,13 +408,18 @@ void ReadSpeciesList(Model& model, const List& land, const std::string& landName
     if (names.size() > size_t(kMaxSpecies)) Refuse(kBadField, landName, "species");
     for (const std::string& name : names) ReadSpecies(model, name);
     model.list.ResetStatistics();
+    model.DeriveResponses();
+}
+
+DisturbanceList ReadDisturbances(const std::vector<std::string>& names) {
+    DisturbanceList list;
+    for (const std::string& name : names) list.Add(name.substr(0, 20), ReadDisturbance(FindObject(name), name));
+    return list;
 }
 
 void ReadDisturbances(Model& model, const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        FindObject(name);
-        model.disturbances.Add(name);
-    }
+    model.disturbances = ReadDisturbances(names);
+    model.DeriveResponses();
 }
 
 void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,

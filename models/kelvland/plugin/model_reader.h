@@ -24,9 +24,14 @@ const List& FindObject(const std::string& name);
 
 // The landscape of `land` (named landName) with its wind, strata and elevations.
 std::unique_ptr<Model> ReadLandscape(const List& land, const std::string& landName);
-// Every species named by the landscape's `species` field, in order.
+// Every species named by the landscape's `species` field, in order, with
+// their responses derived for the model's disturbances.
 void ReadSpeciesList(Model& model, const List& land, const std::string& landName);
-// The disturbances named (their regime is read with the disturbance issue's code).
+// One disturbance object (named after the variable that holds it).
+Disturbance ReadDisturbance(const List& object, const std::string& variable);
+// The disturbance objects named, in order (before the landscape and species are read).
+DisturbanceList ReadDisturbances(const std::vector<std::string>& names);
+// The same, as the model's disturbances, with the species' responses derived for them.
 void ReadDisturbances(Model& model, const std::vector<std::string>& names);
 // Initial plants and propagules of the selected species (selected[k] for species k).
 void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,

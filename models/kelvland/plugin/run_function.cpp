@@ -34,15 +34,31 @@ std::vector<std::string> NamesOf(const ArgumentRecord& a) {
     return names;
 }
 
+// A line on the status channel, after whatever the console printed.
+void Notice(const std::string& text) {
+    std::fflush(stdout);
+    std::fputs((text + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
 // The windows come with the model's window issue; without a display they are
 // never shown, and the run says so once.
 void NoteMissingWindows() {
     PluginState& state = State();
     if (state.headlessNoticeShown) return;
     state.headlessNoticeShown = true;
-    std::fflush(stdout);
-    std::fputs("KelvLand: no display here; the simulation runs without its grid and plot windows.\n", stderr);
-    std::fflush(stderr);
+    Notice("KelvLand: no display here; the simulation runs without its grid and plot windows.");
+}
+
+// The run's `dist`: one disturbance object, or the variables a string matrix names.
+DisturbanceList DisturbancesOf(const ArgumentRecord& a) {
+    if (const List* object = AsList(a.object)) {
+        DisturbanceList list;
+        const std::string name = a.text.str();
+        list.Add(name.substr(0, 20), ReadDisturbance(*object, name));
+        return list;
+    }
+    return ReadDisturbances(NamesOf(a));
 }
 
 std::unique_ptr<Matrix> StatisticsMatrix(const Model& model) {
@@ -134,11 +150,12 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
         const std::string landName = landArg.text.str();
         const List* land = AsList(landArg.object);
         if (!land) land = &FindObject(landName);
-        const std::vector<std::string> disturbances = NamesOf(args->records[kDist]);
-        for (const std::string& name : disturbances) FindObject(name);
+        DisturbanceList disturbances = DisturbancesOf(args->records[kDist]);
         std::unique_ptr<Model> model = ReadLandscape(*land, landName);
         model->rng.set_state(shared.seed());
-        ReadDisturbances(*model, disturbances);
+        model->disturbances = std::move(disturbances);
+        model->fire = state.fire;
+        model->notice = Notice;
         if (!land->FindField("species")) {
             SetParams({});
             return kNoSpecies;
@@ -173,6 +190,12 @@ int32_t RunLoadFunction(ArgumentList* args, Value**, Kind*) {
     if (Playing()) return kModelInUse;
     RunOptions options;
     if (!ReadOptions(args, Function::RunLoad, -1, options)) return kNotAllowed;
+    // The disturbances are read before the model file.
+    try {
+        DisturbancesOf(args->records[kDist - 1]);
+    } catch (const Refusal& refusal) {
+        return refusal.code;
+    }
     SetParams(args->records[1].text.view());
     return kCantOpen;
 }
