@@ -1,6 +1,7 @@
 // arguments.cpp: checks and conversions of bound arguments that handlers share.
 #include "library/arguments.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "interp/builtin_call.h"
@@ -111,6 +112,15 @@ const Matrix* SelectedMatrix(const Operand& arg, std::unique_ptr<MatrixBase>& co
     if (s.rowFrom == 1 && s.rowTo == m->rows() && s.colFrom == 1 && s.colTo == m->cols()) return m;
     copy = m->CreateCopy(s.rowFrom, s.rowTo, s.colFrom, s.colTo);
     return AsMatrix(copy.get());
+}
+
+Selection BoundedSelection(const Operand& arg, const MatrixBase& m) {
+    Selection s = arg.ResolvedSelection();
+    s.rowFrom = std::clamp(s.rowFrom, 1, m.rows());
+    s.rowTo = std::clamp(s.rowTo, s.rowFrom, m.rows());
+    s.colFrom = std::clamp(s.colFrom, 1, m.cols());
+    s.colTo = std::clamp(s.colTo, s.colFrom, m.cols());
+    return s;
 }
 
 void DefaultMatrix(Operand& s, const double* values, int cols, int lastIndex) {

@@ -37,5 +37,7 @@ std::unique_ptr<Matrix> MatrixFromNumbers(const double* values, int lastIndex, i
 // covers all of it, so that a whole-matrix call copies nothing; otherwise a
 // copy of the block, held in `copy`. Null when the argument holds no numeric matrix.
 const Matrix* SelectedMatrix(const Operand& arg, std::unique_ptr<MatrixBase>& copy);
+// The selected block of the argument's matrix m, never empty and never beyond m.
+Selection BoundedSelection(const Operand& arg, const MatrixBase& m);
 
 }  // namespace zarn

@@ -79,6 +79,7 @@ BuiltinTable TopoFunctions();
 BuiltinTable ImageFunctions();
 BuiltinTable PlotFunctions();
 BuiltinTable LibraryFunctions();
+BuiltinTable GridFunctions();
 
 // Registers every built-in function into ctx.functions, in the order `lf`
 // lists them by, with its description in the current language. A function

@@ -23,7 +23,7 @@ constexpr std::string_view kStartupOrder[] = {
     "plot", "set.seed", "library", "source", "getwd", "tick", "beep", "setwd", "str", "topo",
     "write", "read", "round", "abs", "replace", "frags", "autocor.jc", "autocor.mg",
     "autocor.mgxyz", "exec", "exp", "log", "sqrt", "subset", "language", "language.load",
-    "language.get", "langmodel", "langmodel.get",
+    "language.get", "langmodel", "langmodel.get", "read.grid", "grid.info", "write.grid",
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ void RegisterBuiltins(Context& ctx) {
     for (BuiltinTable (*unit)() : {CoreFunctions, StatsFunctions, RandomFunctions, SystemFunctions,
                                    LanguageFunctions, FragsFunctions, AutocorrelationFunctions,
                                    PatternFunctions, TopoFunctions, ImageFunctions, PlotFunctions,
-                                   LibraryFunctions}) {
+                                   LibraryFunctions, GridFunctions}) {
         for (BuiltinFunction& f : unit())
             if (!declared.emplace(f.name, std::move(f)).second)
                 throw std::logic_error("built-in function declared twice: " + std::string(f.name));

@@ -227,11 +227,7 @@ void Write(BuiltinCall& call) {
     const Operand& matrix = call.Arg("matrix");
     const MatrixBase* m = AsAnyMatrix(matrix.object);
     if (!m) Refuse(kMsgParamType, "[matrix]", "write");
-    Selection s = matrix.ResolvedSelection();
-    s.rowFrom = std::clamp(s.rowFrom, 1, m->rows());
-    s.rowTo = std::clamp(s.rowTo, s.rowFrom, m->rows());
-    s.colFrom = std::clamp(s.colFrom, 1, m->cols());
-    s.colTo = std::clamp(s.colTo, s.colFrom, m->cols());
+    const Selection s = BoundedSelection(matrix, *m);
     const std::string& file = call.Text("file");
     WriteOptions o;
     o.sep = call.Text("sep");

@@ -3,8 +3,9 @@
 #   --fuzz  also Clang, for the libFuzzer targets of tests/fuzz
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb xauth)
-[ "${1:-}" = --fuzz ] && packages=(clang cmake ninja-build)
+          qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb xauth
+          libgdal-dev)
+[ "${1:-}" = --fuzz ] && packages=(clang cmake ninja-build libgdal-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -28,6 +28,9 @@ public:
     bool commit();
     // Drops what was written.
     void discard();
+    // Where the bytes go until commit(), for a writer that opens the file by
+    // its name (a library writing a format of its own) instead of write().
+    const std::string& writingPath() const { return temporary_.empty() ? target_ : temporary_; }
 
 private:
     std::FILE* file_ = nullptr;

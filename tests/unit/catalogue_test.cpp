@@ -60,7 +60,7 @@ std::vector<std::string> Keys(const Catalogue& c) {
 TEST(BuiltInCatalogue, SectionsInOrderWithTheirKeyCounts) {
     const std::vector<std::pair<std::string, size_t>> expected = {
         {"FormImage", 136}, {"Form1", 30},  {"FormPlot", 10},     {"Form2", 14},
-        {"MsgError", 54},   {"MsgInfo", 18}, {"MsgErrorFunc", 48}, {"MsgFunc", 73}};
+        {"MsgError", 54},   {"MsgInfo", 18}, {"MsgErrorFunc", 48}, {"MsgFunc", 76}};
     Catalogue en, es;
     ASSERT_TRUE(en.LoadBuiltIn(1));
     ASSERT_TRUE(es.LoadBuiltIn(2));

@@ -21,11 +21,11 @@ const char* const kStartUpOrder[] = {
     "plot", "set.seed", "library", "source", "getwd", "tick", "beep", "setwd", "str", "topo",
     "write", "read", "round", "abs", "replace", "frags", "autocor.jc", "autocor.mg",
     "autocor.mgxyz", "exec", "exp", "log", "sqrt", "subset", "language", "language.load",
-    "language.get", "langmodel", "langmodel.get"};
+    "language.get", "langmodel", "langmodel.get", "read.grid", "grid.info", "write.grid"};
 
 TEST(Registry, AllInternalFunctionsInStartUpOrder) {
     TestContext ctx;
-    ASSERT_EQ(std::size(kStartUpOrder), 77u);
+    ASSERT_EQ(std::size(kStartUpOrder), 80u);
     // Each chain lists its newest entry first, so the start-up order fixes ListNames.
     std::array<std::string, FunctionTable::kChains> chains;
     for (const char* name : kStartUpOrder) {
@@ -71,6 +71,10 @@ TEST(Registry, ParameterLists) {
         {"plot", "function ( x, y= null, type= \"l\")"},
         {"autocor.mgxyz", "function ( m, lag= null, cumulative= \"FALSE\", nsim= 0.000000, showall= \"FALSE\")"},
         {"ls", "function ()"},
+        {"read.grid", "function ( file, band= 1.000000, nodata= 999.000000)"},
+        {"grid.info", "function ( file)"},
+        {"write.grid", "function ( m, file, like= \"\", cellsize= 1.000000, xmin= 0.000000, ymin= 0.000000,"
+                       " epsg= 0.000000, nodata= 999.000000)"},
     };
     TestContext ctx;
     for (const auto& c : cases) {
