@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +39,8 @@ constexpr int64_t kSliceCells = int64_t(1) << 22;
 // back exactly.
 class GdalUse {
 public:
-    GdalUse() : doubleGrids_("AAIGRID_DATATYPE", "Float64", false), noSideFiles_("GDAL_PAM_ENABLED", "NO", false) {
+    GdalUse()
+        : doubleGrids_("AAIGRID_DATATYPE", "Float64", false), noSideFiles_("GDAL_PAM_ENABLED", "NO", false) {
         static std::once_flag registered;
         std::call_once(registered, GDALAllRegister);
         feholdexcept(&floatState_);
@@ -234,8 +236,9 @@ GDALDatasetUniquePtr BlockAsDataset(const Matrix& m, const Selection& b, const P
                                            GDT_Float64, nullptr));
     if (!ds) return nullptr;
     char pointer[64], lineOffset[64];
-    std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", static_cast<const void*>(m.data() + (int64_t(b.rowFrom - 1) * m.cols() + (b.colFrom - 1))));
-    std::snprintf(lineOffset, sizeof lineOffset, "LINEOFFSET=%lld", (long long)(sizeof(double)) * m.cols());
+    const double* first = m.data() + (int64_t(b.rowFrom - 1) * m.cols() + (b.colFrom - 1));
+    std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", static_cast<const void*>(first));
+    std::snprintf(lineOffset, sizeof lineOffset, "LINEOFFSET=%lld", (long long)sizeof(double) * m.cols());
     const char* options[] = {pointer, "PIXELOFFSET=8", lineOffset, nullptr};
     if (ds->AddBand(GDT_Float64, const_cast<char**>(options)) != CE_None) return nullptr;
     double transform[6];
@@ -252,7 +255,8 @@ bool Translate(GDALDataset& source, GridFormat format, GDALDataType type, const 
                                      "-ot", GDALGetDataTypeName(type)};
     if (format == GridFormat::GeoTiff) {
         const bool floating = type == GDT_Float32 || type == GDT_Float64;
-        for (const char* option : {"COMPRESS=DEFLATE", floating ? "PREDICTOR=3" : "PREDICTOR=2", "BIGTIFF=IF_SAFER"})
+        const char* predictor = floating ? "PREDICTOR=3" : "PREDICTOR=2";
+        for (const char* option : {"COMPRESS=DEFLATE", predictor, "BIGTIFF=IF_SAFER"})
             args.insert(args.end(), {"-co", option});
     } else if (type == GDT_Float64) {
         args.insert(args.end(), {"-co", "SIGNIFICANT_DIGITS=17"});

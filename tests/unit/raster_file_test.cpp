@@ -246,6 +246,10 @@ TEST_F(RasterFile, FragsOfAReadMapEqualFragsOfTheSameMapFromText) {
 
 TEST_F(RasterFile, RefusalsNameTheFileOrTheValueAndLeaveTheFolderAlone) {
     MakeRaster(Path("two.tif"), {"GTiff", GDT_Byte, 1, 2, {{1, 2}, {3, 4}}, {0, 1, 0, 1, 0, -1}, 0, false, 0});
+    // A GeoTIFF cut short: its header promises strips the file no longer holds.
+    MakeRaster(Path("cut.tif"), {"GTiff", GDT_Byte, 64, 64, {std::vector<double>(64 * 64, 7)}, {0, 1, 0, 64, 0, -1},
+                                 0, false, 0});
+    std::filesystem::resize_file(Path("cut.tif"), std::filesystem::file_size(Path("cut.tif")) / 2);
     std::ofstream(Path("notes.txt")) << "not a raster\n";
     std::filesystem::create_directory(Path("folder.tif"));
     // A header that promises more cells than any memory holds.
@@ -262,6 +266,7 @@ TEST_F(RasterFile, RefusalsNameTheFileOrTheValueAndLeaveTheFolderAlone) {
     } cases[] = {
         {"read.grid(\"missing.tif\")", 137, "missing.tif", ""},
         {"read.grid(\"notes.txt\")", 137, "notes.txt", ""},
+        {"read.grid(\"cut.tif\")", 137, "cut.tif", ""},
         {"read.grid(\"folder.tif\")", 137, "folder.tif", ""},
         {"grid.info(\"missing.tif\")", 137, "missing.tif", ""},
         {"read.grid(\"two.tif\", band = 3)", 120, "3", "1 <= band <= 2"},
@@ -283,7 +288,8 @@ TEST_F(RasterFile, RefusalsNameTheFileOrTheValueAndLeaveTheFolderAlone) {
     EXPECT_EQ(s.ctx.params.first, "Not enough memory for a matrix of 10000000000 cells");
 
     EXPECT_EQ(std::filesystem::file_size(Path("kept.tif")), keptSize);
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"two.tif", "notes.txt", "folder.tif", "huge.asc", "kept.tif"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"two.tif", "cut.tif", "notes.txt", "folder.tif", "huge.asc", "kept.tif"}));
 }
 
 }  // namespace
