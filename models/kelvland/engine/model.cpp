@@ -102,6 +102,10 @@ void Model::PlacePropagules(int32_t row, int32_t col, int species, int state) {
     pool.age = s == 1 ? DrawLife(sp.innateDormancy ? sp.dormantLife : sp.activeLife) : 0;
 }
 
+void Model::DeriveResponses() {
+    for (Species& sp : list.species) sp.responsePerDisturbance.assign(size_t(disturbances.count()), sp.responses[0]);
+}
+
 // --- light ---
 
 void Model::AddAbundance(const Group& group, std::array<int64_t, kStrata>& strata) const {

@@ -81,6 +81,9 @@ public:
     // Initial propagules: pool state 1 (fresh lifespan) or 2.
     void PlacePropagules(int32_t row, int32_t col, int species, int state);
 
+    // Each species' response to each disturbance of the list.
+    void DeriveResponses();
+
     void SimulateYear();
     // Plays nYears years (one with singleStep), appending statistics rows when recording.
     void Play(bool singleStep, const ProgressFn& progress, const KeepGoingFn& keepGoing);
