@@ -212,6 +212,16 @@ TEST(ModelFile, LayoutOfASmallModel) {
     EXPECT_EQ(Le32(b, group + 33), 4u);
 }
 
+// A file may hold no species at all; the model still lives its years.
+TEST(ModelFile, AModelWithoutSpecies) {
+    Model empty(2, 2, 10);
+    const std::unique_ptr<Model> loaded = ReadModelFile(ModelFileBytes(empty));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->list.count(), 0);
+    loaded->SimulateYear();
+    EXPECT_EQ(loaded->year, 1);
+}
+
 TEST(ModelFile, EveryTruncationIsRefused) {
     const std::string bytes = ModelFileBytes(*FiftyYearModel(3));
     ASSERT_TRUE(ReadModelFile(bytes));
