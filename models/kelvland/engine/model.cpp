@@ -327,7 +327,7 @@ void Model::SimulateYear() {
     // still in the cache. The light on the ground after the survival holds for
     // the recruitment too, since seeds and new groups add no plants.
     groundLevels_.resize(land.cells().size());
-    markWords_ = size_t(list.count() + 63) / 64;
+    markWords_ = std::max<size_t>(1, size_t(list.count() + 63) / 64);  // a model may have no species
     seedMarks_.resize(land.cells().size() * 2 * markWords_);
     for (size_t i = 0; i < land.cells().size(); ++i) {
         Cell& cell = land.cells()[i];

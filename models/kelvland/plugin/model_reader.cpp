@@ -417,11 +417,6 @@ DisturbanceList ReadDisturbances(const std::vector<std::string>& names) {
     return list;
 }
 
-void ReadDisturbances(Model& model, const std::vector<std::string>& names) {
-    model.disturbances = ReadDisturbances(names);
-    model.DeriveResponses();
-}
-
 void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,
                             const std::vector<bool>& selected) {
     const ObjectReader o(land, landName);

@@ -31,8 +31,6 @@ void ReadSpeciesList(Model& model, const List& land, const std::string& landName
 Disturbance ReadDisturbance(const List& object, const std::string& variable);
 // The disturbance objects named, in order (before the landscape and species are read).
 DisturbanceList ReadDisturbances(const std::vector<std::string>& names);
-// The same, as the model's disturbances, with the species' responses derived for them.
-void ReadDisturbances(Model& model, const std::vector<std::string>& names);
 // Initial plants and propagules of the selected species (selected[k] for species k).
 void PlaceInitialVegetation(Model& model, const List& land, const std::string& landName,
                             const std::vector<bool>& selected);

@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "kelvland.h"
+#include "map_outputs.h"
 #include "model_reader.h"
 #include "plugin/plugin_services.h"
 
@@ -75,6 +76,9 @@ struct RunOptions {
     int32_t step = 0;
     bool windows = false;
     StatisticsSelection statistics;
+    std::vector<bool> maps;  // save2 bits
+    std::vector<double> saveTimes;
+    bool toFiles = false;
 };
 
 // Step 1 of the start: the output selections. False with 501 set. The
@@ -99,7 +103,16 @@ bool ReadOptions(ArgumentList* args, Function f, int offset, RunOptions& options
     options.step = step >= 2147483647.0 ? 2147483647 : step > 0 ? int32_t(step) : 0;
     options.windows = grid == 0 || plot == 0 || options.years < 1;
     options.statistics = {save[0], save[1], save[2]};
+    options.maps = maps;
+    options.saveTimes = Numbers(arg(kSavet));
+    options.toFiles = files == 0;
     return true;
+}
+
+// Maps and files are named after the variable the statement assigns to.
+std::string AssignmentPrefix() {
+    const char* target = Host().AssignTargetName ? Host().AssignTargetName() : "";
+    return std::string(target ? target : "").substr(0, 8) + "_";
 }
 
 // Steps 5..10 of the start: the play and its statistics.
@@ -122,7 +135,16 @@ int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind*
             stopRequested = true;
         }
     };
-    model.Play(false, progress, [&stopRequested] { return !stopRequested; });
+    MapOutputs outputs(options.maps, options.saveTimes, options.toFiles, AssignmentPrefix());
+    outputs.StartPlay(model.nYears);
+    if (outputs.Check(model, false))
+        model.Play(false, progress, [&] {
+            return outputs.Check(model, model.disturbances.disturbedTotal > 0) && !stopRequested;
+        });
+    if (!outputs.failedFile().empty()) {
+        SetParams(outputs.failedFile());
+        return kCantWrite;
+    }
     return Return(result, kind, StatisticsMatrix(model), Kind::Matrix);
 }
 
@@ -135,6 +157,16 @@ namespace {
 constexpr int32_t kModelInUse = 135;
 
 bool Playing() { return State().model && (State().model->running || State().model->paused); }
+
+// Plays the plug-in's model and hands the random state back.
+int32_t PlayAndRelease(const RunOptions& options, SharedSeed& shared, Value** result, Kind* kind) {
+    Model& model = *State().model;
+    const int32_t code = PlayModel(model, options, result, kind);
+    shared.seed() = model.rng.state();
+    // No window keeps the model: it lives only as long as the call.
+    State().model.reset();
+    return code;
+}
 
 }  // namespace
 
@@ -177,27 +209,35 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
     } catch (const Refusal& refusal) {
         return refusal.code;
     }
-    Model& model = *state.model;
-    const int32_t code = PlayModel(model, options, result, kind);
-    shared.seed() = model.rng.state();
-    // No window keeps the model: it lives only as long as the call.
-    state.model.reset();
-    return code;
+    return PlayAndRelease(options, shared, result, kind);
 }
 
-// The model file format comes with the model files; until then no file can be opened.
-int32_t RunLoadFunction(ArgumentList* args, Value**, Kind*) {
+// The model of a file replaces the current one only once the whole file was read.
+int32_t RunLoadFunction(ArgumentList* args, Value** result, Kind* kind) {
+    PluginState& state = State();
     if (Playing()) return kModelInUse;
     RunOptions options;
     if (!ReadOptions(args, Function::RunLoad, -1, options)) return kNotAllowed;
-    // The disturbances are read before the model file.
+    SharedSeed shared;
     try {
-        DisturbancesOf(args->records[kDist - 1]);
+        // The disturbances are read before the model file.
+        DisturbanceList disturbances = DisturbancesOf(args->records[kDist - 1]);
+        const std::string file = args->records[1].text.str();
+        std::unique_ptr<Model> model = LoadModelFile(file);
+        if (!model) {
+            SetParams(file);
+            return kCantOpen;
+        }
+        model->rng.set_state(shared.seed());
+        model->disturbances = std::move(disturbances);
+        model->fire = state.fire;
+        model->notice = Notice;
+        model->DeriveResponses();
+        state.model = std::move(model);
     } catch (const Refusal& refusal) {
         return refusal.code;
     }
-    SetParams(args->records[1].text.view());
-    return kCantOpen;
+    return PlayAndRelease(options, shared, result, kind);
 }
 
 }  // namespace zarn::kelvland
