@@ -206,6 +206,21 @@ TEST(TamurDispersal, SeedsBeyondTheLandscapeAreLostAndStaticCellsGetNone) {
     EXPECT_EQ(l->cell(2, 0).status, Status::Seed);
 }
 
+TEST(TamurDispersal, WithoutAThirdLimitSeedsFlyNoFartherThanTheSecond) {
+    Species s = Plain("a");
+    s.fecundity = 3;
+    s.shortDispersal = s.mediumDispersal = s.longDispersal = 3;
+    s.limit1 = 0;
+    s.limit2 = 40;  // beyond the diagonal of 32 m: no third band
+    auto l = Land(3, 1, {s});
+    ASSERT_EQ(l->species(1).limit3, -1);
+    l->SetPlant(1, 0, 1, 10);
+    for (int i = 0; i < 100; ++i) l->DisperseSeeds(1, 0);
+    // Flights of up to 40 m from the middle of a 30 m strip reach both ends.
+    EXPECT_EQ(l->CohortCount(l->cell(0, 0)), 5);
+    EXPECT_EQ(l->CohortCount(l->cell(2, 0)), 5);
+}
+
 TEST(TamurYear, WithoutRoomUnderTheMaximumCoverNothingSpreadsRecruitsOrRegrows) {
     Species s = Plain("a");
     s.radialGrowth = 50;
