@@ -91,3 +91,25 @@ private:
 };
 
 }  // namespace zarn::plugin
+
+// The exported text FileVersion and the eight entry points of a model, each
+// forwarded to the model's ModelPlugin (`plugin` is an expression giving it).
+// Written once in one source file of the model, outside any namespace.
+#define ZARN_MODEL_ENTRY_POINTS(plugin, version)                                                              \
+    ZARN_PLUGIN_EXPORT const char FileVersion[] = version;                                                    \
+    ZARN_PLUGIN_EXPORT void SyncApp(const zarn::HostApplication* application,                                 \
+                                    zarn::FocusConsoleRoutine focusConsole) {                                 \
+        (plugin).SyncApp(application, focusConsole);                                                          \
+    }                                                                                                         \
+    ZARN_PLUGIN_EXPORT const char* MsgInfo(int32_t code) { return (plugin).MsgInfo(code); }                   \
+    ZARN_PLUGIN_EXPORT bool RegFunciones(int32_t*, const char** failedNames,                                  \
+                                         const zarn::HostServiceTable* services) {                            \
+        return (plugin).RegFunciones(failedNames, services);                                                  \
+    }                                                                                                         \
+    ZARN_PLUGIN_EXPORT bool DesRegFunciones(int32_t*, const char**, const zarn::HostServiceTable*) {          \
+        return (plugin).DesRegFunciones();                                                                    \
+    }                                                                                                         \
+    ZARN_PLUGIN_EXPORT bool WriteIniDll(const char* path) { return (plugin).WriteIni(path); }                 \
+    ZARN_PLUGIN_EXPORT bool ReadIniDll(const char* path) { return (plugin).ReadIni(path); }                   \
+    ZARN_PLUGIN_EXPORT bool LangLoadDll(const char* language) { return (plugin).LangLoad(language); }         \
+    ZARN_PLUGIN_EXPORT bool LangGetDll(const char* path) { return (plugin).LangGet(path); }
