@@ -3,7 +3,8 @@
 #   --fuzz  also Clang, for the libFuzzer targets of tests/fuzz
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb xauth)
+          qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb xauth
+          libedit-dev parallel)
 [ "${1:-}" = --fuzz ] && packages=(clang cmake ninja-build)
 missing=()
 for p in "${packages[@]}"; do
