@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # startup.sh: what one zarn-cli process costs from start to exit with a script
 # of one statement: the floor under every replicate of a batch study. Runs the
-# program N times one after another and prints the median and the mean wall
+# program N times one after another and prints the mean wall and processor
 # time per process, beside /bin/true (the cost of starting any process here)
-# and beside a run that also writes a --record (it hashes the program file).
+# and beside runs with -e statements and a --record.
 #
 #   bench/startup.sh [path/to/zarn-cli] [N]
 set -euo pipefail
@@ -17,20 +17,15 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf 'x <- 1\n' > one.zarn
 
-# time_runs NAME COMMAND...: N runs; prints the median and mean in milliseconds.
+# time_runs NAME COMMAND...: N runs one after another; prints the wall time and
+# the processor time (user + system, steadier on a busy machine) per run.
 time_runs() {
   local name=$1
   shift
-  local i start end
-  : > times
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000)) >> times
-  done
-  sort -n times | awk -v name="$name" '{ t[NR] = $1; sum += $1 }
-    END { printf "%-34s median %7.2f ms   mean %7.2f ms   (%d runs)\n", name, t[int((NR + 1) / 2)] / 1000, sum / NR / 1000, NR }'
+  local TIMEFORMAT="%R %U %S" i
+  { time (for ((i = 0; i < runs; i++)); do "$@" > /dev/null; done) ; } 2> times
+  awk -v name="$name" -v n="$runs" '{ printf "%-34s wall %7.2f ms   cpu %7.2f ms   per run (%d runs)\n",
+    name, $1 * 1000 / n, ($2 + $3) * 1000 / n, n }' times
 }
 
 time_runs "/bin/true" /bin/true

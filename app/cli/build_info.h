@@ -12,6 +12,10 @@ std::string ProgramPath();
 // When the program file was made (its modification time), "YYYY-MM-DD HH:MM:SS UTC";
 // empty when unknown. Taken from the file, so that an unchanged build keeps its date.
 std::string ProgramBuildDate();
+// The linker's identifier of this build (its GNU build-id note) in
+// hexadecimal; empty when the program has none. Unlike a digest of the
+// program file it costs nothing to get.
+std::string ProgramBuildId();
 // Compiler and build type, e.g. "GCC 12.2.0, RelWithDebInfo".
 std::string ProgramBuildText();
 

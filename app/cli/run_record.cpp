@@ -37,8 +37,8 @@ std::string Quoted(const std::string& bytes) {
     return out + '"';
 }
 
-// A digest, or null when the file could not be read.
-std::string DigestOrNull(const std::string& hex) { return hex.empty() ? "null" : Quoted(hex); }
+// A digest or an identifier, or null when there is none.
+std::string QuotedOrNull(const std::string& hex) { return hex.empty() ? "null" : Quoted(hex); }
 
 std::string QuotedList(const std::vector<std::string>& items) {
     std::string out = "[";
@@ -73,11 +73,10 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 std::string RunRecordJson(const RunRecord& r) {
-    const std::string program = ProgramPath();
     std::string j = "{\n";
     j += "  \"program\": {\"name\": \"zarn-cli\", \"version\": " + Quoted(ProgramVersion()) +
          ", \"build\": " + Quoted(ProgramBuildText()) + ", \"build_date\": " + Quoted(ProgramBuildDate()) +
-         ", \"path\": " + Quoted(program) + ", \"sha256\": " + DigestOrNull(FileSha256Hex(program)) + "},\n";
+         ", \"build_id\": " + QuotedOrNull(ProgramBuildId()) + ", \"path\": " + Quoted(ProgramPath()) + "},\n";
     j += "  \"host\": " + Quoted(HostName()) + ",\n";
     j += "  \"working_directory\": " + Quoted(r.workingDirectory) + ",\n";
     j += "  \"arguments\": " + QuotedList(r.arguments) + ",\n";
@@ -87,13 +86,13 @@ std::string RunRecordJson(const RunRecord& r) {
     j += "  \"statements\": " + QuotedList(r.statements) + ",\n";
     const std::string file = r.file.empty() ? "null"
         : "{\"path\": " + Quoted(r.file) + ", \"absolute_path\": " + Quoted(r.fileAbsolute) +
-          ", \"sha256\": " + DigestOrNull(r.fileSha256) + "}";
+          ", \"sha256\": " + QuotedOrNull(r.fileSha256) + "}";
     j += std::string("  \"script\": ") + (r.fileIsWorkspace ? "null" : file) + ",\n";
     j += std::string("  \"workspace\": ") + (r.fileIsWorkspace ? file : "null") + ",\n";
     j += "  \"plugins\": [";
     for (size_t i = 0; i < r.plugins.size(); ++i)
         j += std::string(i ? ",\n    " : "\n    ") + "{\"file\": " + Quoted(FileName(r.plugins[i])) +
-             ", \"path\": " + Quoted(r.plugins[i]) + ", \"sha256\": " + DigestOrNull(FileSha256Hex(r.plugins[i])) + "}";
+             ", \"path\": " + Quoted(r.plugins[i]) + ", \"sha256\": " + QuotedOrNull(FileSha256Hex(r.plugins[i])) + "}";
     j += r.plugins.empty() ? "],\n" : "\n  ],\n";
     j += "  \"saved_workspace\": " + (r.savedWorkspace.empty() ? std::string("null") : Quoted(r.savedWorkspace)) + ",\n";
     j += "  \"started\": " + Timestamp(r.started) + ",\n";

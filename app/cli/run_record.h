@@ -27,8 +27,9 @@ struct RunRecord {
     int exitStatus = 0;
 };
 
-// The record as JSON (UTF-8, one field a line). The program file and the
-// plug-ins are hashed now.
+// The record as JSON (UTF-8, one field a line). The plug-in files are hashed
+// now; the program is named by its build-id (hashing a program file of many
+// megabytes would cost each replicate far more than its start).
 std::string RunRecordJson(const RunRecord& record);
 
 }  // namespace zarn

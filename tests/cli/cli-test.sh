@@ -158,8 +158,9 @@ check "record script digest" "\"$(sha256sum plug.zarn | cut -d' ' -f1)\"" \
 plugin=$(dirname "$(readlink -f "$cli")")/testmodel.so
 check "record plug-in" "\"$plugin\" \"$(sha256sum "$plugin" | cut -d' ' -f1)\"" \
       "$(grep -o '"file": "testmodel.so", "path": [^,]*, "sha256": "[0-9a-f]*"' run.json | sed 's/.*"path": //; s/, "sha256": / /')"
-check "record program digest" "\"$(sha256sum "$(readlink -f "$cli")" | cut -d' ' -f1)\"" \
-      "$(grep -o '"program": {.*}' run.json | grep -o '"sha256": "[0-9a-f]*"' | cut -d' ' -f2)"
+if command -v readelf >/dev/null; then
+    check "record program build-id" "\"$(readelf -n "$cli" | sed -n 's/^ *Build ID: //p')\"" "$(field build_id run.json)"
+fi
 if command -v python3 >/dev/null; then
     python3 -m json.tool run.json >/dev/null; check "record is JSON" "0" "$?"
 fi
