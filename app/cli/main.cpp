@@ -95,12 +95,18 @@ public:
         return ReadEvalLoop() ? 0 : 1;
     }
 
-    // Saves the workspace after a successful run; false when that failed.
-    bool SaveWorkspace(const std::string& path) {
+    // Saves the workspace to `path` after a successful run; false when that
+    // failed (a message names the file as the user gave it).
+    bool SaveWorkspace(const std::string& path, const std::string& given) {
         switch (ctx_.globals->SaveWorkspace(path)) {
-        case zarn::VariableTable::SaveResult::Saved: return true;
-        case zarn::VariableTable::SaveResult::Empty: ReportError(ctx_, zarn::kMsgNoVariables); return false;
-        case zarn::VariableTable::SaveResult::Failed: ReportError(ctx_, zarn::kMsgCannotCreate, zarn::ToLatin1(path)); return false;
+        case zarn::VariableTable::SaveResult::Saved:
+            return true;
+        case zarn::VariableTable::SaveResult::Empty:
+            ReportError(ctx_, zarn::kMsgNoVariables);
+            return false;
+        case zarn::VariableTable::SaveResult::Failed:
+            ReportError(ctx_, zarn::kMsgCannotCreate, zarn::ToLatin1(given));
+            return false;
         }
         return false;
     }
@@ -226,7 +232,7 @@ int main(int argc, char** argv) {
 
     int status = run.Run();
     if (status == 0 && !savePath.empty()) {
-        if (run.SaveWorkspace(savePath))
+        if (run.SaveWorkspace(savePath, opt.saveWorkspace))
             record.savedWorkspace = savePath;
         else
             status = 1;
@@ -236,7 +242,7 @@ int main(int argc, char** argv) {
         record.ended = std::chrono::system_clock::now();
         record.exitStatus = status;
         if (!zarn::WriteFileAtomically(recordPath, zarn::RunRecordJson(record))) {
-            ReportError(ctx, zarn::kMsgCannotCreate, zarn::ToLatin1(recordPath));
+            ReportError(ctx, zarn::kMsgCannotCreate, zarn::ToLatin1(opt.record));
             status = 1;
         }
     }

@@ -144,7 +144,11 @@ printf '1 + 1\n' > novars.zarn
 "$cli" --save-workspace saved.zws novars.zarn >/dev/null 2>err
 check "a failed save keeps the old file and fails the run" "1 0" "$? $(cmp -s saved.zws saved-before.zws; echo $?)"
 out=$("$cli" --save-workspace nowhere/w.zws ok.zarn 2>&1); status=$?
-check "unwritable workspace" "1 Error: 136" "$status $(printf '%s' "$out" | sed -n 2p)"
+check "unwritable workspace" "1 Error: 136
+File [nowhere/w.zws] can't be created." "$status $(printf '%s' "$out" | tail -n +2)"
+out=$("$cli" --record nowhere/r.json ok.zarn 2>&1); status=$?
+check "unwritable record" "1 Error: 136
+File [nowhere/r.json] can't be created." "$status $(printf '%s' "$out" | tail -n +2)"
 
 # --record: what produced the run, written also when it failed.
 field() { grep -o "\"$1\": [^,}]*" "$2" | head -n 1 | cut -d' ' -f2-; }
