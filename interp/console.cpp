@@ -70,12 +70,16 @@ Console::Console(Context& ctx) : ctx_(ctx), interpreter_(ctx, false) {}
 bool Console::ExecuteLine(const std::string& line, bool addToHistory) {
     if (interpreter_.busy() || sourceDepth_ > 0) {
         ctx_.params.Clear();
-        ctx_.ui().PrintLine(ctx_.Message(kMsgBusy), TextColour::Black);
+        ctx_.ui().PrintError(ctx_.Message(kMsgBusy));
         return false;
     }
     if (addToHistory) ctx_.history.AddLine(line);
     ctx_.ui().Progress(0, 1, 0);
     return RunStatements(interpreter_, line, {});
+}
+
+bool Console::ExecuteWithHeader(const std::string& line, const std::vector<std::string>& errorHeader) {
+    return RunStatements(interpreter_, line, errorHeader);
 }
 
 bool Console::ExecuteNext(Evaluator& interpreter, int& errorNumber) {
@@ -102,8 +106,8 @@ bool Console::RunStatements(Evaluator& interpreter, const std::string& line,
         if (e != 0) {
             // A request recorded by a statement that then failed is dropped with it.
             ctx_.sourceRequest.reset();
-            for (const std::string& h : header) ctx_.ui().PrintLine(h, TextColour::Black);
-            ctx_.ui().PrintLine(ctx_.Message(e), TextColour::Black);
+            for (const std::string& h : header) ctx_.ui().PrintError(h);
+            ctx_.ui().PrintError(ctx_.Message(e));
             return false;
         }
         if (ctx_.sourceRequest) {
@@ -122,13 +126,13 @@ bool Console::RunSource(const SourceRequest& request) {
     if (request.repetitions <= 0) return true;
     if (sourceDepth_ >= kMaxSourceDepth) {
         ctx_.params.Set("Source files nested too deeply");
-        ctx_.ui().PrintLine(ctx_.Message(kMsgInternalError), TextColour::Black);
+        ctx_.ui().PrintError(ctx_.Message(kMsgInternalError));
         return false;
     }
     const auto identity = FileIdentity(request.file);
     if (identity && std::find(sourcing_.begin(), sourcing_.end(), *identity) != sourcing_.end()) {
         ctx_.params.Set(AlreadySourcedText(ctx_, ToLatin1(request.file)));
-        ctx_.ui().PrintLine(ctx_.Message(kMsgFreeText), TextColour::Black);
+        ctx_.ui().PrintError(ctx_.Message(kMsgFreeText));
         return false;
     }
     if (identity) sourcing_.push_back(*identity);
@@ -157,7 +161,7 @@ bool Console::RunRepetition(Evaluator& runner, const SourceRequest& request, int
     std::vector<std::string> lines;
     if (!ReadLines(request.file, lines)) {
         ctx_.params.Set(ToLatin1(request.file));
-        ui.PrintLine(ctx_.Message(kMsgFileNotOpened), TextColour::Black);
+        ui.PrintError(ctx_.Message(kMsgFileNotOpened));
         ok = false;
         return false;
     }
@@ -195,7 +199,7 @@ bool Console::RunRepetition(Evaluator& runner, const SourceRequest& request, int
         // A definition the file leaves open is not carried into the console.
         runner.AbandonDefinition();
         ctx_.params.Clear();
-        ui.PrintLine(ctx_.Message(kMsgExpectedCloseBrace), TextColour::Black);
+        ui.PrintError(ctx_.Message(kMsgExpectedCloseBrace));
         ok = false;
         return !request.stop;
     }

@@ -22,6 +22,9 @@ public:
     // line arriving while a statement or a source run is under way (the front
     // end breathing during long work) is refused with message 22.
     bool ExecuteLine(const std::string& line, bool addToHistory = true);
+    // Runs a line that was not typed (a statement given on the command line):
+    // kept out of the history; a failure's message follows the `errorHeader` lines.
+    bool ExecuteWithHeader(const std::string& line, const std::vector<std::string>& errorHeader);
     // The prompt for the next line: "+" while a definition is open, else ">".
     std::string Prompt() const { return interpreter_.InDefinition() ? "+" : ">"; }
     // Whether a statement asked to end the program (quit), and how.

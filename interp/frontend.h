@@ -32,6 +32,9 @@ public:
 
     // Prints a line (it may hold CR LF line breaks) into the console.
     virtual void PrintLine(const std::string& text, TextColour colour) = 0;
+    // Prints a line that reports a failure: the message of a failed statement
+    // and what comes before it. A terminal sends it to standard error.
+    virtual void PrintError(const std::string& text) { PrintLine(text, TextColour::Black); }
     // Status-bar panels 0..3 and the model progress indicator.
     virtual void SetStatus(int panel, const std::string& text) {}
     virtual void Progress(int year, int maximum, int position) {}

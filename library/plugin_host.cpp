@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@ struct LoadedModel {
 };
 
 LoadedModel model;
+std::vector<std::string> filesLoaded;
 // Kept for as long as a plug-in may look at it.
 HostApplication application;
 
@@ -183,6 +185,12 @@ int Load(Context& ctx, const std::string& name, std::vector<std::string>& lines)
     model.handle = handle;
     model.fileName = fileName;
     model.path = path;
+    // Absolute now: a later setwd must not change which file the name means.
+    char* absolute = realpath(path.c_str(), nullptr);
+    const std::string loaded = absolute ? absolute : path;
+    std::free(absolute);
+    if (std::find(filesLoaded.begin(), filesLoaded.end(), loaded) == filesLoaded.end())
+        filesLoaded.push_back(loaded);
     model.context = &ctx;
     BindServiceContext(&ctx);
     try {
@@ -215,6 +223,8 @@ int LoadModelLibrary(Context& ctx, const std::string& name, std::vector<std::str
 bool IsModelLoaded() { return model.handle != nullptr; }
 
 std::string LoadedModelFile() { return model.fileName; }
+
+const std::vector<std::string>& PluginFilesLoaded() { return filesLoaded; }
 
 void ReleaseModelAtEnd(Context& ctx) {
     if (!model.handle || model.context != &ctx) return;

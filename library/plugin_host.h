@@ -20,6 +20,9 @@ int LoadModelLibrary(Context& ctx, const std::string& name, std::vector<std::str
 bool IsModelLoaded();
 // "name.so" as loaded, empty when nothing is loaded.
 std::string LoadedModelFile();
+// The absolute path of every plug-in file loaded since the program started,
+// in the order of their first loading (for the record of a batch run).
+const std::vector<std::string>& PluginFilesLoaded();
 
 // The interpreter `ctx` ends: a model it loaded is released. If the model
 // refuses, its functions are removed and it stays mapped without a context.

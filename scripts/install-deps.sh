@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb xauth
-          libgdal-dev)
+          libgdal-dev libedit-dev parallel)
 [ "${1:-}" = --fuzz ] && packages=(clang cmake ninja-build libgdal-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -58,6 +58,16 @@ std::string Latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
+std::string AsUtf8(std::string_view bytes) {
+    char32_t cp;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t len = DecodeUtf8(bytes, i, cp);
+        if (len == 0) return Latin1ToUtf8(bytes);
+        i += len;
+    }
+    return std::string(bytes);
+}
+
 std::string ShowControls(std::string_view latin1) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

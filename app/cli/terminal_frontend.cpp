@@ -14,23 +14,25 @@
 
 namespace zarn {
 
-TerminalFrontend::TerminalFrontend()
-    : stderrIsTerminal_(isatty(STDERR_FILENO)), stdoutIsTerminal_(isatty(STDOUT_FILENO)) {}
+TerminalFrontend::TerminalFrontend(bool quiet)
+    : stderrIsTerminal_(isatty(STDERR_FILENO)), stdoutIsTerminal_(isatty(STDOUT_FILENO)), quiet_(quiet) {}
 
-void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
-    if (statusShown_) {
-        std::fputs("\r\033[K", stderr);
-        statusShown_ = false;
-    }
-    // A text holds CR LF line breaks; the terminal gets plain line ends.
+// A text holds CR LF line breaks; the terminal gets plain line ends. A
+// terminal shows the controls a file brought as text instead of obeying them.
+static std::string TerminalLines(const std::string& text, bool terminal) {
     std::string out;
     out.reserve(text.size() + 1);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         out += text[i];
     }
-    // A terminal shows the controls a file brought as text instead of obeying them.
-    if (stdoutIsTerminal_) out = ShowControls(out);
+    return terminal ? ShowControls(out) : out;
+}
+
+void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
+    if (quiet_) return;
+    ClearStatusLine();
+    std::string out = TerminalLines(text, stdoutIsTerminal_);
     const size_t lastBreak = out.rfind('\n');
     lastLineWidth_ = out.size() - (lastBreak == std::string::npos ? 0 : lastBreak + 1);
     out += '\n';
@@ -38,21 +40,39 @@ void TerminalFrontend::PrintLine(const std::string& text, TextColour) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+void TerminalFrontend::PrintError(const std::string& text) {
+    ClearStatusLine();
+    // What was printed before the failure comes before its message, also
+    // where both streams go to one file.
+    std::fflush(stdout);
+    const std::string utf8 = Latin1ToUtf8(TerminalLines(text, stderrIsTerminal_) + '\n');
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+    // The error is the last line on a shared terminal; a removal would hit the wrong one.
+    lastLineWidth_ = 0;
+}
+
+void TerminalFrontend::ClearStatusLine() {
+    if (!statusShown_) return;
+    std::fputs("\r\033[K", stderr);
+    statusShown_ = false;
+}
+
 void TerminalFrontend::SetStatus(int panel, const std::string& text) {
     // Progress texts of long analyses overwrite one line of a terminal.
-    if (!stderrIsTerminal_ || panel != 2 || text.empty()) return;
+    if (quiet_ || !stderrIsTerminal_ || panel != 2 || text.empty()) return;
     statusText_ = text;
     ShowStatusLine(text);
 }
 
 void TerminalFrontend::WorkProgress(double share) {
-    if (!stderrIsTerminal_) return;
+    if (quiet_ || !stderrIsTerminal_) return;
     if (share < 0) return ShowStatusLine(statusText_);
     ShowStatusLine(statusText_ + " " + std::to_string(int(share * 100)) + "%");
 }
 
 void TerminalFrontend::Progress(int, int maximum, int position) {
-    if (!stderrIsTerminal_) return;
+    if (quiet_ || !stderrIsTerminal_) return;
     if (position < 1) return WorkEnded();
     // A terminal redraws its line at most ten times a second.
     const auto now = std::chrono::steady_clock::now();
@@ -77,7 +97,7 @@ void TerminalFrontend::ShowStatusLine(const std::string& line) {
 }
 
 void TerminalFrontend::Beep(int) {
-    if (stdoutIsTerminal_) {
+    if (stdoutIsTerminal_ && !quiet_) {
         std::fputc('\a', stdout);
         std::fflush(stdout);
     }

@@ -1,5 +1,6 @@
 // terminal_frontend.h: the front end of zarn-cli: output on standard output in
-// UTF-8, status texts on a terminal's standard error, keys read from the terminal.
+// UTF-8, errors on standard error, status texts on a terminal's standard error,
+// keys read from the terminal.
 #pragma once
 
 #include <chrono>
@@ -10,8 +11,10 @@ namespace zarn {
 
 class TerminalFrontend : public Frontend {
 public:
-    TerminalFrontend();
+    // `quiet`: print nothing but errors.
+    explicit TerminalFrontend(bool quiet = false);
     void PrintLine(const std::string& text, TextColour colour) override;
+    void PrintError(const std::string& text) override;
     void SetStatus(int panel, const std::string& text) override;
     void WorkProgress(double share) override;
     // A model's play: "position / maximum" on the status line.
@@ -25,12 +28,14 @@ public:
 
 private:
     void ShowStatusLine(const std::string& line);
+    void ClearStatusLine();
 
     bool statusShown_ = false;
     std::chrono::steady_clock::time_point lastProgress_;
     std::string statusText_;  // the last text of panel 2
     bool stderrIsTerminal_ = false;
     bool stdoutIsTerminal_ = false;
+    bool quiet_ = false;
     // Terminal columns the last printed line took, for RemoveLastLine.
     size_t lastLineWidth_ = 0;
 };

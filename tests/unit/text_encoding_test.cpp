@@ -23,5 +23,20 @@ TEST(ShowControls, ControlsThatDriveATerminalBecomeText) {
     for (const Case& c : cases) EXPECT_EQ(ShowControls(c.in), c.out) << c.in;
 }
 
+// Names and arguments reach JSON and the terminal as valid UTF-8 whatever they held.
+TEST(AsUtf8, KeepsUtf8AndWidensAnythingElse) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"r\xC3\xADo/\xE6\xB2\xB3.zarn", "r\xC3\xADo/\xE6\xB2\xB3.zarn"},  // UTF-8 beyond Latin-1 stays
+        {"r\xEDo.zarn", "r\xC3\xADo.zarn"},                                // Latin-1
+        {"\xC3", "\xC3\x83"},                                              // a cut sequence
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                  // an overlong form
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                      // a surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(AsUtf8(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace zarn
