@@ -235,6 +235,26 @@ private Q_SLOTS:
         QCOMPARE(GetText(d.list("a")->GetField(1), 1, 1), std::string("oak"));
     }
 
+    void unreadableFieldsAreListedAndTheRestIsRead() {
+        EditorDesk d;
+        QVERIFY(d.run("library(kelvland)"));
+        // species() admits "all", which the dialog's lists do not hold.
+        QVERIFY(d.run("a <- species(name = \"a_long_species_nm\", matureage = 4, agemax = 9, proppool = c(5, 10, 20, 30), "
+                      "germ = c(1, 1, 1), sdisp = \"all\")"));
+        MessageAnswers answers({QMessageBox::Ok});
+        QStringList shown;
+        WhenEditorOpens([&](QDialog* dialog) {
+            shown << Child<QLineEdit>(dialog, "Editname")->text()
+                  << QString::number(Child<QSpinBox>(dialog, "SpinEditDorm")->value())
+                  << Child<QLineEdit>(dialog, "EditDormancyCv")->text()
+                  << QString::number(Child<QCheckBox>(dialog, "CheckBoxImmDormancy")->isChecked());
+            Click(dialog, "BtCancel");
+        });
+        d.run("species.edit(a)");
+        QCOMPARE(answers.texts, QStringList({"Error in the definition of the following fields:name, sdisp, "}));
+        QCOMPARE(shown, QStringList({"a_long_species_", "20", "30.000", "1"}));
+    }
+
     void okKeepsTheDialogOpenOnAFieldThatIsNoNumber() {
         EditorDesk d;
         QVERIFY(d.run("library(kelvland)"));
