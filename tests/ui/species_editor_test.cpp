@@ -343,11 +343,19 @@ private Q_SLOTS:
         QCOMPARE(row, QStringList({"High", "Low", "None"}));
     }
 
-    void limitsKeepTheirOrderAndTheChartStaysBounded() {
+    void dispersalPageStepsDecimalsKeepsLimitsInOrderAndBoundsTheChart() {
         EditorDesk d;
         QVERIFY(d.run("library(kelvland)"));
         int l1 = -1, points = 0;
+        QStringList stepped;
         WhenEditorOpens([&](QDialog* dialog) {
+            Child<QTabWidget>(dialog, "PageControl")->setCurrentIndex(1);
+            auto* kdisp = Child<QLineEdit>(dialog, "EditKdisp");
+            QTest::keyClick(kdisp, Qt::Key_Up);
+            stepped << kdisp->text();
+            auto* cv = Child<QLineEdit>(dialog, "EditCVKdisp");
+            QTest::keyClick(cv, Qt::Key_Down);
+            stepped << cv->text();
             auto* l2 = Child<QSpinBox>(dialog, "SpinEditL2");
             l2->setValue(5);
             Q_EMIT l2->editingFinished();
@@ -361,6 +369,7 @@ private Q_SLOTS:
             Click(dialog, "BtCancel");
         });
         d.run("species.edit()");
+        QCOMPARE(stepped, QStringList({"2.10", "0"}));
         QCOMPARE(l1, 5);
         QVERIFY(points > 100);
         QVERIFY(points <= 2002);

@@ -69,6 +69,9 @@ QString MessageText(int32_t code) { return L1(ExpandLineBreaks(Plugin().MsgInfo(
 
 std::string LevelName(int level) { return level >= 0 && level <= 4 ? kLevelNames[size_t(level)] : ""; }
 
+// A decimal box stepped by 0.1 up or down.
+void Step(QLineEdit* edit, bool up) { edit->setText(L1(StepDecimal(ToL1(edit->text()), up))); }
+
 int LevelOf(const QString& name) {
     for (int i = 0; i < 5; ++i)
         if (name == kLevelNames[size_t(i)]) return i;
@@ -182,6 +185,11 @@ private:
     QWidget* FecundPage();
     QLabel* Caption(const char* name, QWidget* buddy = nullptr);
     QLineEdit* DecimalBox(const char* name);
+    // What the page holds for a control: the control, or the box with its step buttons.
+    QWidget* Holder(QWidget* control) const {
+        const auto it = holders_.find(control);
+        return it == holders_.end() ? control : it->second;
+    }
     QSpinBox* WholeBox(const char* name, int lo, int hi);
     QComboBox* Choices(const char* name, const QStringList& items);
     template <class W>
@@ -242,6 +250,7 @@ private:
     QTableWidget* grid_;
     QComboBox *seedBroken_, *propKill_;
 
+    std::map<QWidget*, QWidget*> holders_;
     bool modified_ = false;
     bool filling_ = false;
     bool failed_ = false;
@@ -271,6 +280,24 @@ QLineEdit* SpeciesEditor::DecimalBox(const char* name) {
     QObject::connect(edit, &QLineEdit::inputRejected, [] { QApplication::beep(); });
     edit->installEventFilter(this);
     edit->setMaximumWidth(80);
+    // The small buttons beside the box step it as the arrow keys do.
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(edit);
+    auto* steps = new QVBoxLayout;
+    steps->setSpacing(0);
+    for (bool up : {true, false}) {
+        auto* button = new QToolButton;
+        button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        button->setFixedSize(16, 11);
+        button->setAutoRepeat(true);
+        connect(button, &QToolButton::clicked, this, [edit, up] { Step(edit, up); });
+        steps->addWidget(button);
+    }
+    row->addLayout(steps);
+    holders_[edit] = holder;
     return edit;
 }
 
@@ -289,10 +316,10 @@ QComboBox* SpeciesEditor::Choices(const char* name, const QStringList& items) {
 void SpeciesEditor::AddRow(QGridLayout* grid, int row, const char* name, QWidget* control, const char* cvName,
                            QWidget* cv) {
     grid->addWidget(Caption((std::string("Label") + name).c_str(), control), row, 0);
-    grid->addWidget(control, row, 1);
+    grid->addWidget(Holder(control), row, 1);
     if (!cv) return;
     grid->addWidget(Caption((std::string("Label") + cvName).c_str(), cv), row, 2);
-    grid->addWidget(cv, row, 3);
+    grid->addWidget(Holder(cv), row, 3);
 }
 
 SpeciesEditor::SpeciesEditor(QWidget* parent) : QDialog(parent) {
@@ -800,7 +827,7 @@ bool SpeciesEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (!edit || (key != Qt::Key_Up && key != Qt::Key_Down)) return QDialog::eventFilter(watched, event);
-    edit->setText(L1(StepDecimal(ToL1(edit->text()), key == Qt::Key_Up)));
+    Step(edit, key == Qt::Key_Up);
     return true;
 }
 
