@@ -11,6 +11,7 @@
 
 #include "interp/context.h"
 #include "interp/function_table.h"
+#include "interp/messages.h"
 #include "interp/settings.h"
 #include "interp/variable_table.h"
 #include "library/builtins.h"
@@ -64,6 +65,9 @@ Handler ModelHandler(ModelFunction fn) {
             ~Keeper() { delete p; }
         } keeper{made};
         const int32_t code = GuardedCall([&] { return fn(&list, &made, &madeKind); });
+        // A model's window function answers 109 where it cannot show its
+        // window; the text is the host's own, in the host's language.
+        if (code == kMsgFreeText) RefuseNoDisplay(call.ctx);
         // The model words its own messages: the host's parameters stay out of it.
         if (code != 0) Refuse(code);
         call.Return(std::unique_ptr<Value>(std::exchange(made, nullptr)), madeKind);

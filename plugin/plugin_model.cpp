@@ -97,6 +97,7 @@ bool ModelPlugin::LangLoad(const char* language) {
         const std::string help = catalogue_.GetString(tables_.helpSection, tables_.functions[i].name, "");
         if (!help.empty()) host.SetFunctionHelp(tables_.functions[i].name, help.c_str());
     }
+    hooks_->LanguageLoaded(catalogue_);
     const Catalogue::TranslationError& e = catalogue_.translationError();
     if (e.flag) SetParams(e.original, e.translation);
     return !e.flag;

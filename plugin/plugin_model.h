@@ -28,6 +28,8 @@ public:
     virtual void ReadPlacements(const std::string& settingsPath) {}
     // Writes the captions and hints of every window (dialogs created for the moment).
     virtual void ExtractTexts(Catalogue& catalogue) {}
+    // A language was loaded: windows and dialogs take their texts from it.
+    virtual void LanguageLoaded(const Catalogue& catalogue) {}
 };
 
 // The fixed description of a model.

@@ -1,6 +1,6 @@
 // construction.cpp: the functions that build description objects (landscape,
 // species, responses, disturbances) and check them as they are made, plus the
-// small functions `fuelconf`, `species.edit` and `test`.
+// small functions `fuelconf` and `test`.
 #include <cmath>
 #include <string>
 
@@ -165,9 +165,6 @@ int32_t FuelConfFunction(ArgumentList* args, Value**, Kind* kind) {
     *kind = Kind::Nothing;
     return 0;
 }
-
-// The species editor comes with the model's windows.
-int32_t SpeciesEditFunction(ArgumentList*, Value**, Kind*) { return 109; }
 
 int32_t TestFunction(ArgumentList*, Value**, Kind*) {
     const PluginState& state = State();

@@ -4,6 +4,7 @@
 
 #include "kelvland.h"
 #include "plugin/plugin_services.h"
+#include "species_editor_texts.h"
 
 using namespace zarn;
 using namespace zarn::plugin;
@@ -153,6 +154,8 @@ public:
     // The model is freed only between plays.
     bool MayRelease() override { return !State().model || !(State().model->running || State().model->paused); }
     void Release() override { State().model.reset(); }
+    void ExtractTexts(Catalogue& catalogue) override { EditorTexts().Save(catalogue); }
+    void LanguageLoaded(const Catalogue& catalogue) override { EditorTexts().Load(catalogue); }
 };
 
 KelvLandExtension extension;
