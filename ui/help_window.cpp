@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -63,6 +64,27 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_->setObjectName("HelpText");
     browser_->setOpenExternalLinks(true);
 
+    // Back through the pages read, and the first page.
+    back_ = new QToolButton(this);
+    back_->setObjectName("HelpBack");
+    back_->setArrowType(Qt::LeftArrow);
+    back_->setEnabled(false);
+    home_ = new QToolButton(this);
+    home_->setObjectName("HelpHome");
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+    connect(home_, &QToolButton::clicked, this, &HelpWindow::ShowHome);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(back_);
+    buttons->addWidget(home_);
+    buttons->addStretch();
+    auto* page = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addLayout(buttons);
+    pageLayout->addWidget(browser_);
+
     auto* side = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +92,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     sideLayout->addWidget(list_);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(side);
-    splitter->addWidget(browser_);
+    splitter->addWidget(page);
     splitter->setStretchFactor(1, 3);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
@@ -115,6 +137,8 @@ void HelpWindow::SetLanguage(const QString& language) {
 void HelpWindow::Reword() {
     setWindowTitle(spanish_ ? QStringLiteral("Manual de Zarn") : QStringLiteral("Zarn manual"));
     search_->setPlaceholderText(spanish_ ? QStringLiteral("Buscar") : QStringLiteral("Search"));
+    home_->setText(spanish_ ? QStringLiteral("Inicio") : QStringLiteral("Home"));
+    back_->setToolTip(spanish_ ? QStringLiteral("Atrás") : QStringLiteral("Back"));
 }
 
 QString HelpWindow::Localised(const QString& path) const {

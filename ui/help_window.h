@@ -13,6 +13,7 @@
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
+class QToolButton;
 
 namespace zarn {
 
@@ -54,6 +55,8 @@ private:
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
     QTextBrowser* browser_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QToolButton* home_ = nullptr;
 };
 
 // The function name the caret stands on or just after in `line` (letters,

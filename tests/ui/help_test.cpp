@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include "desk.h"
 #include "ui/dialogs.h"
@@ -142,6 +143,11 @@ private Q_SLOTS:
         // The list follows the page the link opened.
         QVERIFY(help->pageList()->currentItem());
         QCOMPARE(help->pageList()->currentItem()->data(Qt::UserRole).toString(), QString("metrics.md"));
+        // Back returns to the page the link was on.
+        auto* back = help->findChild<QToolButton*>("HelpBack");
+        QVERIFY(back && back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(PageOf(*help), QString("README.md"));
         // A Spanish page links to the English one beside it.
         b->setSource(QUrl("qrc:/manual/es/reference/seq.md"));
         ClickLink(b, "página en inglés");
