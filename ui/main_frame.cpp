@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -10,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QScreen>
 #include <QStyle>
 #include <QStatusTipEvent>
@@ -24,6 +28,7 @@
 #include "text/catalogue.h"
 #include "ui/console_window.h"
 #include "ui/dialogs.h"
+#include "ui/help_window.h"
 #include "ui/mdi_layout.h"
 #include "ui/ui_text.h"
 
@@ -74,6 +79,7 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
     windowMenu_->addAction(loadConfigAction_);
     windowMenu_->addAction(saveConfigAction_);
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::UpdateWindowMenu);
+    CreateHelpMenu();
 
     setAcceptDrops(true);
     // Without a saved placement the frame takes most of the screen.
@@ -88,6 +94,8 @@ MainFrame::MainFrame(Context& ctx, QWidget* parent) : PlacedWindow("Form2", "Mai
         ctx_.language = ini.GetString("Language", "Language", "en");
     }
 }
+
+MainFrame::~MainFrame() = default;
 
 QMdiSubWindow* MainFrame::AddChild(PlacedWindow* window, Unplaced unplaced) {
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
@@ -174,6 +182,52 @@ void MainFrame::UpdateWindowMenu() {
         });
         windowList_ << a;
     }
+}
+
+void MainFrame::CreateHelpMenu() {
+    QAction* manual = MakeAction(this, "AcManual", "&Manual");
+    QAction* function = MakeAction(this, "AcFunctionHelp", "&Function under the caret", QKeySequence(Qt::Key_F1));
+    QAction* about = MakeAction(this, "AcAbout", "&About");
+    // F1 works wherever the keyboard is in the frame, the console's editor included.
+    function->setShortcutContext(Qt::WindowShortcut);
+    addAction(function);
+    connect(manual, &QAction::triggered, this, &MainFrame::ShowManual);
+    connect(function, &QAction::triggered, this, &MainFrame::ShowFunctionHelp);
+    connect(about, &QAction::triggered, this, &MainFrame::ShowAbout);
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("Help1");
+    help->addAction(manual);
+    help->addAction(function);
+    help->addSeparator();
+    help->addAction(about);
+}
+
+HelpWindow& MainFrame::Help() {
+    if (!help_) help_ = std::make_unique<HelpWindow>();
+    help_->SetLanguage(QString::fromStdString(ctx_.language));
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return *help_;
+}
+
+void MainFrame::ShowManual() { Help().ShowHome(); }
+
+void MainFrame::ShowFunctionHelp() {
+    QString name;
+    if (console_) {
+        const QTextCursor caret = console_->editor()->textCursor();
+        name = NameAt(caret.block().text(), caret.positionInBlock());
+    }
+    Help().ShowFunction(name);
+}
+
+void MainFrame::ShowAbout() {
+    // The program file's time is its build time, as the console's banner says.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const bool spanish = QString::fromStdString(ctx_.language).compare("es", Qt::CaseInsensitive) == 0;
+    ShowMessage(this, QString(spanish ? "Zarn, versión %1\nCompilado: %2" : "Zarn, version %1\nBuilt: %2")
+                          .arg(QStringLiteral(ZARN_VERSION), program.lastModified().toString("yyyy-MM-dd HH:mm:ss")));
 }
 
 bool MainFrame::SaveConfig() {

@@ -3,6 +3,8 @@
 // save and restore the windows' placement.
 #pragma once
 
+#include <memory>
+
 #include "ui/placed_window.h"
 
 class QAction;
@@ -14,12 +16,14 @@ namespace zarn {
 
 struct Context;
 class ConsoleWindow;
+class HelpWindow;
 
 class MainFrame : public PlacedWindow {
     Q_OBJECT
 public:
     // Reads the settings file: the language and the frame's placement.
     explicit MainFrame(Context& ctx, QWidget* parent = nullptr);
+    ~MainFrame() override;
 
     // Where a child goes when the settings file does not place it.
     enum class Unplaced { FillFrame, BesideConsole };
@@ -41,6 +45,14 @@ public:
     void TileWindows(bool horizontal);
     void ArrangeIcons();
 
+    // The Help menu: the manual, the page of the function under the console's
+    // caret, the version and build date.
+    void ShowManual();
+    void ShowFunctionHelp();
+    void ShowAbout();
+    // Null until the manual was first opened.
+    HelpWindow* helpWindow() const { return help_.get(); }
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -49,6 +61,8 @@ protected:
 
 private:
     void UpdateWindowMenu();
+    void CreateHelpMenu();
+    HelpWindow& Help();
 
     Context& ctx_;
     QMdiArea* mdi_ = nullptr;
@@ -57,6 +71,9 @@ private:
     QAction *cascadeAction_ = nullptr, *tileHorizontalAction_ = nullptr, *tileVerticalAction_ = nullptr,
             *arrangeAction_ = nullptr, *loadConfigAction_ = nullptr, *saveConfigAction_ = nullptr;
     QList<QAction*> windowList_;
+    // A window of its own, outside the frame's components: the catalogue's
+    // texts of the frame do not cover it.
+    std::unique_ptr<HelpWindow> help_;
 };
 
 }  // namespace zarn

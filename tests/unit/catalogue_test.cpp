@@ -59,7 +59,7 @@ std::vector<std::string> Keys(const Catalogue& c) {
 
 TEST(BuiltInCatalogue, SectionsInOrderWithTheirKeyCounts) {
     const std::vector<std::pair<std::string, size_t>> expected = {
-        {"FormImage", 136}, {"Form1", 30},  {"FormPlot", 10},     {"Form2", 14},
+        {"FormImage", 136}, {"Form1", 30},  {"FormPlot", 10},     {"Form2", 22},
         {"MsgError", 54},   {"MsgInfo", 18}, {"MsgErrorFunc", 48}, {"MsgFunc", 76}};
     Catalogue en, es;
     ASSERT_TRUE(en.LoadBuiltIn(1));
