@@ -84,8 +84,11 @@ public:
 
 TEST(StopRequest, EndsALongFragsAndLeavesTheWorkspaceAsItWas) {
     ConsoleSession<StoppingFrontend> s;
-    // Large enough that the labelling alone outlasts a report interval.
+    // Large enough that the labelling alone outlasts a report interval; on a
+    // busy machine making the map may outlast one too, so it is not stopped.
+    s.ui.stop = false;
     ASSERT_EQ(s.Run("r <- 7; m <- pattern(matrix(0, 1500, 1500), 1, \"rand\", 0.4)"), 0);
+    s.ui.stop = true;
     const Value* before = s.ctx.globals->Find("r");
     const int error = s.Run("r <- frags(m, 30, proxdist = 3000)");
     EXPECT_EQ(error, 109);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "kelvland.h"
 #include "plugin/plugin_services.h"
 

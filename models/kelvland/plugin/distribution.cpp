@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "engine/random.h"
 #include "kelvland.h"
 #include "plugin/plugin_services.h"

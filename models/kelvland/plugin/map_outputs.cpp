@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <new>
 
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "engine/model_file.h"
 #include "plugin/plugin_services.h"
 #include "values/atomic_file.h"

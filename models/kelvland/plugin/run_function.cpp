@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "kelvland.h"
 #include "map_outputs.h"
 #include "model_reader.h"

@@ -1,12 +1,14 @@
 // species_edit.cpp: `species.edit`, which opens the species editor where a
 // display exists and answers the host's messages where it cannot.
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "kelvland.h"
 #ifdef KELVLAND_WINDOWS
 #include "windows/species_editor.h"
 #endif
 
 namespace zarn::kelvland {
+
+using plugin::Return;
 
 namespace {
 

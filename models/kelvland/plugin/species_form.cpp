@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 #include "kelvland.h"
 #include "plugin/plugin_services.h"
 

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <string>
 
-#include "kelvland/plugin/arguments.h"
+#include "plugin/plugin_values.h"
 #include "plugin/plugin_services.h"
 #include "tamur.h"
 
 namespace zarn::tamur {
 
 using namespace zarn::plugin;
-using kelvland::Absent;
-using kelvland::ArgCols;
-using kelvland::Defaulted;
-using kelvland::FirstNumber;
-using kelvland::HostMatrix;
-using kelvland::Numbers;
-using kelvland::Return;
+using plugin::Absent;
+using plugin::ArgCols;
+using plugin::Defaulted;
+using plugin::FirstNumber;
+using plugin::HostMatrix;
+using plugin::Numbers;
+using plugin::Return;
 
 namespace {
 
@@ -37,7 +37,7 @@ std::unique_ptr<MatrixBase> SpeciesField(const ArgumentRecord& a, const Paramete
     switch (a.kind) {
     case Kind::Integer:
     case Kind::Real: return HostMatrix(1, 1, {a.number});
-    case Kind::String: return kelvland::HostText(a.text.view());
+    case Kind::String: return plugin::HostText(a.text.view());
     default: break;
     }
     if (Defaulted(a)) {

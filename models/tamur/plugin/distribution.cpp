@@ -7,7 +7,7 @@
 
 #include "engine/binomial.h"
 #include "engine/random.h"
-#include "kelvland/plugin/arguments.h"
+#include "plugin/plugin_values.h"
 #include "model_reader.h"
 #include "plugin/plugin_services.h"
 #include "tamur.h"
@@ -15,10 +15,10 @@
 namespace zarn::tamur {
 
 using namespace zarn::plugin;
-using kelvland::HostCopy;
-using kelvland::HostMatrix;
-using kelvland::Numbers;
-using kelvland::Return;
+using plugin::HostCopy;
+using plugin::HostMatrix;
+using plugin::Numbers;
+using plugin::Return;
 
 namespace {
 

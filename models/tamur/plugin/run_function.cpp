@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kelvland/plugin/arguments.h"
+#include "plugin/plugin_values.h"
 #include "model_reader.h"
 #include "plugin/plugin_services.h"
 #include "tamur.h"
@@ -14,7 +14,7 @@
 namespace zarn::tamur {
 
 using namespace zarn::plugin;
-using kelvland::Return;
+using plugin::Return;
 
 namespace {
 

@@ -1,5 +1,5 @@
-// arguments.h: small readers over argument records and the values the
-// plug-in hands back, shared by the construction functions and `run`.
+// plugin_values.h: small readers over argument records, and the values a
+// plug-in hands back made through the host services.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "plugin/contract.h"
 #include "plugin/plugin_arguments.h"
 
-namespace zarn::kelvland {
+namespace zarn::plugin {
 
 // A matrix parameter left at its default (it came with no object).
 inline bool Defaulted(const ArgumentRecord& a) {
@@ -39,4 +39,4 @@ void ReplaceField(List& list, std::string_view name, std::unique_ptr<MatrixBase>
 // Stores the result of a model function.
 int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k);
 
-}  // namespace zarn::kelvland
+}  // namespace zarn::plugin

@@ -1,14 +1,12 @@
-// arguments.cpp: reading numbers from argument records and making values
+// plugin_values.cpp: reading numbers from argument records and making values
 // through the host services.
-#include "arguments.h"
+#include "plugin/plugin_values.h"
 
 #include <algorithm>
 
 #include "plugin/plugin_services.h"
 
-namespace zarn::kelvland {
-
-using namespace zarn::plugin;
+namespace zarn::plugin {
 
 std::vector<double> Numbers(const ArgumentRecord& a) {
     const Block b = SelectedBlock(a);
@@ -82,4 +80,4 @@ int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k)
     return 0;
 }
 
-}  // namespace zarn::kelvland
+}  // namespace zarn::plugin
