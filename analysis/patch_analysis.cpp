@@ -370,6 +370,12 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     std::vector<int32_t>().swap(stack_);
 }
 
+// With M = floor((2^64 - 1) / d) + 1, the high word of M n is n / d for every
+// 32-bit n and d >= 2 (Lemire, Kaser and Kurz 2019); one column needs no split.
+inline int32_t PatchAnalysis::RowOf(int32_t i) const {
+    return cols_ == 1 ? i : int32_t((static_cast<unsigned __int128>(rowMagic_) * uint32_t(i)) >> 64);
+}
+
 inline int32_t PatchAnalysis::Across(int32_t r, int32_t c, int side) const {
     const int32_t nr = r + kSideRow[side], nc = c + kSideCol[side];
     if (nr < 0 || nr >= rows_ || nc < 0 || nc >= cols_) return kOutside;
@@ -409,6 +415,7 @@ void PatchAnalysis::Classify(const Matrix& grid) {
     if (cells > std::numeric_limits<int32_t>::max() - 4) throw Fault(kRangeFault);
     rows_ = grid.rows();
     cols_ = grid.cols();
+    rowMagic_ = cols_ > 1 ? ~uint64_t(0) / uint64_t(cols_) + 1 : 0;
     cell_.resize(size_t(cells));
     const int64_t b = opt_.background, nb = -b;
     std::vector<uint8_t> smallLand(kSmallCodes, 0), smallBorder(kSmallCodes, 0);
@@ -837,7 +844,7 @@ void PatchAnalysis::MeasureNeighbours() {
         if (!windowed || !unsettled.empty()) {
             points.clear();
             for (const int32_t* i = classBegin; i != classEnd; ++i)
-                points.push_back({*i / cols_, *i % cols_, label_[size_t(*i)] - cl.firstPatch - 1});
+                points.push_back({RowOf(*i), *i - RowOf(*i) * cols_, label_[size_t(*i)] - cl.firstPatch - 1});
             if (windowed) {
                 // Only the nearest patch is still open: every one in range was found.
                 FindPatchNeighbours(points, cl.patchCount, -1, treeNearSq, [](int32_t, int32_t, int64_t) {},
@@ -872,7 +879,7 @@ int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int3
     // cells that take no part were made negative.
     const uint32_t base = uint32_t(firstPatch + 1);
     for (const int32_t i : own) {
-        const int32_t r = i / cols_, c = i % cols_;
+        const int32_t r = RowOf(i), c = i - r * cols_;
         const int32_t r0 = std::max(r - window, 0), r1 = std::min(r + window, rows_ - 1);
         for (int32_t rr = r0; rr <= r1; ++rr) {
             const int32_t dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
@@ -1017,8 +1024,8 @@ PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable&
         s.coreGroups += run.CoreGroups(i);
         s.coreCells += run.CoreCells(i);
         s.coreShare += m.core / m.area;
-        if (run.Near(i) >= 0) {
-            s.near += run.Near(i);
+        if (const double near = run.Near(i); near >= 0) {
+            s.near += near;
             ++s.nearCount;
         }
         s.proxim += run.Proxim(i);
@@ -1030,7 +1037,7 @@ PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable&
         const double da = p[i].cells * a - meanArea, dc = run.CoreCells(i) * a - meanCore;
         s.areaSpread += da * da;
         s.coreSpread += dc * dc;
-        if (run.Near(i) >= 0) s.nearSpread += (run.Near(i) - meanNear) * (run.Near(i) - meanNear);
+        if (const double near = run.Near(i); near >= 0) s.nearSpread += (near - meanNear) * (near - meanNear);
     }
     return s;
 }

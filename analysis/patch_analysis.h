@@ -165,6 +165,8 @@ private:
     // The code across rook side 0..3 (up, right, down, left) of a cell, or a
     // code of its own beyond the grid.
     int32_t Across(int32_t r, int32_t c, int side) const;
+    // The row of cell index i, by a multiply and a shift instead of a division.
+    int32_t RowOf(int32_t i) const;
     // Visits start and every cell reachable from it under the connectivity rule
     // through cells for which join(cell) holds; visit must make join false.
     template <class Join, class Visit>
@@ -173,6 +175,7 @@ private:
     FragsOptions opt_;
     ProgressMeter progress_;
     int32_t rows_ = 0, cols_ = 0;
+    uint64_t rowMagic_ = 0;  // splits a cell index into row and column (see RowOf)
     int64_t landCells_ = 0;  // N
     bool borderPresent_ = false;
     int64_t boundary_ = 0;   // Eb
