@@ -878,26 +878,41 @@ int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int3
     // Patches of the class that take part have labels firstPatch + 1 on; the
     // cells that take no part were made negative.
     const uint32_t base = uint32_t(firstPatch + 1);
+    // The rows of a window go several to a word, each at a stride of the widest
+    // row, so that the hits of several rows are taken in one loop: how many a row
+    // has is at random, and a loop per row would guess its end wrong most times.
+    const int32_t stride = 2 * window + 1, rowsPerWord = 64 / stride;
+    // b / stride for a bit position b below 64, exact for strides up to 64.
+    const uint32_t strideMagic = (65536u + uint32_t(stride) - 1) / uint32_t(stride);
     for (const int32_t i : own) {
         const int32_t r = RowOf(i), c = i - r * cols_;
         const int32_t r0 = std::max(r - window, 0), r1 = std::min(r + window, rows_ - 1);
-        for (int32_t rr = r0; rr <= r1; ++rr) {
-            const int32_t dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
-            const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
-            const int32_t* row = label_.data() + size_t(rr) * size_t(cols_) + size_t(c0);
-            // The cells of the class's patches in the row, as bits found without a
-            // branch: most cells are of other classes.
+        for (int32_t top = r0; top <= r1; top += rowsPerWord) {
+            const int32_t rows = std::min(rowsPerWord, r1 - top + 1);
             uint64_t hits = 0;
-            if (classCells)
-                hits = classCells->Row(rr, c0, c1 - c0 + 1);
-            else
-                for (int32_t j = 0; j <= c1 - c0; ++j)
-                    hits |= uint64_t(uint32_t(row[j]) - base < uint32_t(patchCount)) << j;
+            for (int32_t k = 0; k < rows; ++k) {
+                const int32_t rr = top + k, dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
+                const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
+                // The cells of the class's patches in the row, as bits found
+                // without a branch: most cells are of other classes.
+                uint64_t bits = 0;
+                if (classCells) {
+                    bits = classCells->Row(rr, c0, c1 - c0 + 1);
+                } else {
+                    const int32_t* row = label_.data() + size_t(rr) * size_t(cols_) + size_t(c0);
+                    for (int32_t j = 0; j <= c1 - c0; ++j)
+                        bits |= uint64_t(uint32_t(row[j]) - base < uint32_t(patchCount)) << j;
+                }
+                hits |= bits << (k * stride + (c0 - (c - window)));
+            }
+            // In the order of rows, then columns, as the cells lie in the grid.
             for (; hits; hits &= hits - 1) {
-                const int32_t j = std::countr_zero(hits);
-                const uint32_t q = uint32_t(row[j]) - base;
+                const uint32_t b = uint32_t(std::countr_zero(hits));
+                const int32_t k = int32_t((b * strideMagic) >> 16);
+                const int32_t rr = top + k, cc = c - window + int32_t(b) - k * stride;
+                const uint32_t q = uint32_t(label_[size_t(rr) * size_t(cols_) + size_t(cc)]) - base;
                 if (int32_t(q) == self) continue;
-                const int64_t g = GapSquared(dr, c0 + j - c);
+                const int64_t g = GapSquared(rr - r, cc - c);
                 best = std::min(best, g);
                 if (g <= rangeSq && g < gapTo[q]) {
                     if (gapTo[q] == kNoNeighbour) touched.push_back(int32_t(q));
