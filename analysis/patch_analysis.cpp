@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/near_patches.h"
 #include "values/conversions.h"
@@ -38,6 +40,8 @@ constexpr int32_t kMaxWindow = 7;
 // The wider window, for patches of up to kWideCells cells taking part.
 constexpr int32_t kWideWindow = 16;
 constexpr int32_t kWideCells = 16;
+// A row of a window fits the bits of a 64-bit word.
+static_assert(2 * kWideWindow + 1 <= 64 && 2 * (kMaxWindow + 1) + 1 <= 64);
 
 // Rook sides in the order up, right, down, left.
 constexpr int32_t kSideRow[4] = {-1, 0, 1, 0};
@@ -168,15 +172,23 @@ struct Measures {
     double area, perim, contrastLength, shape, fract, core, cai;
 };
 
-// Consecutive patches and their values kept apart (null when not measured).
+// Consecutive patches and their values kept apart (null when not kept).
 struct PatchRun {
     const Patch* patches;
+    const int32_t* coreCells;
+    const int32_t* coreGroups;
+    const int32_t* backgroundSides;
     const double* contrast;
-    const double* near;
     const double* proxim;
+    const PatchValues* kept;  // NEAR, from patch first on
+    int32_t first;
+    double cellSize;
     int32_t count;
+    int32_t CoreCells(int32_t i) const { return coreCells ? coreCells[i] : patches[i].cells; }
+    int32_t CoreGroups(int32_t i) const { return coreGroups ? coreGroups[i] : 1; }
+    int32_t BackgroundSides(int32_t i) const { return backgroundSides ? backgroundSides[i] : 0; }
     double Contrast(int32_t i) const { return contrast ? contrast[i] : 0; }
-    double Near(int32_t i) const { return near ? near[i] : -1; }
+    double Near(int32_t i) const { return kept->Near(size_t(first + i), cellSize); }
     double Proxim(int32_t i) const { return proxim ? proxim[i] : 0; }
 };
 
@@ -290,6 +302,39 @@ private:
     std::unordered_map<uint64_t, int64_t> sparse_;
 };
 
+// The cells of one class that take part in the neighbour search, a bit each,
+// every grid row in whole words and a spare word after the last: a window's
+// row of the class's cells is then read as two words instead of cell by cell.
+class PatchAnalysis::ClassCells {
+public:
+    // Bits for the cells whose label lies in base .. base + count - 1.
+    ClassCells(const int32_t* label, int32_t rows, int32_t cols, uint32_t base, uint32_t count)
+        : rowWords_(size_t(cols) / 64 + 1), words_(size_t(rows) * rowWords_ + 1, 0) {
+        for (int32_t r = 0; r < rows; ++r) {
+            const int32_t* row = label + size_t(r) * size_t(cols);
+            uint64_t* out = words_.data() + size_t(r) * rowWords_;
+            for (int32_t from = 0; from < cols; from += 64) {
+                const int32_t n = std::min(cols - from, 64);
+                uint64_t word = 0;
+                for (int32_t j = 0; j < n; ++j) word |= uint64_t(uint32_t(row[from + j]) - base < count) << j;
+                out[size_t(from) / 64] = word;
+            }
+        }
+    }
+    // The bits of cells c .. c + n - 1 (n at most 64) of row r, cell c the lowest.
+    uint64_t Row(int32_t r, int32_t c, int32_t n) const {
+        const uint64_t* w = words_.data() + size_t(r) * rowWords_ + size_t(c) / 64;
+        const int shift = c % 64;
+        uint64_t bits = w[0] >> shift;
+        if (shift) bits |= w[1] << (64 - shift);
+        return n < 64 ? bits & ((uint64_t(1) << n) - 1) : bits;
+    }
+
+private:
+    size_t rowWords_;
+    std::vector<uint64_t> words_;
+};
+
 PatchAnalysis::PatchAnalysis() = default;
 PatchAnalysis::~PatchAnalysis() = default;
 
@@ -325,7 +370,13 @@ void PatchAnalysis::Run(const Matrix& grid, const FragsOptions& options) {
     std::vector<int32_t>().swap(stack_);
 }
 
-int32_t PatchAnalysis::Across(int32_t r, int32_t c, int side) const {
+// With M = floor((2^64 - 1) / d) + 1, the high word of M n is n / d for every
+// 32-bit n and d >= 2 (Lemire, Kaser and Kurz 2019); one column needs no split.
+inline int32_t PatchAnalysis::RowOf(int32_t i) const {
+    return cols_ == 1 ? i : int32_t((static_cast<unsigned __int128>(rowMagic_) * uint32_t(i)) >> 64);
+}
+
+inline int32_t PatchAnalysis::Across(int32_t r, int32_t c, int side) const {
     const int32_t nr = r + kSideRow[side], nc = c + kSideCol[side];
     if (nr < 0 || nr >= rows_ || nc < 0 || nc >= cols_) return kOutside;
     return cell_[size_t(nr) * size_t(cols_) + size_t(nc)];
@@ -364,6 +415,7 @@ void PatchAnalysis::Classify(const Matrix& grid) {
     if (cells > std::numeric_limits<int32_t>::max() - 4) throw Fault(kRangeFault);
     rows_ = grid.rows();
     cols_ = grid.cols();
+    rowMagic_ = cols_ > 1 ? ~uint64_t(0) / uint64_t(cols_) + 1 : 0;
     cell_.resize(size_t(cells));
     const int64_t b = opt_.background, nb = -b;
     std::vector<uint8_t> smallLand(kSmallCodes, 0), smallBorder(kSmallCodes, 0);
@@ -559,7 +611,10 @@ void PatchAnalysis::MeasurePatches() {
     const int32_t m = int32_t(classes_.size());
     // Without weights every contrast is 0 and none is kept.
     const bool weighted = opt_.hasWeight;
-    if (weighted) contrast_.assign(patches_.size(), 0.0);
+    if (weighted) {
+        kept_.contrast.assign(patches_.size(), 0.0);
+        kept_.backgroundSides.assign(patches_.size(), 0);
+    }
     progress_.Step("frags: patch measures", rows_);
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < cols_; ++c) {
@@ -577,18 +632,19 @@ void PatchAnalysis::MeasurePatches() {
                 if (u == k) continue;
                 ++sides;
                 if (u == kOutside || IsBackground(u)) {
-                    ++p.backgroundSides;
+                    ++cl.backgroundSides;
+                    if (weighted) ++kept_.backgroundSides[patch];
                 } else if (u >= 0) {
                     ++cl.unitEdges;
                     ++cl.trueEdges;
                     ++cl.otherSides;
                     classAdjacency_->Add(k, u);
-                    if (weighted) contrast_[patch] += weights_->Get(k, u);
+                    if (weighted) kept_.contrast[patch] += weights_->Get(k, u);
                 } else if (const int32_t x = BorderClass(u); x != k) {
                     ++cl.unitEdges;
                     ++cl.trueEdges;
                     if (x < m) classAdjacency_->Add(k, x);
-                    if (weighted) contrast_[patch] += weights_->Get(k, x);
+                    if (weighted) kept_.contrast[patch] += weights_->Get(k, x);
                 }
             }
             if (sides) {
@@ -605,16 +661,15 @@ void PatchAnalysis::MeasurePatches() {
 void PatchAnalysis::MeasureCores() {
     const double depth = std::trunc(opt_.edgeDist / opt_.cellSize + 0.5);
     if (!(depth >= 1)) {
+        // Each patch is one core of all its cells: nothing kept per patch.
         for (PatchClass& cl : classes_)
-            for (int32_t i = cl.firstPatch; i < cl.firstPatch + cl.patchCount; ++i) {
-                Patch& p = patches_[size_t(i)];
-                p.coreCells = p.cells;
-                p.coreGroups = 1;
-                cl.coreGroupSquares += int64_t(p.cells) * p.cells;
-            }
+            for (int32_t i = cl.firstPatch; i < cl.firstPatch + cl.patchCount; ++i)
+                cl.coreGroupSquares += int64_t(patches_[size_t(i)].cells) * patches_[size_t(i)].cells;
         return;
     }
     const size_t cells = cell_.size();
+    kept_.coreCells.assign(patches_.size(), 0);
+    kept_.coreGroups.assign(patches_.size(), 0);
     if (opt_.rule == NeighbourRule::Bishop) {
         // Rook neighbours of one class never share a bishop patch: the layers
         // stop at the edge cells and every other cell is core.
@@ -649,10 +704,10 @@ void PatchAnalysis::MeasureCores() {
     for (int32_t i = 0; i < int32_t(cells); ++i) {
         progress_.At(i);
         if (!(flags_[size_t(i)] & kCore)) continue;
-        Patch& p = patches_[size_t(label_[size_t(i)]) - 1];
-        ++p.coreCells;
+        const size_t patch = size_t(label_[size_t(i)]) - 1;
+        ++kept_.coreCells[patch];
         if (flags_[size_t(i)] & kSeen) continue;
-        ++p.coreGroups;
+        ++kept_.coreGroups[patch];
         const int32_t k = cell_[size_t(i)];
         int64_t groupCells = 0;
         Fill(
@@ -675,11 +730,10 @@ void PatchAnalysis::MeasureCores() {
 // window can; the few patches left take the search over a tree of the cells.
 void PatchAnalysis::MeasureNeighbours() {
     if (opt_.proxDist < 0) return;
-    near_.assign(patches_.size(), -1.0);
-    proxim_.assign(patches_.size(), 0.0);
     // Cells taking part, grouped by patch (so by class), each patch's in raster
     // order: from[p + 1] counts patch p's, then (summed) ends them, then (the
-    // cells placed back to front) starts them, and the list moves down by one.
+    // cells placed back to front) starts them. A patch's run in the list ends
+    // where the patch number changes, so the counts go before the search.
     std::vector<int32_t> from(patches_.size() + 2, 0);
     const size_t cells = label_.size();
     for (size_t i = 0; i < cells; ++i) {
@@ -690,15 +744,17 @@ void PatchAnalysis::MeasureNeighbours() {
     for (PatchClass& cl : classes_)
         for (int32_t p = cl.firstPatch; p < cl.firstPatch + cl.patchCount; ++p) cl.edgeCellCount += from[size_t(p) + 1];
     for (size_t p = 1; p < from.size(); ++p) from[p] += from[p - 1];
-    std::vector<int32_t> byPatch(static_cast<size_t>(from[patches_.size()]));
+    std::vector<int32_t, CellAllocator<int32_t>> byPatch(static_cast<size_t>(from[patches_.size()]));  // all written
     for (size_t i = cells; i-- > 0;)
         if (flags_[i] & kSearched) byPatch[size_t(--from[size_t(label_[i])])] = int32_t(i);
-    from.erase(from.begin());
+    std::vector<int32_t>().swap(from);
     // The window reads patch numbers alone: those of cells that take no part are
     // hidden for the search, and the flags are done with.
     for (size_t i = 0; i < cells; ++i)
         if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
     std::vector<uint8_t>().swap(flags_);
+    kept_.nearGap.assign(patches_.size(), PatchValues::kNoGap);
+    kept_.proxim.assign(patches_.size(), 0.0);
 
     const double cs = opt_.cellSize, reach = opt_.proxDist / cs;
     int64_t rangeSq = -1;  // a gap of 0 adds nothing to PROXIM
@@ -727,42 +783,56 @@ void PatchAnalysis::MeasureNeighbours() {
     const std::vector<int32_t> columnsAt = columnsOf(window, std::max<int64_t>(rangeSq, int64_t(window) * window));
     const std::vector<int32_t> wideColumnsAt = columnsOf(kWideWindow, int64_t(kWideWindow) * kWideWindow);
 
+    // The distances of the gaps within a short range, each the very expression
+    // the search would compute: pairs of patches repeat them millions of times.
+    std::vector<double> distance;
+    if (rangeSq >= 0 && rangeSq < 4096)
+        for (int64_t g = 0; g <= rangeSq; ++g) distance.push_back(cs * std::sqrt(double(g)));
     std::vector<EdgePoint> points;
     std::vector<int64_t> nearSq, treeNearSq, gapTo;
     std::vector<int32_t> touched, unsettled;
     progress_.Step("frags: nearest neighbours", int64_t(patches_.size()));
+    const int32_t* classCells = byPatch.data();
     for (size_t k = 0; k < classes_.size(); ++k) {
         const PatchClass& cl = classes_[k];
+        const int32_t* const classEnd = classCells + cl.edgeCellCount;
+        const int32_t* const classBegin = std::exchange(classCells, classEnd);
         if (cl.patchCount < 2) continue;
         const Patch* first = &patches_[size_t(cl.firstPatch)];
-        double* proxim = &proxim_[size_t(cl.firstPatch)];
-        double* near = &near_[size_t(cl.firstPatch)];
+        double* proxim = &kept_.proxim[size_t(cl.firstPatch)];
         const auto inRange = [&](int32_t self, int32_t other, int64_t gapSq) {
-            const double d = cs * std::sqrt(double(gapSq));
+            const double d = gapSq < int64_t(distance.size()) ? distance[size_t(gapSq)] : cs * std::sqrt(double(gapSq));
             if (!(d > 0 && d <= opt_.proxDist)) return;
             const double area = first[other].cells * (cs * cs / 10000);
             proxim[self] += area * 10000 / (d * d);
         };
-        const int32_t* patchFrom = from.data() + cl.firstPatch;
         unsettled.clear();
         if (windowed) {
             nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
             gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
+            // The class's cells as bits when the windows read more cells than
+            // making the bits does (a pass over the grid).
+            std::unique_ptr<ClassCells> bits;
+            if (cl.edgeCellCount * int64_t(columnsAt.size()) * 8 >= int64_t(cells))
+                bits = std::make_unique<ClassCells>(label_.data(), rows_, cols_, uint32_t(cl.firstPatch + 1),
+                                                    uint32_t(cl.patchCount));
+            const int32_t* ownEnd = classBegin;
             for (int32_t p = 0; p < cl.patchCount; ++p) {
                 progress_.At(cl.firstPatch + p);
-                int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq,
-                                                  {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
-                                                  gapTo, touched);
+                const int32_t* const ownBegin = ownEnd;
+                while (ownEnd != classEnd && label_[size_t(*ownEnd)] == cl.firstPatch + p + 1) ++ownEnd;
+                const std::span<const int32_t> own(ownBegin, ownEnd);
+                int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq, own, bits.get(),
+                                            gapTo, touched);
                 for (int32_t q : touched) {
                     inRange(p, q, gapTo[size_t(q)]);
                     gapTo[size_t(q)] = kNoNeighbour;
                 }
                 touched.clear();
                 int64_t settled = int64_t(window) * window;
-                if (best > settled && patchFrom[p + 1] - patchFrom[p] <= kWideCells) {
-                    best = WindowSearch(cl.firstPatch, cl.patchCount, p, wideColumnsAt, -1,
-                                        {byPatch.data() + patchFrom[p], size_t(patchFrom[p + 1] - patchFrom[p])},
-                                        gapTo, touched);
+                if (best > settled && own.size() <= size_t(kWideCells)) {
+                    best = WindowSearch(cl.firstPatch, cl.patchCount, p, wideColumnsAt, -1, own, bits.get(), gapTo,
+                                        touched);
                     settled = int64_t(kWideWindow) * kWideWindow;
                 }
                 if (best <= settled)
@@ -773,9 +843,8 @@ void PatchAnalysis::MeasureNeighbours() {
         }
         if (!windowed || !unsettled.empty()) {
             points.clear();
-            for (int32_t p = 0; p < cl.patchCount; ++p)
-                for (const int32_t* i = byPatch.data() + patchFrom[p]; i != byPatch.data() + patchFrom[p + 1]; ++i)
-                    points.push_back({*i / cols_, *i % cols_, p});
+            for (const int32_t* i = classBegin; i != classEnd; ++i)
+                points.push_back({RowOf(*i), *i - RowOf(*i) * cols_, label_[size_t(*i)] - cl.firstPatch - 1});
             if (windowed) {
                 // Only the nearest patch is still open: every one in range was found.
                 FindPatchNeighbours(points, cl.patchCount, -1, treeNearSq, [](int32_t, int32_t, int64_t) {},
@@ -785,31 +854,65 @@ void PatchAnalysis::MeasureNeighbours() {
                 FindPatchNeighbours(points, cl.patchCount, rangeSq, nearSq, inRange, {}, &progress_, cl.firstPatch);
             }
         }
-        for (int32_t p = 0; p < cl.patchCount; ++p)
-            if (nearSq[size_t(p)] != kNoNeighbour) near[p] = cs * std::sqrt(double(nearSq[size_t(p)]));
+        for (int32_t p = 0; p < cl.patchCount; ++p) {
+            const int64_t gap = nearSq[size_t(p)];
+            if (gap == kNoNeighbour) continue;
+            const int32_t patch = cl.firstPatch + p;
+            if (gap < int64_t(PatchValues::kWideGap)) {
+                kept_.nearGap[size_t(patch)] = uint32_t(gap);
+            } else {
+                kept_.nearGap[size_t(patch)] = PatchValues::kWideGap;
+                kept_.wideNearGap[patch] = gap;
+            }
+        }
     }
     for (int32_t& l : label_) l = l < 0 ? -l : l;
 }
 
 int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
                                     std::span<const int32_t> reach, int64_t rangeSq,
-                                    std::span<const int32_t> own, std::vector<int64_t>& gapTo,
-                                    std::vector<int32_t>& touched) const {
+                                    std::span<const int32_t> own, const ClassCells* classCells,
+                                    std::vector<int64_t>& gapTo, std::vector<int32_t>& touched) const {
     int64_t best = kNoNeighbour;
     const int32_t window = int32_t(reach.size()) - 1;
+    // Patches of the class that take part have labels firstPatch + 1 on; the
+    // cells that take no part were made negative.
+    const uint32_t base = uint32_t(firstPatch + 1);
+    // The rows of a window go several to a word, each at a stride of the widest
+    // row, so that the hits of several rows are taken in one loop: how many a row
+    // has is at random, and a loop per row would guess its end wrong most times.
+    const int32_t stride = 2 * window + 1, rowsPerWord = 64 / stride;
+    // b / stride for a bit position b below 64, exact for strides up to 64.
+    const uint32_t strideMagic = (65536u + uint32_t(stride) - 1) / uint32_t(stride);
     for (const int32_t i : own) {
-        const int32_t r = i / cols_, c = i % cols_;
+        const int32_t r = RowOf(i), c = i - r * cols_;
         const int32_t r0 = std::max(r - window, 0), r1 = std::min(r + window, rows_ - 1);
-        for (int32_t rr = r0; rr <= r1; ++rr) {
-            const int32_t dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
-            const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
-            const int32_t* row = label_.data() + size_t(rr) * size_t(cols_);
-            for (int32_t cc = c0; cc <= c1; ++cc) {
-                // Patches of the class that take part have labels firstPatch + 1 on;
-                // the cells that take no part were made negative.
-                const uint32_t q = uint32_t(row[cc]) - uint32_t(firstPatch + 1);
-                if (q >= uint32_t(patchCount) || int32_t(q) == self) continue;
-                const int64_t g = GapSquared(dr, cc - c);
+        for (int32_t top = r0; top <= r1; top += rowsPerWord) {
+            const int32_t rows = std::min(rowsPerWord, r1 - top + 1);
+            uint64_t hits = 0;
+            for (int32_t k = 0; k < rows; ++k) {
+                const int32_t rr = top + k, dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
+                const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
+                // The cells of the class's patches in the row, as bits found
+                // without a branch: most cells are of other classes.
+                uint64_t bits = 0;
+                if (classCells) {
+                    bits = classCells->Row(rr, c0, c1 - c0 + 1);
+                } else {
+                    const int32_t* row = label_.data() + size_t(rr) * size_t(cols_) + size_t(c0);
+                    for (int32_t j = 0; j <= c1 - c0; ++j)
+                        bits |= uint64_t(uint32_t(row[j]) - base < uint32_t(patchCount)) << j;
+                }
+                hits |= bits << (k * stride + (c0 - (c - window)));
+            }
+            // In the order of rows, then columns, as the cells lie in the grid.
+            for (; hits; hits &= hits - 1) {
+                const uint32_t b = uint32_t(std::countr_zero(hits));
+                const int32_t k = int32_t((b * strideMagic) >> 16);
+                const int32_t rr = top + k, cc = c - window + int32_t(b) - k * stride;
+                const uint32_t q = uint32_t(label_[size_t(rr) * size_t(cols_) + size_t(cc)]) - base;
+                if (int32_t(q) == self) continue;
+                const int64_t g = GapSquared(rr - r, cc - c);
                 best = std::min(best, g);
                 if (g <= rangeSq && g < gapTo[q]) {
                     if (gapTo[q] == kNoNeighbour) touched.push_back(int32_t(q));
@@ -882,7 +985,8 @@ void PatchAnalysis::CountLandscape() {
 
 namespace {
 
-Measures Measure(const Patch& p, double classContrast, const FragsOptions& o, const LogTable& logs) {
+Measures Measure(const PatchRun& run, int32_t i, const FragsOptions& o, const LogTable& logs) {
+    const Patch& p = run.patches[i];
     const double cs = o.cellSize, a = cs * cs / 10000;
     Measures m{};
     m.area = p.cells * a;
@@ -895,9 +999,9 @@ Measures Measure(const Patch& p, double classContrast, const FragsOptions& o, co
         m.fract = 1;
     else
         m.fract = 2 * logs.QuarterPerim(p.edgeSides) / logArea;
-    if (o.hasWeight) m.contrastLength = (classContrast + o.bweight * p.backgroundSides) * cs;
-    m.core = p.coreCells * a;
-    m.cai = double(p.coreCells) / p.cells * 100;
+    if (o.hasWeight) m.contrastLength = (run.Contrast(i) + o.bweight * run.BackgroundSides(i)) * cs;
+    m.core = run.CoreCells(i) * a;
+    m.cai = double(run.CoreCells(i)) / p.cells * 100;
     return m;
 }
 
@@ -912,7 +1016,6 @@ struct PatchSums {
     int64_t coreCells = 0;
     // NEAR over the patches that have a neighbour, touching ones (NEAR 0) included.
     double near = 0, nearCount = 0, nearSpread = 0, proxim = 0;
-    int64_t backgroundSides = 0;
 };
 
 PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable& logs) {
@@ -921,7 +1024,7 @@ PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable&
     PatchSums s;
     s.count = count;
     for (int32_t i = 0; i < count; ++i) {
-        const Measures m = Measure(p[i], run.Contrast(i), o, logs);
+        const Measures m = Measure(run, i, o, logs);
         s.area += m.area;
         s.largest = std::max(s.largest, m.area);
         const double econ = m.perim > 0 ? m.contrastLength / m.perim : 0;
@@ -933,24 +1036,23 @@ PatchSums SumPatches(const PatchRun& run, const FragsOptions& o, const LogTable&
         s.fract += m.fract;
         s.areaFract += m.fract * m.area;
         s.core += m.core;
-        s.coreGroups += p[i].coreGroups;
-        s.coreCells += p[i].coreCells;
+        s.coreGroups += run.CoreGroups(i);
+        s.coreCells += run.CoreCells(i);
         s.coreShare += m.core / m.area;
-        if (run.Near(i) >= 0) {
-            s.near += run.Near(i);
+        if (const double near = run.Near(i); near >= 0) {
+            s.near += near;
             ++s.nearCount;
         }
         s.proxim += run.Proxim(i);
-        s.backgroundSides += p[i].backgroundSides;
     }
     const double a = o.cellSize * o.cellSize / 10000;
     const double meanArea = s.area / count, meanCore = s.core / count;
     const double meanNear = s.nearCount > 0 ? s.near / s.nearCount : 0;
     for (int32_t i = 0; i < count; ++i) {
-        const double da = p[i].cells * a - meanArea, dc = p[i].coreCells * a - meanCore;
+        const double da = p[i].cells * a - meanArea, dc = run.CoreCells(i) * a - meanCore;
         s.areaSpread += da * da;
         s.coreSpread += dc * dc;
-        if (run.Near(i) >= 0) s.nearSpread += (run.Near(i) - meanNear) * (run.Near(i) - meanNear);
+        if (const double near = run.Near(i); near >= 0) s.nearSpread += (near - meanNear) * (near - meanNear);
     }
     return s;
 }
@@ -1011,11 +1113,12 @@ double Dfld(const PatchRun& run, const FragsOptions& o, const LogTable& logs) {
 }
 
 // Patches first .. first + count - 1 with their values kept apart.
-PatchRun RunOf(const std::vector<Patch>& patches, const std::vector<double>& contrast,
-               const std::vector<double>& near, const std::vector<double>& proxim, int32_t first,
+PatchRun RunOf(const std::vector<Patch>& patches, const PatchValues& kept, double cellSize, int32_t first,
                int32_t count) {
-    const auto from = [first](const std::vector<double>& v) { return v.empty() ? nullptr : v.data() + first; };
-    return {patches.data() + first, from(contrast), from(near), from(proxim), count};
+    const auto from = [first](const auto& v) { return v.empty() ? nullptr : v.data() + first; };
+    return {patches.data() + first, from(kept.coreCells), from(kept.coreGroups), from(kept.backgroundSides),
+            from(kept.contrast),    from(kept.proxim),    &kept,                 first,
+            cellSize,               count};
 }
 
 }  // namespace
@@ -1033,12 +1136,12 @@ void PatchAnalysis::ComputeClassMetrics() {
     }
     for (size_t k = 0; k < classes_.size(); ++k) {
         PatchClass& cl = classes_[k];
-        const PatchRun run = RunOf(patches_, contrast_, near_, proxim_, cl.firstPatch, cl.patchCount);
+        const PatchRun run = RunOf(patches_, kept_, opt_.cellSize, cl.firstPatch, cl.patchCount);
         const PatchSums s = SumPatches(run, opt_, logs);
         const double np = cl.patchCount, ca = s.area, mps = ca / np;
         const double pssd = RootOrZero(s.areaSpread / np);
         const double pscv = pssd > 0 && mps > 0 ? pssd / mps * 100 : 0;
-        const double te = (double(cl.unitEdges) + bw * double(s.backgroundSides + cl.borderBackground)) * cs;
+        const double te = (double(cl.unitEdges) + bw * double(cl.backgroundSides + cl.borderBackground)) * cs;
         double contrast = 0, teci = 0, meci = 0, awmeci = 0;
         if (opt_.hasWeight) {
             contrast = s.contrast + (cl.borderContrast + bw * double(cl.borderBackground)) * cs;
@@ -1097,7 +1200,7 @@ void PatchAnalysis::ComputeLandMetrics() {
     const double cs = opt_.cellSize, ta = landCells_ * (cs * cs / 10000), bw = opt_.bweight;
     const int32_t m = int32_t(classes_.size());
     const LogTable logs(opt_);
-    const PatchRun run = RunOf(patches_, contrast_, near_, proxim_, 0, int32_t(patches_.size()));
+    const PatchRun run = RunOf(patches_, kept_, opt_.cellSize, 0, int32_t(patches_.size()));
     const PatchSums s = SumPatches(run, opt_, logs);
     const double np = double(patches_.size()), mps = ta / np;
     const double pssd = RootOrZero(s.areaSpread / np);
@@ -1192,10 +1295,10 @@ void PatchAnalysis::ComputeLandMetrics() {
 
 namespace {
 
-// Row i (0-based) of the "Patch" table, a patch of the class of the code.
-PatchMetrics PatchRow(const PatchAnalysis& a, size_t i, int32_t code, const FragsOptions& o, const LogTable& logs) {
-    const Patch& p = a.patches()[i];
-    const Measures m = Measure(p, a.ClassContrast(i), o, logs);
+// Row i (0-based) of the "Patch" table: patch index of the run, a class of the code.
+PatchMetrics PatchRow(const PatchRun& run, int32_t index, size_t i, int32_t code, const FragsOptions& o,
+                      const LogTable& logs) {
+    const Measures m = Measure(run, index, o, logs);
     return {.pid = double(i + 1),
             .type = double(code),
             .area = m.area,
@@ -1204,10 +1307,10 @@ PatchMetrics PatchRow(const PatchAnalysis& a, size_t i, int32_t code, const Frag
             .shape = m.shape,
             .fract = m.fract,
             .core = m.core,
-            .ncore = double(p.coreGroups),
+            .ncore = double(run.CoreGroups(index)),
             .cai = m.cai,
-            .near = std::max(a.Near(i), 0.0),
-            .proxim = a.Proxim(i)};
+            .near = std::max(run.Near(index), 0.0),
+            .proxim = run.Proxim(index)};
 }
 
 }  // namespace
@@ -1229,9 +1332,11 @@ std::unique_ptr<Matrix> PatchAnalysis::PatchTable() const {
     auto t = NamedTable(int64_t(patches_.size()), kPatchColumns);
     double* row = t->data();
     const LogTable logs(opt_);
-    for (const PatchClass& cl : classes_)
-        for (int32_t p = cl.firstPatch; p < cl.firstPatch + cl.patchCount; ++p)
-            row = PutRow(PatchRow(*this, size_t(p), cl.code, opt_, logs), kPatchColumns, row);
+    for (const PatchClass& cl : classes_) {
+        const PatchRun run = RunOf(patches_, kept_, opt_.cellSize, cl.firstPatch, cl.patchCount);
+        for (int32_t p = 0; p < cl.patchCount; ++p)
+            row = PutRow(PatchRow(run, p, size_t(cl.firstPatch + p), cl.code, opt_, logs), kPatchColumns, row);
+    }
     return t;
 }
 

@@ -2,9 +2,11 @@
 // categorical grid, their measures, and the class and landscape summaries.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/neighbour_rule.h"
@@ -32,15 +34,13 @@ struct FragsOptions {
 };
 
 // A patch: counts gathered over its cells; the metrics derive from them. Its
-// contrast, NEAR and PROXIM are kept apart (see PatchAnalysis), and only when
-// asked for: landscapes run to millions of patches. A patch's class is the one
-// whose run of patch numbers holds it; it has edge cells when it has edge sides.
+// core counts, background sides, contrast, NEAR and PROXIM are kept apart (see
+// PatchAnalysis), and only when they cannot be told from these two: landscapes
+// run to millions of patches. A patch's class is the one whose run of patch
+// numbers holds it; it has edge cells when it has edge sides.
 struct Patch {
     int32_t cells = 0;       // n
     int32_t edgeSides = 0;   // E
-    int32_t coreCells = 0;
-    int32_t coreGroups = 0;  // NCORE
-    int32_t backgroundSides = 0;  // edge sides on the grid boundary or against background
 };
 
 // The rows of the "Patch", "Class" and "Land" tables, a field per column.
@@ -76,6 +76,7 @@ struct PatchClass {
     int64_t unitEdges = 0;    // sides adding 1 to T
     int64_t trueEdges = 0;    // Ec
     int64_t otherSides = 0;   // O
+    int64_t backgroundSides = 0;   // its patches' edge sides on the grid boundary or against background
     int64_t borderBackground = 0;  // border-cell sides to interior background (when bweight > 0)
     double borderContrast = 0;     // weights of border-cell sides to other classes
     int64_t edgeCellCount = 0;     // cells taking part in the neighbour search
@@ -83,6 +84,28 @@ struct PatchClass {
     // per patch, as landscapes run to millions of patches.
     int64_t coreGroupSquares = 0;
     ClassMetrics metrics;
+};
+
+// Values of each patch kept apart from its record, each only when it is needed
+// (else empty).
+struct PatchValues {
+    std::vector<int32_t> coreCells, coreGroups;  // with an edge depth
+    std::vector<int32_t> backgroundSides;  // with weights: edge sides on the grid boundary or against background
+    std::vector<double> contrast;          // with weights
+    std::vector<double> proxim;            // with the neighbour search
+    // With the neighbour search: the least squared gap in cells to another patch
+    // of the class, kNoGap without one; kWideGap marks a gap beyond 32 bits, kept
+    // in wideNearGap (only on grids thousands of cells wide).
+    static constexpr uint32_t kNoGap = UINT32_MAX, kWideGap = UINT32_MAX - 1;
+    std::vector<uint32_t> nearGap;
+    std::unordered_map<int32_t, int64_t> wideNearGap;
+
+    // NEAR of patch i in metres, or -1 without a neighbour (or a search).
+    double Near(size_t i, double cellSize) const {
+        if (nearGap.empty() || nearGap[i] == kNoGap) return -1;
+        const int64_t gap = nearGap[i] == kWideGap ? wideNearGap.at(int32_t(i)) : int64_t(nearGap[i]);
+        return cellSize * std::sqrt(double(gap));
+    }
 };
 
 // Built, run once on a grid, read, destroyed.
@@ -101,17 +124,22 @@ public:
     std::unique_ptr<Matrix> IdTable() const;  // only after a run with wantIds
 
     const std::vector<Patch>& patches() const { return patches_; }
+    // Core cells and disjunct cores (NCORE) of patch i (0-based): without an
+    // edge depth, all its cells in one core.
+    int32_t CoreCells(size_t i) const { return kept_.coreCells.empty() ? patches_[i].cells : kept_.coreCells[i]; }
+    int32_t CoreGroups(size_t i) const { return kept_.coreGroups.empty() ? 1 : kept_.coreGroups[i]; }
     // NEAR in metres of patch i (0-based), or -1 when the search found no other
     // patch of its class (or did not run); NEAR itself may be 0.
-    double Near(size_t i) const { return near_.empty() ? -1 : near_[i]; }
-    double Proxim(size_t i) const { return proxim_.empty() ? 0 : proxim_[i]; }
+    double Near(size_t i) const { return kept_.Near(i, opt_.cellSize); }
+    double Proxim(size_t i) const { return kept_.proxim.empty() ? 0 : kept_.proxim[i]; }
     // Sum of the weights of the patch's sides against other classes.
-    double ClassContrast(size_t i) const { return contrast_.empty() ? 0 : contrast_[i]; }
+    double ClassContrast(size_t i) const { return kept_.contrast.empty() ? 0 : kept_.contrast[i]; }
     const std::vector<PatchClass>& classes() const { return classes_; }
     const LandMetrics& landMetrics() const { return land_; }
 
 private:
     class WeightTable;
+    class ClassCells;
     class PairCounts;
 
     void Classify(const Matrix& grid);
@@ -124,11 +152,12 @@ private:
     // among the patchCount patches of its class, which start at firstPatch), reach[d]
     // columns each side at d rows off, for cells of the class's other patches: the
     // least squared gap to any, and in gapTo (and touched, in the order met) the
-    // least to each within rangeSq.
+    // least to each within rangeSq. classCells, when given, holds the class's
+    // cells that take part as bits.
     int64_t WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
                          std::span<const int32_t> reach, int64_t rangeSq,
-                         std::span<const int32_t> own, std::vector<int64_t>& gapTo,
-                         std::vector<int32_t>& touched) const;
+                         std::span<const int32_t> own, const ClassCells* classCells,
+                         std::vector<int64_t>& gapTo, std::vector<int32_t>& touched) const;
     void AddBorderCells();
     void CountLandscape();
     void ComputeClassMetrics();
@@ -136,6 +165,8 @@ private:
     // The code across rook side 0..3 (up, right, down, left) of a cell, or a
     // code of its own beyond the grid.
     int32_t Across(int32_t r, int32_t c, int side) const;
+    // The row of cell index i, by a multiply and a shift instead of a division.
+    int32_t RowOf(int32_t i) const;
     // Visits start and every cell reachable from it under the connectivity rule
     // through cells for which join(cell) holds; visit must make join false.
     template <class Join, class Visit>
@@ -144,6 +175,7 @@ private:
     FragsOptions opt_;
     ProgressMeter progress_;
     int32_t rows_ = 0, cols_ = 0;
+    uint64_t rowMagic_ = 0;  // splits a cell index into row and column (see RowOf)
     int64_t landCells_ = 0;  // N
     bool borderPresent_ = false;
     int64_t boundary_ = 0;   // Eb
@@ -157,9 +189,7 @@ private:
     // Landscape class codes ascending, then the codes met only in border cells.
     std::vector<int64_t> extCodes_;
     std::vector<Patch> patches_;
-    std::vector<double> contrast_;  // per patch, with weights only
-    std::vector<double> near_;      // per patch, with the neighbour search only
-    std::vector<double> proxim_;    // per patch, with the neighbour search only
+    PatchValues kept_;
     std::vector<PatchClass> classes_;
     std::unique_ptr<WeightTable> weights_;
     std::unique_ptr<PairCounts> classAdjacency_;  // e[k] of each class, ordered (class, k)

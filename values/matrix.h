@@ -69,8 +69,9 @@ private:
 };
 
 // Allocator of numeric cells: a cell made without a value is left as the memory
-// holds it (a matrix that is about to be written whole is not cleared first), and
-// freeing a large block lets the allocator decide whether to give memory back.
+// holds it (a matrix that is about to be written whole is not cleared first); a
+// large block is backed by huge pages where the system allows, and freeing one
+// lets the allocator decide whether to give memory back.
 template <typename T>
 struct CellAllocator : std::allocator<T> {
     template <typename U>
@@ -87,6 +88,11 @@ struct CellAllocator : std::allocator<T> {
     template <typename U, typename... A>
     void construct(U* p, A&&... a) {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    T* allocate(size_t n) {
+        T* p = std::allocator<T>::allocate(n);
+        if (n * sizeof(T) >= kLargeBlockBytes) LargeBlockAllocated(p, n * sizeof(T));
+        return p;
     }
     void deallocate(T* p, size_t n) {
         std::allocator<T>::deallocate(p, n);

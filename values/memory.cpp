@@ -1,7 +1,10 @@
 // memory.cpp: allocator settings for large blocks and the rule that gives memory back.
 #include "values/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <cstdio>
 
@@ -41,6 +44,19 @@ void TuneAllocator() {
     tuned = mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, int(kTopTrim)) == 1;
 }
 
+void LargeBlockAllocated(void* block, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // Only whole pages inside the block: the advice must not reach a neighbour's.
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // advice only
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 void LargeBlockFreed() {
     if (!tuned) return;
     const struct mallinfo2 info = mallinfo2();
@@ -52,6 +68,7 @@ void LargeBlockFreed() {
 #else
 
 void TuneAllocator() {}
+void LargeBlockAllocated(void*, size_t) {}
 void LargeBlockFreed() {}
 
 #endif

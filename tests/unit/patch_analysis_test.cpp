@@ -553,42 +553,49 @@ TEST(FragNear, MatchesBruteForce) {
 
 // NEAR and PROXIM of every patch of random maps against a search over all
 // pairs of cells, for ranges the window search covers, ranges left to the tree,
-// and a rare class whose nearest patches lie beyond the window.
+// and a rare class whose nearest patches lie beyond the window; on grids whose
+// rows fill a word of cells exactly, spill into the next word or hold one cell.
 TEST(FragNear, PatchValuesMatchAllPairsOfCells) {
     std::mt19937 gen(11);
-    for (const NeighbourRule rule : {NeighbourRule::Queen, NeighbourRule::Rook}) {
-        for (const int32_t proxDist : {0, 10, 45, 200}) {
-            Matrix g(40, 50);
-            for (int64_t i = 0; i < g.count(); ++i) {
-                const uint32_t x = gen() % 100;
-                g.SetByIndex(i, x < 3 ? 3 : 1 + x % 2);
-            }
-            FragsOptions o = Options(10, rule);
-            o.proxDist = proxDist;
-            o.wantIds = true;
-            Analysis r(g, o);
-            const auto ids = r.frag.IdTable();
-            const int32_t patches = int32_t(r.frag.patches().size());
-            std::vector<int64_t> nearSq(size_t(patches), kNoNeighbour);
-            std::vector<std::vector<int64_t>> pairSq(size_t(patches), std::vector<int64_t>(size_t(patches), kNoNeighbour));
-            for (int64_t i = 0; i < g.count(); ++i)
-                for (int64_t j = 0; j < g.count(); ++j) {
-                    const int32_t p = int32_t(ids->GetByIndex(i)) - 1, q = int32_t(ids->GetByIndex(j)) - 1;
-                    if (p == q || g.GetByIndex(i) != g.GetByIndex(j)) continue;
-                    const int64_t gap = GapSquared(int32_t(i / 50 - j / 50), int32_t(i % 50 - j % 50));
-                    nearSq[size_t(p)] = std::min(nearSq[size_t(p)], gap);
-                    pairSq[size_t(p)][size_t(q)] = std::min(pairSq[size_t(p)][size_t(q)], gap);
+    const struct {
+        int32_t rows, cols;
+    } shapes[] = {{40, 50}, {30, 64}, {16, 129}, {300, 1}};
+    for (const auto [rows, cols] : shapes) {
+        for (const NeighbourRule rule : {NeighbourRule::Queen, NeighbourRule::Rook}) {
+            for (const int32_t proxDist : {0, 10, 45, 200}) {
+                SCOPED_TRACE(testing::Message() << rows << " x " << cols);
+                Matrix g(rows, cols);
+                for (int64_t i = 0; i < g.count(); ++i) {
+                    const uint32_t x = gen() % 100;
+                    g.SetByIndex(i, x < 3 ? 3 : 1 + x % 2);
                 }
-            for (int32_t p = 0; p < patches; ++p) {
-                double proxim = 0;
-                for (int32_t q = 0; q < patches; ++q) {
-                    const double d = 10 * std::sqrt(double(pairSq[size_t(p)][size_t(q)]));
-                    if (pairSq[size_t(p)][size_t(q)] != kNoNeighbour && d > 0 && d <= proxDist)
-                        proxim += r.P(q + 1, "AREA") * 10000 / (d * d);
+                FragsOptions o = Options(10, rule);
+                o.proxDist = proxDist;
+                o.wantIds = true;
+                Analysis r(g, o);
+                const auto ids = r.frag.IdTable();
+                const int32_t patches = int32_t(r.frag.patches().size());
+                std::vector<int64_t> nearSq(size_t(patches), kNoNeighbour);
+                std::vector<std::vector<int64_t>> pairSq(size_t(patches), std::vector<int64_t>(size_t(patches), kNoNeighbour));
+                for (int64_t i = 0; i < g.count(); ++i)
+                    for (int64_t j = 0; j < g.count(); ++j) {
+                        const int32_t p = int32_t(ids->GetByIndex(i)) - 1, q = int32_t(ids->GetByIndex(j)) - 1;
+                        if (p == q || g.GetByIndex(i) != g.GetByIndex(j)) continue;
+                        const int64_t gap = GapSquared(int32_t(i / cols - j / cols), int32_t(i % cols - j % cols));
+                        nearSq[size_t(p)] = std::min(nearSq[size_t(p)], gap);
+                        pairSq[size_t(p)][size_t(q)] = std::min(pairSq[size_t(p)][size_t(q)], gap);
+                    }
+                for (int32_t p = 0; p < patches; ++p) {
+                    double proxim = 0;
+                    for (int32_t q = 0; q < patches; ++q) {
+                        const double d = 10 * std::sqrt(double(pairSq[size_t(p)][size_t(q)]));
+                        if (pairSq[size_t(p)][size_t(q)] != kNoNeighbour && d > 0 && d <= proxDist)
+                            proxim += r.P(q + 1, "AREA") * 10000 / (d * d);
+                    }
+                    const double near = nearSq[size_t(p)] == kNoNeighbour ? 0 : 10 * std::sqrt(double(nearSq[size_t(p)]));
+                    EXPECT_NEAR(r.P(p + 1, "NEAR"), near, kTol) << proxDist << " patch " << p + 1;
+                    EXPECT_NEAR(r.P(p + 1, "PROXIM"), proxim, kTol * (1 + proxim)) << proxDist << " patch " << p + 1;
                 }
-                const double near = nearSq[size_t(p)] == kNoNeighbour ? 0 : 10 * std::sqrt(double(nearSq[size_t(p)]));
-                EXPECT_NEAR(r.P(p + 1, "NEAR"), near, kTol) << proxDist << " patch " << p + 1;
-                EXPECT_NEAR(r.P(p + 1, "PROXIM"), proxim, kTol * (1 + proxim)) << proxDist << " patch " << p + 1;
             }
         }
     }
