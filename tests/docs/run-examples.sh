@@ -3,7 +3,9 @@
 # compares the output with what the page shows. An example is a fenced block
 # tagged `zarn`: its lines that start with a prompt (">" or "+") are typed, the
 # others are what those print. Each block runs in a scratch folder of its own,
-# in the language of its page (pages under es/ in Spanish).
+# in the language of its page (pages under es/ in Spanish). A model plug-in's
+# file date changes with every build, so its "Date:" line shows as
+# "(the build date)", as the page writes it.
 #   run-examples.sh ZARN-CLI PAGE...
 set -u
 cli=$1
@@ -32,7 +34,8 @@ for page in "$@"; do
     rm -rf "$scratch"
     mkdir -p "$scratch"
     (cd "$scratch" && HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" LC_ALL=C.UTF-8 \
-       "$cli" --echo --lang $lang < "$block.typed" > "$block.actual" 2>&1)
+       "$cli" --echo --lang $lang < "$block.typed" 2>&1 |
+       sed -e 's/^  Date: .*$/  Date: (the build date)/' > "$block.actual")
     if ! diff -u "$shown" "$block.actual" > "$block.diff"; then
       echo "$page, line $(cat "$block.line"): the example prints something else"
       cat "$block.diff"
