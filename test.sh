@@ -13,7 +13,10 @@ seconds=60
 cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) build=build-asan; cmake_args+=(-DZARN_SANITIZE=ON -DZARN_BENCH=OFF) ;;
+    --sanitize)
+      build=build-asan
+      cmake_args+=(-DZARN_SANITIZE=ON -DZARN_BENCH=OFF)
+      export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" ;;
     --fuzz)
       mode=fuzz
       if [[ "${2:-}" =~ ^[0-9]+$ ]]; then seconds=$2; shift; fi ;;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace zarn::kelvland {
 
@@ -173,9 +174,9 @@ std::vector<std::array<int64_t, 10>> XyallRows(const Model& model) {
 
 std::string XyallText(const std::vector<std::array<int64_t, 10>>& rows) {
     std::string out;
-    for (const char* column : kXyallColumns) {
-        if (column != kXyallColumns[0]) out += ',';
-        out += column;
+    for (size_t c = 0; c < std::size(kXyallColumns); ++c) {
+        if (c > 0) out += ',';
+        out += kXyallColumns[c];
     }
     out += "\r\n";
     for (const auto& row : rows) AppendLine(out, row);
