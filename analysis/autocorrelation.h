@@ -9,7 +9,7 @@
 
 #include "analysis/neighbour_rule.h"
 #include "analysis/progress.h"
-#include "analysis/random_stream.h"
+#include "values/random_stream.h"
 #include "values/matrix.h"
 
 namespace zarn {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/progress.h"
-#include "analysis/random_stream.h"
+#include "values/random_stream.h"
 #include "values/matrix.h"
 
 namespace zarn {

@@ -5,23 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "values/binomial_deviate.h"
+
 namespace zarn {
 
 // Set-up values that binomial and Poisson draws reuse between calls with the
 // same parameters. Each block is valid for the parameter value kept beside it.
 struct RandomSetup {
-    struct Binomial {
-        bool valid = false;
-        double prob = 0;  // the p asked for (not min(p, 1 - p))
-        int32_t n = 0;
-        double p = 0, q = 0, xnp = 0;
-        // Inversion (n p < 30).
-        double qn = 0, r = 0, g = 0;
-        // BTPE regions (n p >= 30).
-        int32_t m = 0;
-        double fm = 0, xnpq = 0, p1 = 0, xm = 0, xl = 0, xr = 0, c = 0;
-        double xll = 0, xlr = 0, p2 = 0, p3 = 0, p4 = 0;
-    } binomial;
+    using Binomial = BinomialSetup;
+    Binomial binomial;
 
     // Table of cumulative probabilities for mu < 10.
     struct PoissonTable {

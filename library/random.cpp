@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/binomial_deviate.h"
+#include "values/binomial_deviate.h"
 #include "interp/context.h"
 #include "library/builtins.h"
 #include "library/stats.h"
@@ -78,7 +78,7 @@ double RandomExponential(Context& ctx) {
     return a + umin * kSaQ[0];
 }
 
-// --- binomial: BTPE, inversion below n p = 30 (analysis/binomial_deviate.h) ---
+// --- binomial: BTPE, inversion below n p = 30 (values/binomial_deviate.h) ---
 
 int32_t RandomBinomial(Context& ctx, int32_t n, double p) {
     return BinomialDeviate(Setup(ctx).binomial, n, p, [&ctx] { return RandomUniform(ctx); });

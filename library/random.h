@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "analysis/random_stream.h"
+#include "values/random_stream.h"
 #include "interp/random_setup.h"
 
 namespace zarn {

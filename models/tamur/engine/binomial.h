@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
-#include "analysis/binomial_deviate.h"
+#include "values/binomial_deviate.h"
 #include "engine/random.h"
-#include "interp/random_setup.h"
 
 namespace zarn::tamur {
 
 inline int32_t BinomialDeviate(Random& rng, int32_t n, double p) {
-    RandomSetup::Binomial setup;
+    BinomialSetup setup;
     return zarn::BinomialDeviate(setup, n, p, [&rng] { return rng.Uniform(); });
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/random_stream.h"
+#include "values/random_stream.h"
 
 namespace zarn::tamur {
 

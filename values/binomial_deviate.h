@@ -1,7 +1,7 @@
 // binomial_deviate.h: the binomial deviate of the shared random generator
 // (BTPE of Kachitvichyanukul and Schmeiser; inversion below n p = 30), over
 // any source of uniform draws in [0, 1) and a set-up kept between draws with
-// the same parameters (RandomSetup::Binomial of the interpreter). The
+// the same parameters (BinomialSetup). The
 // interpreter and the model engines draw the same sequence from the same
 // generator state.
 #pragma once
@@ -12,6 +12,20 @@
 #include <cstdlib>
 
 namespace zarn {
+
+// Set-up values a binomial draw reuses while n and p stay the same.
+struct BinomialSetup {
+    bool valid = false;
+    double prob = 0;  // the p asked for (not min(p, 1 - p))
+    int32_t n = 0;
+    double p = 0, q = 0, xnp = 0;
+    // Inversion (n p < 30).
+    double qn = 0, r = 0, g = 0;
+    // BTPE regions (n p >= 30).
+    int32_t m = 0;
+    double fm = 0, xnpq = 0, p1 = 0, xm = 0, xl = 0, xr = 0, c = 0;
+    double xll = 0, xlr = 0, p2 = 0, p3 = 0, p4 = 0;
+};
 
 namespace binomial_detail {
 
