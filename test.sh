@@ -27,7 +27,7 @@ done
 
 if [ "$mode" = fuzz ]; then
   ./scripts/install-deps.sh --fuzz
-  targets=(workspace statement read catalogue model_file)
+  targets=(workspace statement read catalogue model_file landscape_file)
   # Quick to build: light optimisation, line tables only.
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZARN_FUZZ=ON -DCMAKE_BUILD_TYPE=None \
     "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only"

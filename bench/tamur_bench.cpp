@@ -2,7 +2,10 @@
 // species (a herb, a shrub, a tree and a pine, with varying traits, spread
 // and seeds) for 100 years: cell-years per second, peak memory, and what the
 // landscape holds at the end. A 200 x 200 landscape over 20 years serves for
-// quick comparisons.
+// quick comparisons. The same runs with a fire regime (a fire in a year of
+// three, started where fuel lies, spreading by fuel under wind) show what the
+// fires add; a single fire crossing landscapes of growing side shows the cost
+// of spread per cell reached.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -61,18 +64,35 @@ long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
+Disturbance FireRegime() {
+    Disturbance d;
+    d.timeType = TimeType::Random;
+    d.probability = 0.33;
+    d.first = 0;
+    d.spaceType = SpaceType::Fuel;
+    d.starts = 5;
+    d.propagation = Propagation::Fuel;
+    return d;
+}
+
 void BM_TamurYears(benchmark::State& state) {
     const auto side = int32_t(state.range(0));
     const auto years = int32_t(state.range(1));
-    int64_t cohorts = 0, vegetated = 0;
+    const bool fires = state.range(2) != 0;
+    int64_t cohorts = 0, vegetated = 0, burnt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto l = BenchLandscape(side);
+        if (fires) l->AddDisturbance(FireRegime());
         l->nyears = years;
         l->step = 10;
         l->ConfigureOutputs('b');
         state.ResumeTiming();
-        l->RunYears(false, nullptr);
+        burnt = 0;
+        l->RunYears(false, [&burnt, &l](int32_t, int32_t, int32_t) {
+            burnt += l->burntThisYear;
+            return true;
+        });
         benchmark::DoNotOptimize(l->summary.cells().data());
         state.PauseTiming();
         l->CountSpecies();
@@ -87,9 +107,47 @@ void BM_TamurYears(benchmark::State& state) {
     state.counters["peak_memory_MiB"] = double(PeakMemoryKiB()) / 1024;
     state.counters["cohorts_at_end"] = double(cohorts);
     state.counters["vegetated_at_end"] = double(vegetated);
+    state.counters["burnt_share_per_year"] = double(burnt) / (double(side) * side * years);
 }
 
-BENCHMARK(BM_TamurYears)->Args({200, 20})->Args({1000, 100})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TamurYears)
+    ->ArgNames({"side", "years", "fires"})
+    ->Args({200, 20, 0})
+    ->Args({200, 20, 1})
+    ->Args({1000, 100, 0})
+    ->Args({1000, 100, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// One fire from the middle of a landscape covered by mature plants, spreading
+// to every neighbour: the time per burnt cell stays the same as the side grows.
+void BM_TamurFireCrossing(benchmark::State& state) {
+    const auto side = int32_t(state.range(0));
+    int64_t burnt = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto l = std::make_unique<Landscape>(side, side, 10, 100, 0, 0, 0);
+        l->AddSpecies(BenchSpecies(1));
+        l->rng.set_state(7);
+        for (int32_t x = 0; x < side; ++x)
+            for (int32_t y = 0; y < side; ++y) l->SetPlant(x, y, 1, 100);
+        Disturbance d;
+        d.timeType = TimeType::Random;
+        d.probability = 1;
+        d.first = 0;
+        d.spaceType = SpaceType::Systematic;
+        d.locations = {{double(side / 2), double(side / 2)}};
+        d.propagation = Propagation::Probability;
+        d.propagationValue = 1;
+        state.ResumeTiming();
+        l->DisturbanceYear(d);
+        burnt += l->burntThisYear;
+    }
+    state.counters["burnt_cells_per_s"] = benchmark::Counter(double(burnt), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_TamurFireCrossing)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,31 +5,10 @@
 #include <memory>
 
 #include "engine/landscape.h"
+#include "fixtures.h"
 
 namespace zarn::tamur {
 namespace {
-
-// A species without variation: it matures at 5, dies at 20, seeds live 10 years.
-Species Plain(const char* name, int shade = 1, int form = 1) {
-    Species s;
-    s.name = name;
-    s.maxAge = 20;
-    s.matureAge = 5;
-    s.seedLongevity = 10;
-    s.limit1 = 10;
-    s.limit2 = 50;
-    s.shadeTolerance = uint8_t(shade);
-    s.lifeForm = uint8_t(form);
-    s.DeriveAgeThirds();
-    return s;
-}
-
-std::unique_ptr<Landscape> Land(int32_t nc, int32_t nr, std::initializer_list<Species> species, int maxcover = 100) {
-    auto l = std::make_unique<Landscape>(nc, nr, 10, maxcover, 0, 0, 0);
-    for (const Species& s : species) EXPECT_TRUE(l->AddSpecies(s));
-    l->rng.set_state(12345);
-    return l;
-}
 
 TEST(TamurLandscape, DiagonalAndLegendAndThirdLimit) {
     EXPECT_EQ(Diagonal(10, 3, 4), 50);

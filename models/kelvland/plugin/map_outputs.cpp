@@ -18,26 +18,6 @@ namespace zarn::kelvland {
 
 using namespace zarn::plugin;
 
-namespace {
-
-std::string CurrentFolder() {
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return ".";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
-}  // namespace
-
-std::string InCurrentFolder(std::string_view fileName) {
-    std::string path = CurrentFolder();
-    if (path.empty() || path.back() != '/') path += '/';
-    path += fileName;
-    return path;
-}
-
 MapOutputs::MapOutputs(std::vector<bool> selection, std::vector<double> saveTimes, bool toFiles, std::string prefix)
     : selection_(std::move(selection)), saveTimes_(std::move(saveTimes)), toFiles_(toFiles), prefix_(std::move(prefix)) {
     selection_.resize(kSaveMapCount);

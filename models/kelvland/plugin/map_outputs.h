@@ -13,6 +13,7 @@
 
 #include "engine/map_views.h"
 #include "engine/model.h"
+#include "plugin/plugin_files.h"
 
 namespace zarn::kelvland {
 
@@ -22,8 +23,7 @@ enum SaveMap {
     kSaveDisturbanceRecord, kSaveLastDisturbance, kSaveXyall, kSaveBinary, kSaveMapCount
 };
 
-// A file name in the current folder.
-std::string InCurrentFolder(std::string_view fileName);
+using plugin::InCurrentFolder;
 
 class MapOutputs {
 public:

@@ -18,9 +18,9 @@ Landscape::Landscape(int32_t nc, int32_t nr, int32_t psize, int maxcover, double
     counts_.resize(1);
 }
 
-bool Landscape::AddSpecies(Species s) {
+bool Landscape::AddSpecies(Species s, bool fitThirdLimit) {
     if (speciesCount() >= kMaxSpecies) return false;
-    if (s.limit3 < 0 && s.limit2 <= diagonal_) s.limit3 = int32_t(std::min(diagonal_, 2147483647.0));
+    if (fitThirdLimit && s.limit3 < 0 && s.limit2 <= diagonal_) s.limit3 = int32_t(std::min(diagonal_, 2147483647.0));
     char entry[64];
     std::snprintf(entry, sizeof entry, "; %d: %s;", speciesCount() + 1, s.name.c_str());
     legend_ += entry;
@@ -86,6 +86,21 @@ int32_t Landscape::CohortCount(const Cell& c) const {
     int32_t n = 0;
     ForEachCohort(c, [&n](const SeedCohort&) { ++n; });
     return n;
+}
+
+int32_t Landscape::InsertCohort(Cell& c, int32_t last, uint8_t species, uint16_t age) {
+    const int32_t next = last < 0 ? c.seedBank : pool_[size_t(last)].next;
+    const int32_t i = NewCohort(species, next);
+    pool_[size_t(i)].age = age;
+    // NewCohort may have moved the pool: the link is found again.
+    (last < 0 ? c.seedBank : pool_[size_t(last)].next) = i;
+    return i;
+}
+
+void Landscape::RecomputeCover() {
+    int64_t vegetated = 0;
+    for (const Cell& c : cells_) vegetated += c.vegetated();
+    cover = 100.0 * double(vegetated) / (double(nr_) * double(nc_));
 }
 
 void Landscape::AddSeedCohort(Cell& c, uint8_t species) {
@@ -180,13 +195,14 @@ void Landscape::ConfigureOutputs(char out) {
 
 // --- runs ---
 
-void Landscape::RunYears(bool oneYear, const Progress& progress) {
+bool Landscape::RunYears(bool oneYear, const Progress& progress, const YearOutputs& outputs) {
     const int32_t savedYears = nyears;
     if (oneYear) nyears = 1;
     nextUpdate = step;
     running = true;
     paused = false;
-    while (yearsDone < nyears && running) {
+    bool written = !outputs || outputs(burntThisYear > 0);
+    while (written && yearsDone < nyears && running) {
         ++yearsDone;
         YearStep();
         if (progress && !progress(year, nyears, yearsDone)) running = false;
@@ -196,9 +212,11 @@ void Landscape::RunYears(bool oneYear, const Progress& progress) {
             if (recording) summary.Append(year, burntThisYear, counts_);
             if (yearsDone == nextUpdate) nextUpdate += step;
         }
+        written = !outputs || outputs(burntThisYear > 0);
     }
     StopRun();
     if (oneYear) nyears = savedYears;
+    return written;
 }
 
 void Landscape::StopRun() {

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/disturbance.h"
 #include "engine/random.h"
 #include "engine/species.h"
 
 namespace zarn::tamur {
 
 enum class Status : uint8_t { Empty, Seed, Immature, Mature, Burnt, Static };
+
+// Neighbours 0..7 of a cell, y growing southwards: north, north-east, east,
+// south-east, south, south-west, west, north-west.
+inline constexpr int kNeighbourDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+inline constexpr int kNeighbourDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 // One seed cohort of a cell's seed bank, a node of a pooled singly linked list.
 struct SeedCohort {
@@ -38,11 +44,6 @@ struct Cell {
     bool vegetated() const { return status == Status::Immature || status == Status::Mature; }
     bool hasSeedling() const { return seedlingSpecies != 0; }
     bool hasSeeds() const { return seedBank >= 0; }
-};
-
-// A disturbance of the landscape: built and kept, not yet acting in the year.
-struct Disturbance {
-    std::string name;
 };
 
 // The six counters of one summary group.
@@ -93,12 +94,16 @@ public:
     const Cell& cell(int32_t x, int32_t y) const { return cells_[size_t(x) * size_t(nr_) + size_t(y)]; }
     bool Exists(int32_t x, int32_t y) const { return x >= 0 && x < nc_ && y >= 0 && y < nr_; }
 
-    // Species 1..S (code 0 is none). False when 255 are present.
-    bool AddSpecies(Species species);
+    // Species 1..S (code 0 is none). False when 255 are present. A species
+    // without a third limit gets the diagonal unless fitThirdLimit is false
+    // (a species read back from a file keeps its limits).
+    bool AddSpecies(Species species, bool fitThirdLimit = true);
     int speciesCount() const { return int(species_.size()) - 1; }
     const Species& species(int code) const { return species_[size_t(code)]; }
     bool AddDisturbance(Disturbance d);
     int disturbanceCount() const { return int(disturbances_.size()); }
+    Disturbance& disturbance(int i) { return disturbances_[size_t(i)]; }
+    const Disturbance& disturbance(int i) const { return disturbances_[size_t(i)]; }
 
     // Places a plant of species `code` and `age` years; code < 0 makes the cell
     // Static, 0 or above S empties it.
@@ -115,6 +120,11 @@ public:
         for (int32_t i = c.seedBank; i >= 0; i = pool_[size_t(i)].next) f(pool_[size_t(i)]);
     }
     int32_t CohortCount(const Cell& c) const;
+    // Puts a cohort after `last` (a cohort index, -1 for the front) of the
+    // cell's seed bank; returns the new cohort's index.
+    int32_t InsertCohort(Cell& c, int32_t last, uint8_t species, uint16_t age);
+    // cover from the cells as they are.
+    void RecomputeCover();
     size_t poolCapacity() const { return pool_.capacity(); }
 
     // --- the yearly rules ---
@@ -127,6 +137,17 @@ public:
     void RegrowAfterFire(int32_t x, int32_t y);
     bool HasBurntNeighbour(int32_t x, int32_t y) const;
 
+    // --- disturbances ---
+    // The year of one disturbance: whether it occurs, where it starts, what burns.
+    void DisturbanceYear(Disturbance& d);
+    // Fire on one cell (counted in burntThisYear).
+    void BurnCell(int32_t x, int32_t y);
+    // The fuel of a plant of the species at the age, 0..9.
+    uint8_t FuelDraw(const Species& s, int32_t age, bool mature);
+    // The vegetated cell nearest to (x0, y0), the centre itself not examined;
+    // false when there is none.
+    bool NearestVegetated(int32_t& x, int32_t& y);
+
     // --- runs ---
     // Counters per group 0..S (group 0 the totals).
     void CountSpecies();
@@ -136,7 +157,11 @@ public:
     // Called after each year with (year, nyears, yearsDone); false asks to stop
     // after that year.
     using Progress = std::function<bool(int32_t, int32_t, int32_t)>;
-    void RunYears(bool oneYear, const Progress& progress);
+    // Writes the outputs due for the state reached (the argument: cells burnt
+    // this year); false, a failed write, ends the run.
+    using YearOutputs = std::function<bool(bool)>;
+    // Runs the years left; false when the outputs failed.
+    bool RunYears(bool oneYear, const Progress& progress, const YearOutputs& outputs = nullptr);
     void StopRun();
 
     Random rng;
@@ -162,6 +187,20 @@ private:
     void FreeCohort(int32_t i);
     uint16_t MaturationLimit(const Species& s) { return WholeAge(rng.Normal(s.matureAge, s.matureAgeSd) + 0.5); }
     uint16_t DeathLimit(const Species& s) { return WholeAge(rng.Normal(s.maxAge, s.maxAgeSd) + 0.5); }
+    bool Occurs(Disturbance& d);
+    void PlaceStarts(const Disturbance& d, int64_t n);
+    void Enqueue(int32_t x, int32_t y);
+    void BurnAndQueue(int32_t x, int32_t y) {
+        BurnCell(x, y);
+        Enqueue(x, y);
+    }
+    void SpreadByNeighbours(const Disturbance& d);
+    void SpreadByRadius(const Disturbance& d);
+    void SpreadByMap(const Disturbance& d);
+    void SpreadByHierarchy(const Disturbance& d);
+    void BurnIfVegetated(int32_t x, int32_t y) {
+        if (cell(x, y).vegetated()) BurnCell(x, y);
+    }
 
     int32_t nc_, nr_, psize_;
     int maxcover_;
@@ -178,6 +217,11 @@ private:
     std::vector<double> weights_;    // scratch of RecruitSeeds
     std::vector<int32_t> cohortAt_;  // scratch of RecruitSeeds
     std::vector<int32_t> seenIn_;    // scratch of CountSpecies
+    // The cells a fire spreads from this year, each at most once (a FIFO read from fireHead_).
+    std::vector<std::array<int32_t, 2>> fireQueue_;
+    size_t fireHead_ = 0;
+    std::vector<uint32_t> queuedIn_;  // per cell: the fire (fireNumber_) that queued it
+    uint32_t fireNumber_ = 0;
 };
 
 // Trunc(sqrt(psize^2 (nc^2 + nr^2)) + 0.5).

@@ -44,4 +44,7 @@ inline uint16_t WholeAge(double v) {
     return uint16_t(v);
 }
 
+// One year more of a 16-bit age (an age of 65535 stays).
+inline uint16_t Older(uint16_t age) { return age == 65535 ? age : uint16_t(age + 1); }
+
 }  // namespace zarn::tamur

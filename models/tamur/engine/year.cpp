@@ -12,12 +12,6 @@ namespace zarn::tamur {
 
 namespace {
 
-// Neighbours 0..7: north, north-east, east, south-east, south, south-west, west, north-west.
-constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-uint16_t Older(uint16_t age) { return age == 65535 ? age : uint16_t(age + 1); }
-
 // The whole part of a coordinate that lies in 0 .. limit - 1, else -1.
 int32_t Target(double v, int32_t limit) { return v > -1 && v < limit ? int32_t(v) : -1; }
 
@@ -43,10 +37,8 @@ void Landscape::YearStep() {
             for (int32_t y = 0; y < nr_; ++y)
                 if (cell(x, y).status == Status::Burnt) RegrowAfterFire(x, y);
     }
-    int64_t vegetated = 0;
-    for (const Cell& c : cells_) vegetated += c.vegetated();
-    cover = 100.0 * double(vegetated) / (double(nr_) * double(nc_));
-    // The disturbances of the landscape act here once their spread is built.
+    RecomputeCover();
+    for (Disturbance& d : disturbances_) DisturbanceYear(d);
 }
 
 void Landscape::TakeOverBySeedling(Cell& c, Status status) {
@@ -128,7 +120,7 @@ bool Landscape::Wins(int competitor, int challenger) const {
 
 void Landscape::SpreadToNeighbour(int32_t x, int32_t y) {
     const int k = rng.Below(8);
-    const int32_t nx = x + kDx[k], ny = y + kDy[k];
+    const int32_t nx = x + kNeighbourDx[k], ny = y + kNeighbourDy[k];
     if (!Exists(nx, ny)) return;
     const Cell& source = cell(x, y);
     Cell& n = cell(nx, ny);
@@ -187,7 +179,7 @@ void Landscape::DisperseSeeds(int32_t x, int32_t y) {
 
 bool Landscape::HasBurntNeighbour(int32_t x, int32_t y) const {
     for (int k = 0; k < 8; ++k) {
-        const int32_t nx = x + kDx[k], ny = y + kDy[k];
+        const int32_t nx = x + kNeighbourDx[k], ny = y + kNeighbourDy[k];
         if (Exists(nx, ny) && cell(nx, ny).status == Status::Burnt) return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // model_reader.cpp: description lists into model objects.
 #include "model_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string_view>
@@ -164,12 +165,113 @@ std::unique_ptr<Landscape> LandscapeFromList(const List& land, const std::string
     return std::make_unique<Landscape>(nc, nr, psize, maxcover, cv, wd, wi);
 }
 
+namespace {
+
+constexpr std::string_view kTimeTypes[] = {"rand", "syst", "weib"};
+constexpr std::string_view kSpaceTypes[] = {"rand", "syst", "fuel"};
+constexpr std::string_view kBooleans[] = {"FALSE", "TRUE"};
+constexpr std::string_view kPropagations[] = {"fuel", "prob", "radius", "matrix", "all", "hier"};
+
+NumberGrid GridOf(const Matrix& m) {
+    NumberGrid g{m.rows(), m.cols(), {}};
+    g.cells.reserve(size_t(m.rows()) * size_t(m.cols()));
+    for (int32_t r = 1; r <= m.rows(); ++r)
+        for (int32_t c = 1; c <= m.cols(); ++c) g.cells.push_back(m.at(r, c));
+    return g;
+}
+
+}  // namespace
+
 Disturbance DisturbanceFromList(const List* list, const std::string& name) {
     if (!list) Refuse(kNoVariable, name);
     const Fields o(*list, name);
-    for (const char* field : {"ttype", "tpar", "first", "stype", "sn", "ptype"})
-        if (!o.Field(field)) o.Fail(field);
-    return Disturbance{name};
+    Disturbance d;
+    d.name = name;
+    d.timeType = TimeType(o.Level("ttype", kTimeTypes));
+    double tpar, cv = 0;
+    if (!o.Has("tpar", 1, tpar)) o.Fail("tpar");
+    o.Has("tpar", 2, cv);
+    d.first = int32_t(o.Whole("first", 1, 0, kLargest));
+    switch (d.timeType) {
+    case TimeType::Random:
+        if (!(tpar >= 0 && tpar <= 1)) o.Fail("tpar");
+        d.probability = tpar;
+        break;
+    case TimeType::Systematic:
+        d.period = int32_t(o.Whole("tpar", 1, 1, kLargest));
+        d.periodSd = o.Deviation("tpar", 2, d.period);
+        d.counter = d.first == 0 ? 1 : d.first;
+        break;
+    case TimeType::Weibull:
+        // A scale below a year would make every year certain or undefined.
+        d.period = int32_t(o.Whole("tpar", 1, 1, kLargest));
+        if (!std::isfinite(cv)) o.Fail("tpar");
+        d.periodSd = cv;
+        break;
+    }
+    d.spaceType = SpaceType(o.Level("stype", kSpaceTypes));
+    double sn = 0, snCv = 0;
+    o.Has("sn", 1, sn);
+    o.Has("sn", 2, snCv);
+    const bool around = o.Level("around", kBooleans) == 1;
+    if (d.spaceType == SpaceType::Systematic) {
+        const Matrix* loc = AsMatrix(o.Field("loc"));
+        if (!loc || loc->cols() != 2) o.Fail("Space pars.");
+        for (int32_t r = 1; r <= loc->rows(); ++r) d.locations.push_back({loc->at(r, 1), loc->at(r, 2)});
+        d.starts = loc->rows();
+        d.startsSd = 0;
+        d.around = around;
+    } else {
+        if (!(std::trunc(sn) >= 1 && std::trunc(sn) <= kLargest)) o.Fail("Space pars.");
+        d.starts = int32_t(std::trunc(sn));
+        d.startsSd = d.starts * snCv / 100;
+        if (!std::isfinite(d.startsSd)) o.Fail("Space pars.");
+        d.around = d.spaceType == SpaceType::Random && around;
+    }
+    d.propagation = Propagation(o.Level("ptype", kPropagations));
+    double ppar = 0;
+    const bool hasValue = o.Has("ppar", 1, ppar);
+    if ((d.propagation == Propagation::Probability || d.propagation == Propagation::Radius) && !hasValue)
+        o.Fail("ppar");
+    switch (d.propagation) {
+    case Propagation::Probability:
+        if (!(ppar >= 0 && ppar <= 1)) o.Fail("Propag. pars.");
+        d.propagationValue = ppar;
+        break;
+    case Propagation::Radius:
+        // The spread keeps the radius within the landscape.
+        if (std::isnan(ppar)) o.Fail("Propag. pars.");
+        d.propagationValue = std::trunc(std::clamp(ppar, -kLargest, kLargest));
+        break;
+    case Propagation::Matrix:
+        if (const StringMatrix* names = AsMatrixString(o.Field("ppar"))) {
+            for (int32_t r = 1; r <= names->rows(); ++r)
+                for (int32_t c = 1; c <= names->cols(); ++c) {
+                    const std::string variable = names->at(r, c).str();
+                    const Value* v = Host().FindVariable ? Host().FindVariable(variable.c_str()) : nullptr;
+                    const Matrix* map = AsMatrix(v);
+                    d.burnMaps.push_back(map ? std::optional<NumberGrid>(GridOf(*map)) : std::nullopt);
+                }
+        } else if (const Matrix* map = AsMatrix(o.Field("ppar"))) {
+            d.burnMaps.push_back(GridOf(*map));
+        }
+        d.mapCount = d.mapIndex = int32_t(d.burnMaps.size());
+        break;
+    case Propagation::Hierarchy: {
+        const Matrix* levels = AsMatrix(o.Field("ppar"));
+        if (!levels || levels->cols() != 3) o.Fail("Propag. pars.");
+        for (int32_t r = 1; r <= levels->rows(); ++r) {
+            const HierarchyLevel level{levels->at(r, 1), levels->at(r, 2), levels->at(r, 3)};
+            // Every level cuts its blocks into one band or more each way.
+            if (!(level.across >= 1 && level.down >= 1) || std::isnan(level.survival)) o.Fail("Propag. pars.");
+            d.levels.push_back(level);
+        }
+        break;
+    }
+    case Propagation::Fuel:
+    case Propagation::All: break;
+    }
+    return d;
 }
 
 std::vector<std::string> SpeciesNames(const List& land) {

@@ -27,7 +27,7 @@ Species SpeciesFromList(const List* list, const std::string& name);
 Species SpeciesOfVariable(const std::string& name);
 // A new landscape, all cells empty, from its description list.
 std::unique_ptr<Landscape> LandscapeFromList(const List& land, const std::string& name);
-// The disturbance of the list (its regime is read when disturbances act).
+// The disturbance of the list: its time, space and propagation parameters.
 Disturbance DisturbanceFromList(const List* list, const std::string& name);
 // The names in the landscape's `species` field (first row).
 std::vector<std::string> SpeciesNames(const List& land);

@@ -9,6 +9,7 @@
 #include "plugin/plugin_values.h"
 #include "model_reader.h"
 #include "plugin/plugin_services.h"
+#include "summary.h"
 #include "tamur.h"
 
 namespace zarn::tamur {
@@ -42,37 +43,41 @@ int32_t YearsOf(double v) {
     return t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : std::isnan(t) ? 0 : int32_t(t);
 }
 
-// What the start reads besides the model: years, step, summary groups, windows.
+// What the start reads besides the model: years, step, summary groups,
+// windows and the outputs.
 struct RunOptions {
     int32_t years = 0;
     int32_t step = 0;
     char out = 'b';
     bool windows = false;
+    std::vector<bool> saveSet;
+    std::vector<double> saveYears;
+    bool toFile = false;
 };
 
 // Step 1 of the start: the output selections (501 when refused). The
 // parameters after the model sit `offset` places further in run.load.
-bool ReadOptions(ArgumentList* args, Function f, RunOptions& options) {
-    auto arg = [&](int i) -> const ArgumentRecord& { return args->records[i]; };
-    auto param = [&](int i) -> const ParameterDefinition& { return Param(f, i); };
-    std::vector<bool> saved;
-    if (!AllowedSet(arg(kSave), param(kSave), {"", "final", "dist", "distrec", "map", "binaryland"}, saved))
+bool ReadOptions(ArgumentList* args, Function f, int offset, RunOptions& options) {
+    auto arg = [&](int i) -> const ArgumentRecord& { return args->records[i + offset]; };
+    auto param = [&](int i) -> const ParameterDefinition& { return Param(f, i + offset); };
+    if (!AllowedSet(arg(kSave), param(kSave), {"", "final", "dist", "distrec", "map", "binaryland"},
+                    options.saveSet))
         return false;
     int out = 2;
     if (!AllowedIndex(arg(kOut), param(kOut), {"s", "t", "b"}, out)) return false;
     options.out = "stb"[out];
-    options.years = YearsOf(arg(kT).number);
+    options.years = YearsOf(args->records[kT].number);
     options.step = YearsOf(arg(kTstep).number);
     options.windows = arg(kGrid).text.view() == "TRUE" || arg(kPlot).text.view() == "TRUE";
+    options.saveYears = Numbers(arg(kSavet));
+    options.toFile = arg(kSavef).text.view() == "TRUE";
     return true;
 }
 
-std::unique_ptr<Matrix> SummaryMatrix(const Summary& summary) {
-    auto m = NewMatrix(summary.rows(), summary.cols());
-    std::copy(summary.cells().begin(), summary.cells().end(), m->data());
-    const std::vector<std::string> header = summary.Header();
-    for (size_t c = 0; c < header.size(); ++c) m->SetColName(int32_t(c + 1), header[c]);
-    return m;
+// Maps and files are named after the variable the statement assigns to.
+std::string AssignmentPrefix() {
+    const char* target = Host().AssignTargetName ? Host().AssignTargetName() : "";
+    return std::string(target ? target : "").substr(0, 8);
 }
 
 // Steps 5 to 7 of the start: the years, the run and its summary.
@@ -87,17 +92,12 @@ int32_t RunModel(Landscape& land, const RunOptions& options, Value** result, Kin
     *kind = Kind::Nothing;
     if (options.years <= 0) return 0;
     land.ConfigureOutputs(options.out);
-    // The host answers a stop request (Ctrl+Q) by throwing out of ShowProgress;
-    // its type is the host's, so any exception there means "stop after this year".
-    land.RunYears(false, [](int32_t year, int32_t maximum, int32_t position) {
-        if (!Host().ShowProgress) return true;
-        try {
-            Host().ShowProgress(year, maximum, position);
-        } catch (...) {
-            return false;
-        }
-        return true;
-    });
+    RunOutputs& outputs = State().outputs;
+    outputs.Configure(options.saveSet, options.toFile, options.saveYears, land.nyears, AssignmentPrefix());
+    if (!RunPluginYears(land, false)) {
+        SetParams(outputs.failedPath());
+        return kCantWrite;
+    }
     return Return(result, kind, SummaryMatrix(land.summary), Kind::Matrix);
 }
 
@@ -112,6 +112,20 @@ std::vector<std::string> NamesOf(const ArgumentRecord& a) {
         names.push_back(a.text.str());
     }
     return names;
+}
+
+// The disturbances `dist` gives: one disturbance list, or the variables a
+// string matrix names (a single text names one when oneText is true, none otherwise).
+void AddDisturbances(Landscape& model, const ArgumentRecord& dist, bool oneText) {
+    std::vector<Disturbance> disturbances;
+    if (const List* one = AsList(dist.object))
+        disturbances.push_back(DisturbanceFromList(one, dist.text.str()));
+    if (dist.kind != Kind::String || oneText)
+        for (const std::string& name : NamesOf(dist)) {
+            const Value* v = Host().FindVariable ? Host().FindVariable(name.c_str()) : nullptr;
+            disturbances.push_back(DisturbanceFromList(AsList(v), name));
+        }
+    for (Disturbance& d : disturbances) model.AddDisturbance(std::move(d));
 }
 
 // Step 3: the landscape, its species, the selection, the plants, the disturbances.
@@ -153,32 +167,14 @@ std::unique_ptr<Landscape> BuildModel(ArgumentList* args) {
         selected[k] = true;
     }
     PlacePlants(*model, land, selected);
-    const ArgumentRecord& dist = args->records[kDist];
-    std::vector<Disturbance> disturbances;
-    if (const List* one = AsList(dist.object))
-        disturbances.push_back(DisturbanceFromList(one, dist.text.str()));
-    for (const std::string& name : NamesOf(dist)) {
-        const Value* v = Host().FindVariable ? Host().FindVariable(name.c_str()) : nullptr;
-        disturbances.push_back(DisturbanceFromList(AsList(v), name));
-    }
-    for (Disturbance& d : disturbances) model->AddDisturbance(std::move(d));
+    AddDisturbances(*model, args->records[kDist], true);
     return model;
 }
 
-}  // namespace
-
-int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
+// Steps 5 to 8 for the model just built: the run, the random state handed
+// back, and the model released (no window keeps it).
+int32_t RunAndRelease(const RunOptions& options, SharedSeed& shared, Value** result, Kind* kind) {
     PluginState& state = State();
-    if (Playing()) return kModelInUse;
-    RunOptions options;
-    if (!ReadOptions(args, Function::Run, options)) return kNotAllowed;
-    SharedSeed shared;
-    state.land.reset();
-    try {
-        state.land = BuildModel(args);
-    } catch (const Refusal& refusal) {
-        return refusal.code;
-    }
     Landscape& land = *state.land;
     land.rng.set_state(shared.seed());
     int32_t code;
@@ -190,23 +186,72 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
         throw;
     }
     shared.seed() = land.rng.state();
-    // No window keeps the model: it lives only as long as the call.
     state.land.reset();
     return code;
 }
 
-// The landscape file comes with the model files; until then no file can be opened.
-int32_t RunLoadFunction(ArgumentList* args, Value**, Kind*) {
-    constexpr Function f = Function::RunLoad;
-    enum { kT, kFile, kDist, kTstep, kGrid, kPlot, kOut, kSave2 };
+}  // namespace
+
+int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
+    PluginState& state = State();
     if (Playing()) return kModelInUse;
-    std::vector<bool> saved;
-    if (!AllowedSet(args->records[kSave2], Param(f, kSave2), {"", "final", "dist", "distrec", "map", "binaryland"},
-                    saved))
-        return kNotAllowed;
-    if (!IsAllowed(args->records[kOut], Param(f, kOut), {"s", "t", "b"})) return kNotAllowed;
-    SetParams(args->records[kFile].text.view());
-    return kCantOpen;
+    RunOptions options;
+    if (!ReadOptions(args, Function::Run, 0, options)) return kNotAllowed;
+    SharedSeed shared;
+    state.land.reset();
+    try {
+        state.land = BuildModel(args);
+    } catch (const Refusal& refusal) {
+        return refusal.code;
+    }
+    return RunAndRelease(options, shared, result, kind);
+}
+
+// The landscape of a file replaces the current one only once the whole file
+// was read and its disturbances were built.
+int32_t RunLoadFunction(ArgumentList* args, Value** result, Kind* kind) {
+    PluginState& state = State();
+    if (Playing()) return kModelInUse;
+    RunOptions options;
+    if (!ReadOptions(args, Function::RunLoad, -1, options)) return kNotAllowed;
+    SharedSeed shared;
+    const std::string file = args->records[1].text.str();
+    std::unique_ptr<Landscape> model = LoadLandscapeFile(file);
+    if (!model) {
+        SetParams(file);
+        return kCantOpen;
+    }
+    try {
+        AddDisturbances(*model, args->records[kDist - 1], false);
+    } catch (const Refusal& refusal) {
+        return refusal.code;
+    }
+    state.land = std::move(model);
+    return RunAndRelease(options, shared, result, kind);
+}
+
+bool RunPluginYears(Landscape& land, bool oneYear) {
+    PluginState& state = State();
+    // The host answers a stop request (Ctrl+Q) by throwing out of ShowProgress;
+    // its type is the host's, so any exception there means "stop after this year".
+    const auto progress = [](int32_t year, int32_t maximum, int32_t position) {
+        if (!Host().ShowProgress) return true;
+        try {
+            Host().ShowProgress(year, maximum, position);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    };
+    const bool written =
+        land.RunYears(oneYear, progress, [&](bool fire) { return state.outputs.WriteYearOutputs(land, fire); });
+    if (written) {
+        StoreSummaryAtStop(land);
+    } else {
+        land.summary.Clear();
+        state.summaryName.clear();
+    }
+    return written;
 }
 
 }  // namespace zarn::tamur

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/landscape.h"
+#include "run_outputs.h"
 #include "plugin/contract.h"
 #include "plugin/plugin_model.h"
 
@@ -23,6 +24,8 @@ zarn::plugin::ModelPlugin& Plugin();
 struct PluginState {
     std::unique_ptr<Landscape> land;
     bool headlessNoticeShown = false;
+    RunOutputs outputs;        // maps and files of the runs
+    std::string summaryName;  // receives the summary when the run stops
 };
 PluginState& State();
 
@@ -34,6 +37,11 @@ int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t SpeciesFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t EditFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t RunLoadFunction(ArgumentList* args, Value** result, Kind* kind);
+
+// Runs the years left of the plug-in's landscape (one when oneYear) with its
+// outputs and the host's progress; false when an output could not be written
+// (the run then ended, its summary emptied).
+bool RunPluginYears(Landscape& land, bool oneYear);
 
 // Messages of the plug-in (the error section, 500..522).
 enum Message : int32_t {
