@@ -41,6 +41,8 @@ Species BenchSpecies(int i) {
     s.windFraction = i == 3 ? 0.5 : 0;
     s.recruiter = uint8_t(i);
     s.resprouter = uint8_t(3 - i);
+    s.fuel = uint8_t(3 + 2 * i);
+    s.fuelSd = 1;
     s.DeriveAgeThirds();
     return s;
 }
@@ -121,14 +123,17 @@ BENCHMARK(BM_TamurYears)
     ->UseRealTime();
 
 // One fire from the middle of a landscape covered by mature plants, spreading
-// to every neighbour: the time per burnt cell stays the same as the side grows.
+// to every neighbour: the time per burnt cell stays the same as the side grows
+// (up to the caches: a landscape of 1000 x 1000 no longer fits them).
 void BM_TamurFireCrossing(benchmark::State& state) {
     const auto side = int32_t(state.range(0));
     int64_t burnt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto l = std::make_unique<Landscape>(side, side, 10, 100, 0, 0, 0);
-        l->AddSpecies(BenchSpecies(1));
+        Species shrub = BenchSpecies(1);
+        shrub.recruiter = 0;  // the spread alone: no seed cohorts left by the fire
+        l->AddSpecies(shrub);
         l->rng.set_state(7);
         for (int32_t x = 0; x < side; ++x)
             for (int32_t y = 0; y < side; ++y) l->SetPlant(x, y, 1, 100);
@@ -147,7 +152,7 @@ void BM_TamurFireCrossing(benchmark::State& state) {
     state.counters["burnt_cells_per_s"] = benchmark::Counter(double(burnt), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_TamurFireCrossing)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TamurFireCrossing)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
