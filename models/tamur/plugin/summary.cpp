@@ -1,6 +1,8 @@
 // summary.cpp: the summary matrix and the summaries kept in variables.
 #include "summary.h"
 
+#include <algorithm>
+
 #include "plugin/plugin_services.h"
 #include "tamur.h"
 
