@@ -189,7 +189,9 @@ rm -f "$shown"
 cmp -s hist.ini hist-before.ini; check "batch leaves hist.ini alone" "0" "$?"
 if command -v script >/dev/null; then
     # At a terminal the settings and hist.ini are read (the history keys recall its lines).
-    shown=$(printf 'history()\n' | script -qec "$cli" /dev/null | tr -d '\r' | grep -o '/[^ ]*~[^ ]*\.txt' | tail -n 1)
+    # quit() ends the session: script hands the end of its input to the program
+    # only while the terminal is in line mode, which the line editor leaves.
+    shown=$(printf 'history()\nquit()\n' | timeout 120 script -qec "$cli" /dev/null | tr -d '\r' | grep -o '/[^ ]*~[^ ]*\.txt' | tail -n 1)
     check "a terminal session reads hist.ini" "secret_line <- 1 history()" "$(tr -d '\r' < "$shown" | tr '\n' ' ' | sed 's/ $//')"
     rm -f "$shown"
 fi
