@@ -32,7 +32,8 @@ int32_t DisturbanceFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t LandscapeFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t SpeciesFunction(ArgumentList* args, Value** result, Kind* kind);
-int32_t EditFunction(ArgumentList* args, Value** result, Kind* kind);
+int32_t SpeciesEditFunction(ArgumentList* args, Value** result, Kind* kind);
+int32_t DisturbanceEditFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t RunLoadFunction(ArgumentList* args, Value** result, Kind* kind);
 
 // Messages of the plug-in (the error section, 500..522).
