@@ -9,6 +9,7 @@
 
 #include "library/host_services.h"
 #include "plugin/dialog_forms.h"
+#include "plugin/dialog_texts.h"
 #include "plugin/plugin_services.h"
 #include "plugin/plugin_values.h"
 
@@ -466,4 +467,23 @@ TEST_F(DialogForms, DisturbanceListWithoutItsRegimeCannotFillTheDialog) {
     DisturbanceForm g;
     ASSERT_TRUE(LoadDisturbance(*made, g));
     EXPECT_EQ(g.points, "5");
+}
+
+TEST_F(DialogForms, CaptionsComeFromTheCatalogueAndAreWrittenBack) {
+    DialogTexts& texts = SpeciesDialogTexts();
+    Catalogue spanish;
+    ASSERT_TRUE(spanish.LoadText("[FormTamurEspecies]\nCheckBoxNoL3Caption=Sin l\xEDmite 3\nDispersalCurveHint=Curva\n"));
+    texts.Load(spanish);
+    EXPECT_EQ(texts.Caption("CheckBoxNoL3"), "Sin l\xEDmite 3");
+    EXPECT_EQ(texts.Hint("DispersalCurve"), "Curva");
+    EXPECT_EQ(texts.Caption("TabDispersal"), "Dispersal");  // a key the file lacks keeps English
+    Catalogue written;
+    texts.Save(written);
+    EXPECT_EQ(written.GetString("FormTamurEspecies", "CheckBoxNoL3Caption", "?"), "Sin l\xEDmite 3");
+    EXPECT_EQ(written.GetString("FormTamurEspecies", "LabelEditFuelCaption", "?"), "&Fuel (0-9):");
+    EXPECT_EQ(written.GetString("FormTamurEspecies", "BtOkHint", "?"), "");
+    // A catalogue without the section brings English back.
+    texts.Load(Catalogue());
+    EXPECT_EQ(texts.Caption("CheckBoxNoL3"), "No Limit 3");
+    EXPECT_EQ(DisturbanceDialogTexts().Hint("ColumnPl"), "Probabilily");
 }
