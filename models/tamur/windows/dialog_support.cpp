@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +63,27 @@ QLineEdit* CatalogueDialog::TextField(const char* name, std::function<KeySet()> 
     field->installEventFilter(this);
     keys_[field] = std::move(keys);
     return field;
+}
+
+QHBoxLayout* CatalogueDialog::ButtonRow() {
+    auto* ok = Named(new QPushButton(Caption("BtOk")), "BtOk");
+    auto* cancel = Named(new QPushButton(Caption("BtCancel")), "BtCancel");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, Guarded([this] { Ok(); }));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
+QLabel* CatalogueDialog::Label(const char* field, QWidget* buddy) {
+    const std::string name = std::string("Label") + field;
+    auto* label = Named(new QLabel(Caption(name.c_str())), name.c_str());
+    label->setBuddy(buddy);
+    labels_[buddy] = label;
+    return label;
 }
 
 QWidget* CatalogueDialog::WithSteps(QLineEdit* field) {

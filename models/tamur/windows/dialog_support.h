@@ -3,10 +3,14 @@
 // screen, and the key filter of their text fields.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <functional>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,10 +63,24 @@ protected:
         return widget;
     }
     QString Caption(const char* name) const { return L1(texts_.Caption(name)); }
+    // The label "Label<field>" of a control, and the label made for a control.
+    QLabel* Label(const char* field, QWidget* buddy);
+    QLabel* LabelOf(QWidget* control) const { return labels_.at(control); }
+    // A drop-down list of the texts.
+    template <size_t N>
+    QComboBox* Choices(const char* name, const std::array<const char*, N>& texts) {
+        auto* box = Named(new QComboBox, name);
+        for (const char* t : texts) box->addItem(t);
+        return box;
+    }
     // A text field whose keys `keys` decides (asked on every key).
     QLineEdit* TextField(const char* name, std::function<KeySet()> keys);
     // Up and Down step the field by 0.1 (and the buttons returned beside it).
     QWidget* WithSteps(QLineEdit* field);
+    // The row of the OK and Cancel buttons: OK calls Ok(), Cancel closes the dialog.
+    QHBoxLayout* ButtonRow();
+    // Checks the fields and closes the dialog with its list, or keeps it open.
+    virtual void Ok() = 0;
     void Refuse(const Refusal& refusal, QWidget* focus);
     // The list is built (`build` answers 0 and fills it) and the dialog closes,
     // or the message the construction function answered keeps it open.
@@ -73,6 +91,7 @@ private:
     const DialogTexts& texts_;
     std::map<QObject*, std::function<KeySet()>> keys_;
     std::map<QObject*, bool> stepped_;
+    std::map<QWidget*, QLabel*> labels_;
     bool failed_ = false;
     std::unique_ptr<List> made_;
 };

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -21,13 +20,6 @@
 namespace zarn::tamur {
 
 namespace {
-
-template <size_t N>
-QStringList Entries(const std::array<const char*, N>& texts) {
-    QStringList items;
-    for (const char* t : texts) items << t;
-    return items;
-}
 
 // The editor of a table cell takes the keys of its column only.
 class CellKeys : public QStyledItemDelegate {
@@ -53,8 +45,6 @@ public:
     DisturbanceForm Read() const;
 
 private:
-    QLabel* Label(const char* field, QWidget* buddy);
-    QComboBox* Choices(const char* name, const QStringList& items);
     QTableWidget* Table(const char* name, std::initializer_list<const char*> columns, bool levels);
     // A section of labelled fields, then the widgets below them.
     QGroupBox* Section(const char* name, std::initializer_list<std::pair<const char*, QWidget*>> rows,
@@ -69,7 +59,7 @@ private:
     std::vector<std::array<std::string, N>> Rows(const QTableWidget* table) const;
     // The locations or levels table follows its count field.
     void FitTable(bool levels);
-    void Ok();
+    void Ok() override;
 
     // The text fields, in the order of DisturbanceFields().
     std::vector<QLineEdit*> edits_;
@@ -78,7 +68,6 @@ private:
             if (DisturbanceFields()[i].text == text) return edits_[i];
         return nullptr;
     }
-    std::map<QWidget*, QLabel*> labels_;
     QComboBox *ttype_, *stype_, *ptype_;
     QCheckBox* around_;
     QTableWidget *locations_, *levels_;
@@ -90,22 +79,13 @@ DisturbanceDialog::DisturbanceDialog() : CatalogueDialog(DisturbanceDialogTexts(
         auto text = f.text;
         edits_.push_back(TextField(f.control, [this, text] { return DisturbanceKeys(shown_, text); }));
     }
-    auto* ok = Named(new QPushButton(Caption("BtOk")), "BtOk");
-    auto* cancel = Named(new QPushButton(Caption("BtCancel")), "BtCancel");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, Guarded([this] { Ok(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* sections = new QHBoxLayout;
     sections->addWidget(TimeSection());
     sections->addWidget(SpaceSection());
     sections->addWidget(PropagationSection());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(sections);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
     for (QComboBox* box : {ttype_, stype_, ptype_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowTypes(); });
     connect(stype_, &QComboBox::currentIndexChanged, this, [this](int type) {
@@ -120,20 +100,6 @@ DisturbanceDialog::DisturbanceDialog() : CatalogueDialog(DisturbanceDialogTexts(
     connect(Field(&DisturbanceForm::levelCount), &QLineEdit::editingFinished, this, [this] {
         if (ptype_->currentIndex() == kPropHier) FitTable(true);
     });
-}
-
-QLabel* DisturbanceDialog::Label(const char* field, QWidget* buddy) {
-    const std::string name = std::string("Label") + field;
-    auto* label = Named(new QLabel(Caption(name.c_str())), name.c_str());
-    label->setBuddy(buddy);
-    labels_[buddy] = label;
-    return label;
-}
-
-QComboBox* DisturbanceDialog::Choices(const char* name, const QStringList& items) {
-    auto* box = Named(new QComboBox, name);
-    box->addItems(items);
-    return box;
 }
 
 QTableWidget* DisturbanceDialog::Table(const char* name, std::initializer_list<const char*> columns, bool levels) {
@@ -165,7 +131,7 @@ QGroupBox* DisturbanceDialog::Section(const char* name, std::initializer_list<st
 }
 
 QGroupBox* DisturbanceDialog::TimeSection() {
-    ttype_ = Choices("ComboBoxTType", Entries(kTimeTypes));
+    ttype_ = Choices("ComboBoxTType", kTimeTypes);
     return Section("GroupTime", {{"ComboBoxTType", ttype_},
                                  {"EditTime1", Field(&DisturbanceForm::time1)},
                                  {"EditTime2", Field(&DisturbanceForm::time2)},
@@ -173,7 +139,7 @@ QGroupBox* DisturbanceDialog::TimeSection() {
 }
 
 QGroupBox* DisturbanceDialog::SpaceSection() {
-    stype_ = Choices("ComboBoxSType", Entries(kSpaceTypes));
+    stype_ = Choices("ComboBoxSType", kSpaceTypes);
     locations_ = Table("GridLocations", {"ColumnX", "ColumnY"}, false);
     around_ = Named(new QCheckBox(Caption("CheckBoxAround")), "CheckBoxAround");
     return Section("GroupSpace",
@@ -184,7 +150,7 @@ QGroupBox* DisturbanceDialog::SpaceSection() {
 }
 
 QGroupBox* DisturbanceDialog::PropagationSection() {
-    ptype_ = Choices("ComboBoxPType", Entries(kPropagationTypes));
+    ptype_ = Choices("ComboBoxPType", kPropagationTypes);
     levels_ = Table("GridLevels", {"ColumnXl", "ColumnYl", "ColumnPl"}, true);
     return Section("GroupPropagation",
                    {{"ComboBoxPType", ptype_},
@@ -202,12 +168,12 @@ void DisturbanceDialog::ShowTypes() {
     for (size_t i = 0; i < edits_.size(); ++i) {
         const bool shown = DisturbanceFieldShown(shown_, DisturbanceFields()[i].text);
         edits_[i]->setVisible(shown);
-        labels_[edits_[i]]->setVisible(shown);
+        LabelOf(edits_[i])->setVisible(shown);
     }
-    labels_[Field(&DisturbanceForm::time1)]->setText(InfoText(l.time1Label));
-    labels_[Field(&DisturbanceForm::time2)]->setText(l.time2Label);
-    labels_[Field(&DisturbanceForm::value)]->setText(l.valueLabel ? InfoText(l.valueLabel) : QString());
-    labels_[Field(&DisturbanceForm::levelCount)]->setText(InfoText(12));
+    LabelOf(Field(&DisturbanceForm::time1))->setText(InfoText(l.time1Label));
+    LabelOf(Field(&DisturbanceForm::time2))->setText(l.time2Label);
+    LabelOf(Field(&DisturbanceForm::value))->setText(l.valueLabel ? InfoText(l.valueLabel) : QString());
+    LabelOf(Field(&DisturbanceForm::levelCount))->setText(InfoText(12));
     locations_->setVisible(l.locations);
     around_->setVisible(l.around);
     levels_->setVisible(l.levels);

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,13 +39,6 @@ QIcon Swatch(const QColor& colour) {
     return QIcon(pixmap);
 }
 
-template <size_t N>
-QStringList Entries(const std::array<const char*, N>& texts) {
-    QStringList items;
-    for (const char* t : texts) items << t;
-    return items;
-}
-
 // The chart view: a double click undoes the zoom.
 class PreviewView : public QChartView {
 public:
@@ -65,14 +57,12 @@ public:
 private:
     QWidget* GeneralPage();
     QWidget* DispersalPage();
-    QLabel* Label(const char* field, QWidget* buddy);
-    QComboBox* Choices(const char* name, const QStringList& items);
     QToolButton* ColourPicker(const char* name, QColor& colour);
     void ShowColour(QToolButton* picker, const QColor& colour);
     void LimitEdited(int which);
     void NoLimit3Clicked(bool ticked);
     void Redraw();
-    void Ok();
+    void Ok() override;
 
     QTabWidget* pages_;
     // The text fields, in the order of SpeciesFields().
@@ -98,37 +88,15 @@ SpeciesDialog::SpeciesDialog() : CatalogueDialog(SpeciesDialogTexts(), "FormTamu
     }
     Field(&SpeciesForm::name)->setMaxLength(int(kMaxNameLength));
     Field(&SpeciesForm::fuel)->setMaxLength(1);
-    for (auto limit : {&SpeciesForm::l1, &SpeciesForm::l2, &SpeciesForm::l3}) Field(limit)->setMaxLength(9);
+    for (auto limit : {&SpeciesForm::l1, &SpeciesForm::l2, &SpeciesForm::l3}) Field(limit)->setMaxLength(10);
     pages_ = Named(new QTabWidget, "PageControl");
     pages_->addTab(GeneralPage(), Caption("TabGeneral"));
     pages_->addTab(DispersalPage(), Caption("TabDispersal"));
     pages_->widget(kGeneralPage)->setObjectName("TabGeneral");
     pages_->widget(kDispersalPage)->setObjectName("TabDispersal");
-    auto* ok = Named(new QPushButton(Caption("BtOk")), "BtOk");
-    auto* cancel = Named(new QPushButton(Caption("BtCancel")), "BtCancel");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, Guarded([this] { Ok(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    layout->addLayout(buttons);
-}
-
-QLabel* SpeciesDialog::Label(const char* field, QWidget* buddy) {
-    const std::string name = std::string("Label") + field;
-    auto* label = Named(new QLabel(Caption(name.c_str())), name.c_str());
-    label->setBuddy(buddy);
-    return label;
-}
-
-QComboBox* SpeciesDialog::Choices(const char* name, const QStringList& items) {
-    auto* box = Named(new QComboBox, name);
-    box->addItems(items);
-    return box;
+    layout->addLayout(ButtonRow());
 }
 
 void SpeciesDialog::ShowColour(QToolButton* picker, const QColor& colour) {
@@ -158,10 +126,10 @@ QToolButton* SpeciesDialog::ColourPicker(const char* name, QColor& colour) {
 QWidget* SpeciesDialog::GeneralPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    recr_ = Choices("ComboBoxRecr", Entries(kFiveLevels));
-    respr_ = Choices("ComboBoxRespr", Entries(kFiveLevels));
-    lform_ = Choices("ComboBoxLForm", Entries(kLifeForms));
-    shadetol_ = Choices("ComboBoxShadeTol", Entries(kShadeLevels));
+    recr_ = Choices("ComboBoxRecr", kFiveLevels);
+    respr_ = Choices("ComboBoxRespr", kFiveLevels);
+    lform_ = Choices("ComboBoxLForm", kLifeForms);
+    shadetol_ = Choices("ComboBoxShadeTol", kShadeLevels);
     matureButton_ = ColourPicker("ColorMature", mature_);
     immatureButton_ = ColourPicker("ColorImmature", immature_);
     int row = 0;
@@ -198,11 +166,11 @@ QWidget* SpeciesDialog::GeneralPage() {
 QWidget* SpeciesDialog::DispersalPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout;
-    sdisp_ = Choices("ComboBoxShort", Entries(kFourLevels));
-    mdisp_ = Choices("ComboBoxMed", Entries(kFourLevels));
-    ldisp_ = Choices("ComboBoxLong", Entries(kFourLevels));
-    fecund_ = Choices("ComboBoxFecund", Entries(kFourLevels));
-    landscapeWind_ = Choices("ComboBoxWindIntensity", Entries(kLandscapeWinds));
+    sdisp_ = Choices("ComboBoxShort", kFourLevels);
+    mdisp_ = Choices("ComboBoxMed", kFourLevels);
+    ldisp_ = Choices("ComboBoxLong", kFourLevels);
+    fecund_ = Choices("ComboBoxFecund", kFourLevels);
+    landscapeWind_ = Choices("ComboBoxWindIntensity", kLandscapeWinds);
     QLineEdit* l3 = Field(&SpeciesForm::l3);
     noLimit3_ = Named(new QCheckBox(Caption("CheckBoxNoL3")), "CheckBoxNoL3");
     auto* group = Named(new QGroupBox(Caption("GroupL3")), "GroupL3");
