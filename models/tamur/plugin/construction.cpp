@@ -1,6 +1,5 @@
 // construction.cpp: the functions that build description lists (landscape,
-// species, disturbance) and check them as they are made, and the two editor
-// functions, which need a display.
+// species, disturbance) and check them as they are made.
 #include <cmath>
 #include <string>
 
@@ -136,8 +135,5 @@ int32_t DisturbanceFunction(ArgumentList* args, Value** result, Kind* kind) {
     }
     return Return(result, kind, ArgumentsToList(*args, &Param(f, 0)), Kind::List);
 }
-
-// The species and disturbance dialogs come with the model's windows.
-int32_t EditFunction(ArgumentList*, Value**, Kind*) { return 109; }
 
 }  // namespace zarn::tamur

@@ -35,7 +35,8 @@ int32_t DisturbanceFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t LandscapeFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t SpeciesFunction(ArgumentList* args, Value** result, Kind* kind);
-int32_t EditFunction(ArgumentList* args, Value** result, Kind* kind);
+int32_t SpeciesEditFunction(ArgumentList* args, Value** result, Kind* kind);
+int32_t DisturbanceEditFunction(ArgumentList* args, Value** result, Kind* kind);
 int32_t RunLoadFunction(ArgumentList* args, Value** result, Kind* kind);
 
 // Runs the years left of the plug-in's landscape (one when oneYear) with its

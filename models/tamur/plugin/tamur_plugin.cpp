@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "plugin/plugin_services.h"
+#include "dialog_texts.h"
 #include "tamur.h"
 
 namespace zarn::tamur {
@@ -29,8 +30,8 @@ const FunctionDefinition kFunctions[] = {
     {"landscape", LandscapeFunction, "Mensaje de ayuda de landscape"},
     {"run", RunFunction, "Mensaje de ayuda de run"},
     {"species", SpeciesFunction, "Mensaje de ayuda de species"},
-    {"species.edit", EditFunction, "Mensaje de ayuda de species.edit"},
-    {"disturbance.edit", EditFunction, "Mensaje de ayuda de disturbance.edit"},
+    {"species.edit", SpeciesEditFunction, "Mensaje de ayuda de species.edit"},
+    {"disturbance.edit", DisturbanceEditFunction, "Mensaje de ayuda de disturbance.edit"},
     {"run.load", RunLoadFunction, "Mensaje de ayuda de run.load"},
 };
 static_assert(std::size(kFunctions) == size_t(Function::Count));
@@ -116,6 +117,14 @@ public:
     // The model is freed only between runs.
     bool MayRelease() override { return !State().land || !(State().land->running || State().land->paused); }
     void Release() override { State().land.reset(); }
+    void ExtractTexts(Catalogue& catalogue) override {
+        SpeciesDialogTexts().Save(catalogue);
+        DisturbanceDialogTexts().Save(catalogue);
+    }
+    void LanguageLoaded(const Catalogue& catalogue) override {
+        SpeciesDialogTexts().Load(catalogue);
+        DisturbanceDialogTexts().Load(catalogue);
+    }
 };
 
 TamurExtension extension;
