@@ -1,7 +1,8 @@
 // kelvland_grid_bench.cpp: one refresh of the KelvLand grid window over a
 // 1000 x 1000 landscape of five species after 20 years: the view codes of
-// the whole landscape (top view, a species view, a stratum view), and the
-// painting of the cells a 1280 x 960 image shows at the least cell size.
+// the cells a 1280 x 960 image shows at the least cell size and their
+// painting (what a refresh does), and for comparison the codes of the whole
+// landscape (top view, a species view, a stratum view).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -43,6 +44,22 @@ void BM_ViewCodes(benchmark::State& state) {
     state.counters["cells"] = double(codes.size());
 }
 BENCHMARK(BM_ViewCodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What a refresh computes: the codes of the cells a 1280 x 960 image shows
+// (231 x 177 of the 1000 x 1000), top view.
+void BM_ViewportCodes(benchmark::State& state) {
+    const Model& m = Grown();
+    const auto layout = zarn::modelwin::LayOutGrid(1280, 960, zarn::modelwin::WholeLandscape(1000, 1000), 1000, 1000);
+    const GridViewChoice top{ViewKind::Top, 0};
+    std::vector<uint8_t> codes;
+    for (auto _ : state) {
+        ComputeViewCodes(m, top, codes,
+                         {layout.view.firstRow - 1, layout.view.lastRow - 1, layout.view.firstCol - 1, layout.view.lastCol - 1},
+                         ViewScale(m, top));
+        benchmark::DoNotOptimize(codes.data());
+    }
+}
+BENCHMARK(BM_ViewportCodes)->Unit(benchmark::kMillisecond);
 
 // The window paints only the viewport: here 231 x 177 cells of 5 pixels.
 void BM_PaintViewport(benchmark::State& state) {

@@ -290,24 +290,31 @@ void ModelFrame::ApplyTexts(const ComponentTexts& texts) {
         if (button->menu()) button->setText(button->menu()->title());
 }
 
+QWidget* ModelFrame::PlacementWidget() const {
+    QWidget* parent = parentWidget();
+    return parent && parent->inherits("QMdiSubWindow") ? parent : const_cast<ModelFrame*>(this);
+}
+
 void ModelFrame::ReadPlacement(const SettingsSection& s) {
-    const int w = s.Int("Width", 0), h = s.Int("Height", 0);
-    if (w > 0 && h > 0) {
-        resize(w, h);
-        move(s.Int("Left", x()), s.Int("Top", y()));
+    QWidget* w = PlacementWidget();
+    const int width = s.Int("Width", 0), height = s.Int("Height", 0);
+    if (width > 0 && height > 0) {
+        w->resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+        w->move(s.Int("Left", w->x()), s.Int("Top", w->y()));
     }
     const int state = s.Int("State", 0);
-    if (state == 1) setWindowState(windowState() | Qt::WindowMinimized);
-    else if (state == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    if (state == 1) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    else if (state == 2) w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
 void ModelFrame::WritePlacement(SettingsSection& s) const {
-    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QWidget* w = PlacementWidget();
+    const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
     s.SetInt("Left", r.x());
     s.SetInt("Top", r.y());
     s.SetInt("Width", r.width());
     s.SetInt("Height", r.height());
-    s.SetInt("State", isMinimized() ? 1 : isMaximized() ? 2 : 0);
+    s.SetInt("State", w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0);
 }
 
 void ModelFrame::CloseQuietly() {

@@ -81,6 +81,8 @@ public:
 
     // Captions and hints by object name; the switch and the toggle keep their own state.
     void ApplyTexts(const ComponentTexts& texts);
+    // The widget placed: the MDI sub-window holding this window, or the window.
+    QWidget* PlacementWidget() const;
     // Placement keys of the section (Left, Top, Width, Height, State).
     void ReadPlacement(const SettingsSection& section);
     void WritePlacement(SettingsSection& section) const;

@@ -129,12 +129,16 @@ uint8_t ViewCode(const Model& model, const GridViewChoice& view, int32_t row, in
 }
 
 void ComputeViewCodes(const Model& model, const GridViewChoice& view, std::vector<uint8_t>& codes) {
+    ComputeViewCodes(model, view, codes, {0, model.land.rows() - 1, 0, model.land.cols() - 1}, ViewScale(model, view));
+}
+
+void ComputeViewCodes(const Model& model, const GridViewChoice& view, std::vector<uint8_t>& codes,
+                      const CellRegion& region, double scale) {
     const int32_t rows = model.land.rows(), cols = model.land.cols();
     codes.resize(size_t(rows) * size_t(cols));
-    const double scale = ViewScale(model, view);
-    size_t i = 0;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < cols; ++c) codes[i++] = ViewCode(model, view, r, c, scale);
+    for (int32_t r = std::max(region.firstRow, 0); r <= std::min(region.lastRow, rows - 1); ++r)
+        for (int32_t c = std::max(region.firstCol, 0); c <= std::min(region.lastCol, cols - 1); ++c)
+            codes[size_t(r) * size_t(cols) + size_t(c)] = ViewCode(model, view, r, c, scale);
 }
 
 int64_t StatusValue(const Model& model, const GridViewChoice& view, int32_t row, int32_t col) {

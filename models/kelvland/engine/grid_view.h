@@ -39,6 +39,15 @@ int GroupCode(const Model& model, const Group& group);
 // The view codes of every cell, row by row, with the scales (largest fuel,
 // largest disturbance count) taken over the whole landscape.
 void ComputeViewCodes(const Model& model, const GridViewChoice& view, std::vector<uint8_t>& codes);
+// Rows and columns, 0-based and inclusive.
+struct CellRegion {
+    int32_t firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+};
+// The same for the cells of a region only (what a window shows); `codes`
+// holds the whole landscape, row by row, and keeps its other cells; `scale`
+// is the whole landscape's (ViewScale).
+void ComputeViewCodes(const Model& model, const GridViewChoice& view, std::vector<uint8_t>& codes,
+                      const CellRegion& region, double scale);
 // One cell's code; `scale` is the largest fuel or disturbance count (ignored by the other views).
 uint8_t ViewCode(const Model& model, const GridViewChoice& view, int32_t row, int32_t col, double scale);
 // The largest fuel or disturbance count over the landscape for views that scale; 0 otherwise.

@@ -451,9 +451,18 @@ void GridWindow::LayOut() {
     }
     p.end();
     canvas_->image = image;
-    ComputeViewCodes(*m, view_, codes_);
-    scale_ = ViewScale(*m, view_);
+    ComputeShownCodes();
     PaintCells();
+}
+
+// Only the cells shown: a large landscape costs no more than its viewport.
+void GridWindow::ComputeShownCodes() {
+    const Model* m = TheModel();
+    if (!m) return;
+    scale_ = ViewScale(*m, view_);
+    ComputeViewCodes(*m, view_, codes_,
+                     {viewport_.firstRow - 1, viewport_.lastRow - 1, viewport_.firstCol - 1, viewport_.lastCol - 1},
+                     scale_);
 }
 
 void GridWindow::PaintCells() {
@@ -526,8 +535,7 @@ void GridWindow::Refresh(bool update, bool last, bool disturbed) {
     const Model* m = TheModel();
     if (!m || !isVisible() || isMinimized()) return;
     if (modelwin::RefreshRepaints(update, last, disturbed, State().hideUpdates)) {
-        ComputeViewCodes(*m, view_, codes_);
-        scale_ = ViewScale(*m, view_);
+        ComputeShownCodes();
         PaintCells();
         canvas_->repaint();
     }

@@ -71,6 +71,7 @@ private:
     void FillLists();
 
     void LayOut();
+    void ComputeShownCodes();
     void PaintCells();
     void PaintCell(QPainter& p, int32_t row, int32_t col);
     void RepaintCell(int32_t row, int32_t col);

@@ -45,8 +45,11 @@ QMdiArea* MdiArea() {
 void Place(modelwin::ModelFrame* w) {
     if (QMdiArea* area = MdiArea()) {
         if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            const QSize size = w->size();
             QMdiSubWindow* sub = area->addSubWindow(w);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            // The window's own size, not the least its parts need.
+            sub->resize(size + (sub->size() - sub->widget()->size()).expandedTo(QSize(8, 30)));
             QObject::connect(w, &QObject::destroyed, sub, &QWidget::close);
         }
     }
@@ -74,13 +77,17 @@ void RunningState(modelwin::ModelFrame* w) {
 
 void Follow(modelwin::ModelFrame* w);
 
+std::string SettingsPath() {
+    const char* path = plugin::Host().ConfigFileName ? plugin::Host().ConfigFileName() : nullptr;
+    return path ? path : "";
+}
+
 GridWindow* MakeGrid() {
     if (!grid) {
         grid = new GridWindow;
         Follow(grid);
-        const char* path = plugin::Host().ConfigFileName ? plugin::Host().ConfigFileName() : nullptr;
-        grid->ReadOptions(path ? path : "");
         Place(grid);
+        grid->ReadOptions(SettingsPath());
     }
     return grid;
 }
@@ -89,9 +96,8 @@ PlotWindow* MakePlot() {
     if (!plot) {
         plot = new PlotWindow;
         Follow(plot);
-        const char* path = plugin::Host().ConfigFileName ? plugin::Host().ConfigFileName() : nullptr;
-        plot->ReadOptions(path ? path : "");
         Place(plot);
+        plot->ReadOptions(SettingsPath());
     }
     return plot;
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolButton>
@@ -63,7 +64,8 @@ PlotWindow::PlotWindow(QWidget* parent) : ModelFrame("FormSKelvPlot", {50, 150, 
     yAxis_->setObjectName("AxisCells");
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
-    chart_->legend()->setAlignment(Qt::AlignRight);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    xAxis_->setLabelFormat("%d");
     view_ = new ZoomView(chart_);
     view_->setObjectName("ChartKelvPlot");
     view_->setRubberBand(QChartView::RectangleRubberBand);
@@ -147,6 +149,8 @@ void PlotWindow::PrepareSeries() {
         lower->setParent(area);
         area->setName(L1(m->disturbances.names[size_t(d)]));
         chart_->addSeries(area);
+        // An outline keeps a bar seen when a long run makes it narrower than a pixel.
+        area->setPen(QPen(area->color(), 1.5));
         area->attachAxis(xAxis_);
         area->attachAxis(yAxis_);
         bars_.push_back(area);
