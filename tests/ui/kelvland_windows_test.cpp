@@ -178,6 +178,29 @@ private Q_SLOTS:
         QCOMPARE(Part<QLabel>(grid, "StatusPanel2")->text(), QString("Year: 2"));
     }
 
+    void hiddenUpdatesRedrawOnlyTheLastYear() {
+        ModelDesk d;
+        QVERIFY(Setup(d));
+        QVERIFY(d.run("run(t = 0, land = land, grid = \"TRUE\")"));
+        QMainWindow* grid = Window("FormSKelvDisplay");
+        QWidget* image = Part<QWidget>(grid, "ImageGrid");
+        // The window counts its paintings of the cells.
+        auto paints = [image] { return image->property("cellPaints").toInt(); };
+        int before = paints();
+        Part<QSpinBox>(grid, "SpinEditNYears")->setValue(20);
+        Act(grid, "AcPlayNx")->trigger();
+        QCOMPARE(paints() - before, 1);
+        QVERIFY(Act(grid, "AcVer")->isChecked());
+        QCOMPARE(Part<QLabel>(grid, "StatusPanel2")->text(), QString("Year: 20"));
+        // Shown again (the toggle offers the opposite), a play of 5 years with step 1 repaints every year.
+        Part<QToolButton>(grid, "BtToggleUpdates")->click();
+        QVERIFY(!Act(grid, "AcVer")->isChecked());
+        before = paints();
+        Part<QSpinBox>(grid, "SpinEditNYears")->setValue(5);
+        Act(grid, "AcPlayN")->trigger();
+        QVERIFY2(paints() - before >= 5, qPrintable(QString::number(paints() - before)));
+    }
+
     void editingByClickAndDrag() {
         ModelDesk d;
         QVERIFY(Setup(d));

@@ -466,8 +466,10 @@ void GridWindow::ComputeShownCodes() {
 }
 
 void GridWindow::PaintCells() {
-    // The codes shown, for whoever inspects the window (its tests do).
+    // The codes shown and how many times the cells were painted, for whoever
+    // inspects the window (its tests do).
     canvas_->setProperty("viewCodes", QByteArray(reinterpret_cast<const char*>(codes_.data()), qsizetype(codes_.size())));
+    canvas_->setProperty("cellPaints", canvas_->property("cellPaints").toInt() + 1);
     if (layout_.tooSmall || !TheModel()) return;
     QPainter p(&canvas_->image);
     p.setPen(Qt::NoPen);
