@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QDir>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "interp/context.h"
 #include "interp/variable_table.h"
@@ -75,6 +79,26 @@ public:
 private:
     QTemporaryDir dir_;
     QString oldCwd_;
+};
+
+// Answers the message boxes that open, in order, and keeps their texts.
+class MessageAnswers {
+public:
+    explicit MessageAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || answers_.isEmpty()) return;
+            texts << box->text();
+            box->button(answers_.takeFirst())->click();
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QList<QMessageBox::StandardButton> answers_;
+    QTimer timer_;
 };
 
 }  // namespace zarn::uitest

@@ -27,6 +27,7 @@
 #include "values/list.h"
 
 using namespace zarn;
+using uitest::MessageAnswers;
 
 namespace {
 
@@ -88,26 +89,6 @@ QString Difference(const List& got, const List& want, std::initializer_list<cons
     }
     return {};
 }
-
-// Answers the message boxes the editor shows, in order, and keeps their texts.
-class MessageAnswers {
-public:
-    explicit MessageAnswers(QList<QMessageBox::StandardButton> answers) : answers_(std::move(answers)) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || answers_.isEmpty()) return;
-            texts << box->text();
-            box->button(answers_.takeFirst())->click();
-        });
-        timer_.start();
-    }
-    QStringList texts;
-
-private:
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
-};
 
 // Fills the response editor with a generic response of one range.
 void TypeGenericResponse(QDialog* dialog, const QString& name) {

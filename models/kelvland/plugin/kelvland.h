@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/model.h"
+#include "map_outputs.h"
 #include "plugin/contract.h"
 #include "plugin/plugin_model.h"
 
@@ -29,8 +30,24 @@ struct PluginState {
     std::unique_ptr<Model> model;
     FireCoefficients fire;
     bool headlessNoticeShown = false;
+    // Grid updates are hidden during plays (the windows' toggle).
+    bool hideUpdates = false;
+    // The map outputs of the last `run`, which later plays keep checking.
+    std::unique_ptr<MapOutputs> outputs;
 };
 PluginState& State();
+
+// Plays the plug-in's model from the windows: one year, N years, or N years
+// with grid updates hidden. Nothing happens while a play runs or without a model.
+enum class WindowPlay { OneYear, NYears, NYearsHidden };
+void PlayFromWindows(WindowPlay kind);
+// The model's setters the windows call: a negative or unchanged N is
+// ignored and 0 becomes 100; a step <= 0 or unchanged is ignored.
+void SetYears(int64_t years);
+void SetStep(int64_t step);
+void SetHideUpdates(bool hidden);
+// Frees the model and closes its windows (when no play runs).
+void FreeModel();
 
 // Model functions.
 int32_t LandscapeFunction(ArgumentList* args, Value** result, Kind* kind);

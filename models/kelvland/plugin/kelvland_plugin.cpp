@@ -5,6 +5,7 @@
 #include "kelvland.h"
 #include "plugin/plugin_services.h"
 #include "species_editor_texts.h"
+#include "model_windows.h"
 
 using namespace zarn;
 using namespace zarn::plugin;
@@ -152,10 +153,20 @@ struct FirstParams {
 class KelvLandExtension : public ModelExtension {
 public:
     // The model is freed only between plays.
-    bool MayRelease() override { return !State().model || !(State().model->running || State().model->paused); }
-    void Release() override { State().model.reset(); }
-    void ExtractTexts(Catalogue& catalogue) override { EditorTexts().Save(catalogue); }
-    void LanguageLoaded(const Catalogue& catalogue) override { EditorTexts().Load(catalogue); }
+    bool MayRelease() override {
+        if (State().model && (State().model->running || State().model->paused)) return false;
+        return windows::MayClose();
+    }
+    void Release() override { FreeModel(); }
+    void WritePlacements(const std::string& path) override { windows::WriteSettings(path); }
+    void ExtractTexts(Catalogue& catalogue) override {
+        EditorTexts().Save(catalogue);
+        windows::SaveTexts(catalogue);
+    }
+    void LanguageLoaded(const Catalogue& catalogue) override {
+        EditorTexts().Load(catalogue);
+        windows::LoadTexts(catalogue);
+    }
 };
 
 KelvLandExtension extension;

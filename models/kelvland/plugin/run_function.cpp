@@ -10,6 +10,8 @@
 #include "kelvland.h"
 #include "map_outputs.h"
 #include "model_reader.h"
+#include "model_windows.h"
+#include "common/play_state.h"
 #include "plugin/plugin_services.h"
 
 namespace zarn::kelvland {
@@ -75,6 +77,7 @@ struct RunOptions {
     int32_t years = 0;
     int32_t step = 0;
     bool windows = false;
+    bool showGrid = false, showPlot = false;
     StatisticsSelection statistics;
     std::vector<bool> maps;  // save2 bits
     std::vector<double> saveTimes;
@@ -102,6 +105,8 @@ bool ReadOptions(ArgumentList* args, Function f, int offset, RunOptions& options
     const double step = std::trunc(arg(kTstep).number);
     options.step = step >= 2147483647.0 ? 2147483647 : step > 0 ? int32_t(step) : 0;
     options.windows = grid == 0 || plot == 0 || options.years < 1;
+    options.showGrid = grid == 0;
+    options.showPlot = plot == 0;
     options.statistics = {save[0], save[1], save[2]};
     options.maps = maps;
     options.saveTimes = Numbers(arg(kSavet));
@@ -115,17 +120,12 @@ std::string AssignmentPrefix() {
     return std::string(target ? target : "").substr(0, 8) + "_";
 }
 
-// Steps 5..10 of the start: the play and its statistics.
-int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind* kind) {
-    if (options.windows && !Plugin().HasDisplay()) NoteMissingWindows();
-    model.nYears = options.years >= 1 ? options.years : 10;
-    model.playYear = 0;
-    if (options.step > 0) model.step = options.step;
-    *kind = Kind::Nothing;
-    if (options.years < 1) return 0;
-    model.SelectStatistics(options.statistics);
-    // The host answers a stop request (Ctrl+Q) by throwing out of ShowProgress;
-    // its type is the host's, so any exception there means "stop after this year".
+// Plays the model with its windows following: the grid's refresh and the
+// plot's points after each year, the window messages between years. The
+// host answers a stop request (Ctrl+Q) by throwing out of ShowProgress; its
+// type is the host's, so any exception there means "stop after this year".
+void PlayWithWindows(Model& model, bool singleStep) {
+    PluginState& state = State();
     bool stopRequested = false;
     const auto progress = [&stopRequested](int32_t year, int32_t maximum, int32_t position) {
         if (!Host().ShowProgress) return;
@@ -135,14 +135,49 @@ int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind*
             stopRequested = true;
         }
     };
-    MapOutputs outputs(options.maps, options.saveTimes, options.toFiles, AssignmentPrefix());
-    outputs.StartPlay(model.nYears);
-    if (outputs.Check(model, false))
-        model.Play(false, progress, [&] {
-            return outputs.Check(model, model.disturbances.disturbedTotal > 0) && !stopRequested;
+    const int32_t years = singleStep ? 1 : model.nYears;
+    if (state.outputs) state.outputs->StartPlay(years);
+    model.running = true;
+    model.paused = false;
+    windows::PlayStarted();
+    const bool saved = !state.outputs || state.outputs->Check(model, false);
+    int32_t reached = 0;
+    if (saved)
+        model.Play(singleStep, progress, [&] {
+            reached = model.playYear;
+            // The engine has just advanced the next update past this year when it was one.
+            const bool last = model.playYear == years;
+            const bool update = model.playYear == model.nextUpdate - model.step;
+            const bool disturbed = model.disturbances.disturbedTotal > 0;
+            windows::YearDone(update, last, disturbed);
+            if (state.outputs && !state.outputs->Check(model, disturbed)) return false;
+            if (stopRequested) return false;
+            return windows::BetweenYears();
         });
-    if (!outputs.failedFile().empty()) {
-        SetParams(outputs.failedFile());
+    const bool endedEarly = reached < years;
+    model.running = model.paused = model.recording = false;
+    model.playYear = 0;
+    windows::PlayEnded(endedEarly);
+}
+
+// Steps 5..10 of the start: the windows, the play and its statistics.
+int32_t PlayModel(Model& model, const RunOptions& options, Value** result, Kind* kind) {
+    PluginState& state = State();
+    if (options.windows && !Plugin().HasDisplay()) NoteMissingWindows();
+    model.nYears = options.years >= 1 ? options.years : 10;
+    model.playYear = 0;
+    if (options.step > 0) model.step = options.step;
+    state.outputs = std::make_unique<MapOutputs>(options.maps, options.saveTimes, options.toFiles, AssignmentPrefix());
+    windows::Open(options.windows, options.showGrid, options.showPlot || options.years < 1);
+    windows::ShowYears(model.nYears);
+    windows::ShowStep(model.step);
+    *kind = Kind::Nothing;
+    if (options.years < 1) return 0;
+    model.SelectStatistics(options.statistics);
+    PlayWithWindows(model, false);
+    const std::string failed = state.outputs->failedFile();
+    if (!failed.empty()) {
+        SetParams(failed);
         return kCantWrite;
     }
     return Return(result, kind, StatisticsMatrix(model), Kind::Matrix);
@@ -158,17 +193,61 @@ constexpr int32_t kModelInUse = 135;
 
 bool Playing() { return State().model && (State().model->running || State().model->paused); }
 
-// Plays the plug-in's model and hands the random state back.
+// Plays the plug-in's model and hands the random state back. The model
+// stays while a window shows it, and goes with a failure.
 int32_t PlayAndRelease(const RunOptions& options, SharedSeed& shared, Value** result, Kind* kind) {
     Model& model = *State().model;
     const int32_t code = PlayModel(model, options, result, kind);
     shared.seed() = model.rng.state();
-    // No window keeps the model: it lives only as long as the call.
-    State().model.reset();
+    if (code != 0 || !windows::AnyOpen()) FreeModel();
     return code;
 }
 
 }  // namespace
+
+void FreeModel() {
+    if (Playing()) return;
+    windows::CloseAll();
+    State().model.reset();
+    State().outputs.reset();
+}
+
+void PlayFromWindows(WindowPlay kind) {
+    PluginState& state = State();
+    if (!state.model || Playing()) return;
+    Model& model = *state.model;
+    SetHideUpdates(kind == WindowPlay::NYearsHidden);
+    // The windows' plays draw from the host's generator and hand it back.
+    SharedSeed shared;
+    model.rng.set_state(shared.seed());
+    PlayWithWindows(model, kind == WindowPlay::OneYear);
+    shared.seed() = model.rng.state();
+    if (state.outputs && !state.outputs->failedFile().empty()) {
+        SetParams(state.outputs->failedFile());
+        windows::ShowWriteFailure(Plugin().MsgInfo(kCantWrite));
+    }
+}
+
+void SetYears(int64_t years) {
+    if (!State().model) return;
+    if (const auto n = modelwin::AcceptedYears(State().model->nYears, years)) {
+        State().model->nYears = *n;
+        windows::ShowYears(*n);
+    }
+}
+
+void SetStep(int64_t step) {
+    if (!State().model) return;
+    if (const auto n = modelwin::AcceptedStep(State().model->step, step)) {
+        State().model->step = *n;
+        windows::ShowStep(*n);
+    }
+}
+
+void SetHideUpdates(bool hidden) {
+    State().hideUpdates = hidden;
+    windows::ShowHiddenUpdates(hidden);
+}
 
 int32_t RunFunction(ArgumentList* args, Value** result, Kind* kind) {
     PluginState& state = State();

@@ -8,7 +8,7 @@ namespace {
 
 // Components in the order the dialog shows them. A label that captions a
 // control is named "Label" followed by the control's name.
-const ComponentText kEnglish[] = {
+const modelwin::ComponentText kEnglish[] = {
     {"TabGeneral", "General Properties", ""},
     {"LabelEditname", "&Name:", ""},
     {"LabelComboBoxAbundance", "Max. Abundance:", ""},
@@ -85,44 +85,8 @@ const ComponentText kEnglish[] = {
 
 }  // namespace
 
-SpeciesEditorTexts::SpeciesEditorTexts() : texts_(std::begin(kEnglish), std::end(kEnglish)) {}
-
-void SpeciesEditorTexts::Load(const Catalogue& catalogue) {
-    texts_.assign(std::begin(kEnglish), std::end(kEnglish));
-    if (!catalogue.HasSection(kSpeciesEditorSection)) return;
-    for (ComponentText& t : texts_) {
-        t.caption = catalogue.GetString(kSpeciesEditorSection, t.name + "Caption", t.caption);
-        t.hint = catalogue.GetString(kSpeciesEditorSection, t.name + "Hint", t.hint);
-    }
-}
-
-void SpeciesEditorTexts::Save(Catalogue& catalogue) const {
-    for (const ComponentText& t : texts_) {
-        catalogue.SetString(kSpeciesEditorSection, t.name + "Caption", t.caption);
-        catalogue.SetString(kSpeciesEditorSection, t.name + "Hint", t.hint);
-    }
-}
-
-const ComponentText* SpeciesEditorTexts::Find(std::string_view name) const {
-    for (const ComponentText& t : texts_)
-        if (t.name == name) return &t;
-    return nullptr;
-}
-
-const std::string& SpeciesEditorTexts::Caption(std::string_view name) const {
-    static const std::string none;
-    const ComponentText* t = Find(name);
-    return t ? t->caption : none;
-}
-
-const std::string& SpeciesEditorTexts::Hint(std::string_view name) const {
-    static const std::string none;
-    const ComponentText* t = Find(name);
-    return t ? t->hint : none;
-}
-
-SpeciesEditorTexts& EditorTexts() {
-    static SpeciesEditorTexts texts;
+modelwin::ComponentTexts& EditorTexts() {
+    static modelwin::ComponentTexts texts(kSpeciesEditorSection, {std::begin(kEnglish), std::end(kEnglish)});
     return texts;
 }
 
