@@ -117,21 +117,29 @@ void Model::AddAbundance(const Group& group, std::array<int64_t, kStrata>& strat
         }
         return;
     }
+    if (m < i) return;  // refused when read: nothing to count
     // Stratum s holds the ages above the limits of the strata below it, up to its own limit.
-    auto limit = [&](int s) { return s == m ? INT64_MAX : int64_t(sp.stratumAgeLimit[size_t(s)]); };
+    std::array<int64_t, kStrata> limit{};
+    for (int s = i; s < m; ++s) limit[size_t(s)] = sp.stratumAgeLimit[size_t(s)];
+    limit[size_t(m)] = INT64_MAX;
     std::array<int64_t, kStrata> plants{};
     // The records are ordered by age: a stratum below one record's youngest
     // plants holds none of the later records either, and is passed once.
     int first = i;
     int64_t firstFloor = INT64_MIN;  // ages above the limit of the strata below `first`
     for (const Cohort& c : group.cohorts) {
-        while (first < m && limit(first) < c.youngest) {
-            firstFloor = std::max(firstFloor, limit(first) + 1);
+        while (first < m && limit[size_t(first)] < c.youngest) {
+            firstFloor = std::max(firstFloor, limit[size_t(first)] + 1);
             ++first;
+        }
+        // Most records lie in one stratum (its floor is at most their youngest age).
+        if (c.oldest <= limit[size_t(first)]) {
+            plants[size_t(first)] += int64_t(c.oldest - c.youngest + 1) * c.count;
+            continue;
         }
         int64_t lo = firstFloor;
         for (int s = first; s <= m; ++s) {
-            const int64_t hi = limit(s);
+            const int64_t hi = limit[size_t(s)];
             const int64_t from = std::max<int64_t>(lo, c.youngest), to = std::min<int64_t>(hi, c.oldest);
             if (from <= to) plants[size_t(s)] += (to - from + 1) * c.count;
             if (hi >= c.oldest) break;
