@@ -24,7 +24,10 @@ void AddPlants(CohortList& list, int32_t from, int32_t to, int32_t n) {
             list.push_front(Cohort{from, to, n});
         return;
     }
-    CohortList out;
+    // The new records are built in a buffer kept from call to call and copied
+    // back into the list's own storage: no allocation once both have grown.
+    thread_local CohortList out;
+    out.clear();
     out.reserve(list.size() + 3);  // a record split in three adds two, a gap one more
     int32_t next = from;  // first age of the range not yet covered
     for (const Cohort& c : list) {
@@ -45,7 +48,7 @@ void AddPlants(CohortList& list, int32_t from, int32_t to, int32_t n) {
         next = hi + 1;
     }
     if (next <= to) out.push_back({next, to, n});
-    list = std::move(out);
+    list = out;
 }
 
 void AgeCohorts(CohortList& list, int32_t lifespan) {

@@ -117,11 +117,29 @@ void Model::AddAbundance(const Group& group, std::array<int64_t, kStrata>& strat
         }
         return;
     }
+    if (m < i) return;  // refused when read: nothing to count
+    // Stratum s holds the ages above the limits of the strata below it, up to its own limit.
+    std::array<int64_t, kStrata> limit{};
+    for (int s = i; s < m; ++s) limit[size_t(s)] = sp.stratumAgeLimit[size_t(s)];
+    limit[size_t(m)] = INT64_MAX;
     std::array<int64_t, kStrata> plants{};
+    // The records are ordered by age: a stratum below one record's youngest
+    // plants holds none of the later records either, and is passed once.
+    int first = i;
+    int64_t firstFloor = INT64_MIN;  // ages above the limit of the strata below `first`
     for (const Cohort& c : group.cohorts) {
-        int64_t lo = INT64_MIN;  // ages above the limit of the stratum below
-        for (int s = i; s <= m; ++s) {
-            const int64_t hi = s == m ? INT64_MAX : sp.stratumAgeLimit[size_t(s)];
+        while (first < m && limit[size_t(first)] < c.youngest) {
+            firstFloor = std::max(firstFloor, limit[size_t(first)] + 1);
+            ++first;
+        }
+        // Most records lie in one stratum (its floor is at most their youngest age).
+        if (c.oldest <= limit[size_t(first)]) {
+            plants[size_t(first)] += int64_t(c.oldest - c.youngest + 1) * c.count;
+            continue;
+        }
+        int64_t lo = firstFloor;
+        for (int s = first; s <= m; ++s) {
+            const int64_t hi = limit[size_t(s)];
             const int64_t from = std::max<int64_t>(lo, c.youngest), to = std::min<int64_t>(hi, c.oldest);
             if (from <= to) plants[size_t(s)] += (to - from + 1) * c.count;
             if (hi >= c.oldest) break;
@@ -129,6 +147,7 @@ void Model::AddAbundance(const Group& group, std::array<int64_t, kStrata>& strat
         }
     }
     for (int s = i; s <= m; ++s) {
+        if (plants[size_t(s)] == 0) continue;
         const double factor = l + (s - i) * (1 - l) / (m - i);
         strata[size_t(s)] += int64_t(std::trunc(factor * double(plants[size_t(s)])));
     }
@@ -165,29 +184,48 @@ void Model::Disperse(int32_t row, int32_t col, int species, int32_t mastCounter,
     const double pLong = l2 > 0 ? kSeedSurvival[sp.ldisp] * std::exp(-k * (l2 - l1) / l2) : 0.0;
     const double pShort = kSeedSurvival[sp.sdisp], pMedium = kSeedSurvival[sp.mdisp];
     const double psize = land.psize();
+    const double bearingSd = kWindBearingSd[land.windIntensity()], bearingMean = kWindBearing[land.windDirection()];
+    // The generator works on a copy held in a register; a landing seed may
+    // create a group, whose traits are drawn from the model's generator.
+    Random r = rng;
     for (int64_t s = 0; s < seeds; ++s) {
-        const int32_t d = rng.Below(sp.l3);
-        const double p = d <= sp.l1 ? pShort : d <= sp.l2 ? pMedium * std::exp(-k * (d - l1) / l2) : pLong;
-        if (rng.Uniform() >= p) continue;
-        const double bearing = windBorne ? rng.Normal(0, kWindBearingSd[land.windIntensity()]) +
-                                               kWindBearing[land.windDirection()]
-                                         : rng.Uniform() * 2 * kPi;
+        const int32_t d = r.Below(sp.l3);
+        const double u = r.Uniform();
+        bool lands;
+        if (d <= sp.l1) {
+            lands = u < pShort;
+        } else if (d <= sp.l2) {
+            // The decay factor is at most 1 (exactly 1 without decay), so a
+            // draw at or above pMedium fails whatever the distance.
+            lands = u < pMedium && (k == 0 || u < pMedium * std::exp(-k * (d - l1) / l2));
+        } else {
+            lands = u < pLong;
+        }
+        if (!lands) continue;
+        const double bearing = windBorne ? r.Normal(0, bearingSd) + bearingMean : r.Uniform() * 2 * kPi;
         const double cells = d / psize;
         const int64_t tc = LandingIndex(std::sin(bearing) * cells + col);
         const int64_t tr = LandingIndex(row - std::cos(bearing) * cells);
-        if (land.Inside(tr, tc)) SeedArrival(int32_t(tr), int32_t(tc), species);
+        if (!land.Inside(tr, tc)) continue;
+        rng = r;
+        SeedArrival(int32_t(tr), int32_t(tc), species);
+        r = rng;
     }
+    rng = r;
 }
 
 void Model::Spread(int32_t row, int32_t col, int species) {
+    if (const Group* g = land.cell(row, col).FindGroup(species)) SpreadGroup(row, col, *g);
+}
+
+void Model::SpreadGroup(int32_t row, int32_t col, const Group& g) {
     // Seeds may create groups in this very cell: keep values, not references.
-    const Group* g = land.cell(row, col).FindGroup(species);
-    if (!g) return;
+    const int species = g.species;
     const Species& sp = list.species[size_t(species)];
-    const bool matures = g->HasMatures();
-    const bool plants = !g->cohorts.empty();
-    const int32_t oldest = plants ? g->cohorts.back().oldest : 0;
-    const int32_t mast = sp.synchronousMasting ? sp.mastCounter : g->mastCounter;
+    const bool matures = g.HasMatures();
+    const bool plants = !g.cohorts.empty();
+    const int32_t oldest = plants ? g.cohorts.back().oldest : 0;
+    const int32_t mast = sp.synchronousMasting ? sp.mastCounter : g.mastCounter;
     if (matures) Disperse(row, col, species, mast, false);
     if (!plants) return;
     const double growth = std::max(0.0, rng.Normal(sp.rgrowth.mean, sp.rgrowth.sd));
@@ -301,18 +339,13 @@ void Model::UpdateMastCounter(int32_t& counter, const Trait& interval) {
 }
 
 void Model::SpreadAll() {
-    // Groups created on the way are visited too.
+    // Groups created on the way are visited too. The seeds of a group create
+    // groups of its own species only, which its cell already holds: a cell's
+    // groups stay as they are while they spread.
     for (int32_t row = 0; row < land.rows(); ++row)
         for (int32_t col = 0; col < land.cols(); ++col) {
-            for (int species = 0;;) {
-                const Cell& cell = land.cell(row, col);
-                auto next = std::find_if(cell.groups.begin(), cell.groups.end(),
-                                         [&](const Group& g) { return g.species >= species; });
-                if (next == cell.groups.end()) break;
-                const int s = next->species;
-                Spread(row, col, s);
-                species = s + 1;
-            }
+            const Cell& cell = land.cell(row, col);
+            for (size_t j = 0; j < cell.groups.size(); ++j) SpreadGroup(row, col, cell.groups[j]);
         }
 }
 

@@ -132,6 +132,8 @@ private:
     static StratumLevels LevelsUnder(const std::array<int64_t, kStrata>& strata);
     int32_t DrawLife(const Trait& t) { return int32_t(TruncClamp(rng.Normal(t.mean, t.sd), 0, 2147483647)); }
     void UpdateMastCounter(int32_t& counter, const Trait& interval);
+    // Dispersal and lateral growth of one group at (row, col).
+    void SpreadGroup(int32_t row, int32_t col, const Group& group);
 
     // Seeds reaching a cell during the dispersal pass of a year: whether the
     // species has a group there and that its seeds arrived, as bits per cell,

@@ -47,7 +47,7 @@ private:
 inline int64_t TruncClamp(double x, int64_t lo, int64_t hi) {
     if (!(x >= double(lo))) return lo;
     if (x >= double(hi)) return hi;
-    return int64_t(std::trunc(x));
+    return int64_t(x);  // the conversion truncates
 }
 
 }  // namespace zarn::kelvland

@@ -51,7 +51,9 @@ void ForEachPiece(const Cohort& c, const Response& r, const Species& sp, bool in
 void Respond(Group& g, const Species& sp, const Response& r, bool allStrata, uint8_t strata) {
     thread_local std::vector<int64_t> resprouts;
     resprouts.assign(r.ranges.size(), 0);
-    CohortList out;
+    // Built in a buffer kept from call to call, then copied into the group's own storage.
+    thread_local CohortList out;
+    out.clear();
     for (const Cohort& c : g.cohorts) {
         const size_t recordStart = out.size();
         // The part at hand: ages of one range, all affected or all spared.
@@ -93,7 +95,7 @@ void Respond(Group& g, const Species& sp, const Response& r, bool allStrata, uin
         });
         flush();
     }
-    g.cohorts = std::move(out);
+    g.cohorts = out;
     for (size_t j = 0; j < r.ranges.size(); ++j)
         if (resprouts[j] > 0) {
             const int32_t age = r.ranges[j].resproutAge;

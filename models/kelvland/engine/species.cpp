@@ -17,12 +17,6 @@ void Species::ComputeStratumAgeLimits() {
     stratumAgeLimit[size_t(m)] = kNoLimit;
 }
 
-int Species::StratumOfAge(int32_t age) const {
-    for (int s = immatureStratum; s < matureStratum; ++s)
-        if (stratumAgeLimit[size_t(s)] >= age) return s;
-    return matureStratum;
-}
-
 void SpeciesList::ResetStatistics() {
     statistics.assign(species.size() + 1, {});
     if (columns.size() != species.size() + 1) columns.assign(species.size() + 1, {});

@@ -76,7 +76,11 @@ struct Species {
     // The stratum age limits follow the maturation time and the two strata.
     void ComputeStratumAgeLimits();
     // The lowest stratum from the immature one whose age limit holds age.
-    int StratumOfAge(int32_t age) const;
+    int StratumOfAge(int32_t age) const {
+        for (int s = immatureStratum; s < matureStratum; ++s)
+            if (stratumAgeLimit[size_t(s)] >= age) return s;
+        return matureStratum;
+    }
 };
 
 // The statistics series, in column order; Abundance feeds the plot only.
