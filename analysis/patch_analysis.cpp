@@ -304,33 +304,49 @@ private:
 };
 
 // The cells of one class that take part in the neighbour search, a bit each,
-// the grid's rows one after the other with kWideWindow empty cells between
-// them, before the first and after the last, then an empty row: a window's row
-// of the class's cells is one unaligned read, with no test for the grid's sides.
+// the grid's rows one after the other in whole bytes with at least kWideWindow
+// empty cells between them, before the first and after the last, then an empty
+// row: a window's row of the class's cells is one unaligned read with no test
+// for the grid's sides, the same shift for all its rows.
 class PatchAnalysis::ClassCells {
 public:
     static constexpr int32_t kMargin = kWideWindow;
     ClassCells(int32_t rows, int32_t cols)
-        : rows_(rows), cols_(cols), stride_(int64_t(cols) + kMargin),
-          bytes_(size_t((int64_t(rows) + 1) * stride_ + kMargin + 128) / 8, 0) {}
-    void Set(int32_t r, int32_t c) { bytes_[Bit(r, c) / 8] |= uint8_t(1u << (Bit(r, c) % 8)); }
-    void Clear(int32_t r, int32_t c) { bytes_[Bit(r, c) / 8] &= uint8_t(~(1u << (Bit(r, c) % 8))); }
-    // The bits of cells c, c + 1, ... of row r, cell c the lowest: at least 56 of
-    // them, of the empty margin where they lie beyond the grid. r may be any row,
-    // c from -kMargin on.
-    uint64_t Row(int32_t r, int32_t c) const {
-        const uint64_t at = Bit(uint32_t(r) < uint32_t(rows_) ? r : rows_, c);
-        uint64_t word;
-        std::memcpy(&word, bytes_.data() + at / 8, sizeof word);
-        return word >> (at % 8);
+        : rows_(rows), rowBytes_((int64_t(cols) + kMargin + 7) / 8),
+          bytes_(size_t((int64_t(rows) + 1) * rowBytes_ + kMargin + 16), 0) {}
+    void Set(int32_t r, int32_t c) { bytes_[Byte(r, c)] |= uint8_t(1u << Shift(c)); }
+    void Clear(int32_t r, int32_t c) { bytes_[Byte(r, c)] &= uint8_t(~(1u << Shift(c))); }
+    // The bits of cells c, c + 1, ... of rows r, r + 1, ..., count of them, cell c
+    // the lowest of each: at least 56, of the empty margin where they lie beyond
+    // the grid. c from -kMargin on; mask[k] keeps the cells of row r + k wanted,
+    // which go to bit k * stride on of what is returned.
+    uint64_t Rows(int32_t r, int32_t c, int32_t count, const uint64_t* mask, int32_t stride) const {
+        const int shift = Shift(c);
+        uint64_t bits = 0;
+        if (r >= 0 && r + count <= rows_) {
+            const uint8_t* at = bytes_.data() + Byte(r, c);
+            for (int32_t k = 0; k < count; ++k, at += rowBytes_) bits |= (Load(at) >> shift & mask[k]) << (k * stride);
+        } else {
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t row = uint32_t(r + k) < uint32_t(rows_) ? r + k : rows_;
+                bits |= (Load(bytes_.data() + Byte(row, c)) >> shift & mask[k]) << (k * stride);
+            }
+        }
+        return bits;
     }
 
 private:
     static_assert(std::endian::native == std::endian::little, "bits are read as little-endian words");
-    uint64_t Bit(int32_t r, int32_t c) const { return uint64_t(int64_t(r) * stride_ + kMargin + c); }
+    static uint64_t Load(const uint8_t* at) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    size_t Byte(int32_t r, int32_t c) const { return size_t(int64_t(r) * rowBytes_ + (kMargin + c) / 8); }
+    static int Shift(int32_t c) { return (kMargin + c) % 8; }
 
-    int32_t rows_, cols_;
-    int64_t stride_;
+    int32_t rows_;
+    int64_t rowBytes_;
     std::vector<uint8_t> bytes_;
 };
 
@@ -339,8 +355,9 @@ private:
 // 64-bit word, each row at a stride of the widest; for every bit of such a word
 // the tables give the cell's offset in the grid from the word's first cell, and
 // (from the row of the word's first row in the window on) its squared gap to
-// the centre, and the same gap only within range.
+// the centre, and the same gap only within range (else kFar).
 struct PatchAnalysis::SearchWindow {
+    static constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
     SearchWindow(int32_t side, int64_t limit, int64_t rangeSq, int32_t cols)
         : side(side), stride(2 * side + 1), rowsPerWord(64 / stride) {
         // Columns each side at each row distance: a cell further off is out of
@@ -354,14 +371,14 @@ struct PatchAnalysis::SearchWindow {
         for (int32_t b = 0; b < 64; ++b) offset[size_t(b)] = int64_t(b / stride) * cols + b % stride;
         for (int32_t i = 0; i < stride * stride + 64; ++i) {
             const int64_t g = GapSquared(i / stride - side, i % stride - side);
-            gap.push_back(g);
-            rangedGap.push_back(g <= rangeSq ? g : kNoNeighbour);
+            gap.push_back(int32_t(g));
+            rangedGap.push_back(g <= rangeSq ? int32_t(g) : kFar);
         }
     }
     int32_t side, stride, rowsPerWord;
     std::vector<uint64_t> rowMask;  // by row from the top of the window
     std::array<int64_t, 64> offset;
-    std::vector<int64_t> gap, rangedGap;
+    std::vector<int32_t> gap, rangedGap;
 };
 
 PatchAnalysis::PatchAnalysis() = default;
@@ -808,8 +825,8 @@ void PatchAnalysis::MeasureNeighbours() {
     if (rangeSq >= 0 && rangeSq < 4096)
         for (int64_t g = 0; g <= rangeSq; ++g) distance.push_back(cs * std::sqrt(double(g)));
     std::vector<EdgePoint> points;
-    std::vector<int64_t> nearSq, treeNearSq, gapTo;
-    std::vector<int32_t> touched, unsettled;
+    std::vector<int64_t> nearSq, treeNearSq;
+    std::vector<int32_t> gapTo, touched, unsettled;
     progress_.Step("frags: nearest neighbours", int64_t(patches_.size()));
     const int32_t* classCells = byPatch.data();
     for (size_t k = 0; k < classes_.size(); ++k) {
@@ -828,7 +845,7 @@ void PatchAnalysis::MeasureNeighbours() {
         unsettled.clear();
         if (windowed) {
             nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
-            gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
+            gapTo.assign(size_t(cl.patchCount), SearchWindow::kFar);
             touched.resize(size_t(cl.patchCount));
             for (const int32_t* i = classBegin; i != classEnd; ++i) searched->Set(RowOf(*i), *i - RowOf(*i) * cols_);
             const int32_t* ownEnd = classBegin;
@@ -837,20 +854,21 @@ void PatchAnalysis::MeasureNeighbours() {
                 const int32_t* const ownBegin = ownEnd;
                 while (ownEnd != classEnd && label_[size_t(*ownEnd)] == cl.firstPatch + p + 1) ++ownEnd;
                 const std::span<const int32_t> own(ownBegin, ownEnd);
+                // The windows meet other patches only.
+                for (const int32_t i : own) searched->Clear(RowOf(i), i - RowOf(i) * cols_);
                 int32_t touchedCount = 0;
-                int64_t best = WindowSearch(cl.firstPatch, p, near, own, *searched, gapTo, touched,
-                                            touchedCount);
+                int64_t best = WindowSearch(cl.firstPatch, near, own, *searched, gapTo, touched, touchedCount);
                 for (int32_t t = 0; t < touchedCount; ++t) {
                     const int32_t q = touched[size_t(t)];
                     inRange(p, q, gapTo[size_t(q)]);
-                    gapTo[size_t(q)] = kNoNeighbour;
+                    gapTo[size_t(q)] = SearchWindow::kFar;
                 }
                 int64_t settled = int64_t(window) * window;
                 if (best > settled && own.size() <= size_t(kWideCells)) {
-                    best = WindowSearch(cl.firstPatch, p, wide, own, *searched, gapTo, touched,
-                                        touchedCount);
+                    best = WindowSearch(cl.firstPatch, wide, own, *searched, gapTo, touched, touchedCount);
                     settled = int64_t(kWideWindow) * kWideWindow;
                 }
+                for (const int32_t i : own) searched->Set(RowOf(i), i - RowOf(i) * cols_);
                 if (best <= settled)
                     nearSq[size_t(p)] = best;
                 else
@@ -885,18 +903,16 @@ void PatchAnalysis::MeasureNeighbours() {
     }
 }
 
-int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t self, const SearchWindow& window,
-                                    std::span<const int32_t> own, const ClassCells& classCells,
-                                    std::vector<int64_t>& gapTo, std::vector<int32_t>& touched,
-                                    int32_t& touchedCount) const {
-    // A gap to a cell of the patch itself counts beyond every other.
-    constexpr int64_t kSelf = int64_t(1) << 62;
-    int64_t best = kSelf;
+int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, const SearchWindow& window, std::span<const int32_t> own,
+                                    const ClassCells& classCells, std::vector<int32_t>& gapTo,
+                                    std::vector<int32_t>& touched, int32_t& touchedCount) const {
+    constexpr int32_t kFar = SearchWindow::kFar;
+    // Gaps lie below 2^30, so bit 30 tells kFar from a gap.
+    static_assert((kFar >> 30 & 1) && 2 * int64_t(kWideWindow) * kWideWindow < (int64_t(1) << 30));
+    int32_t best = kFar;
     const int32_t side = window.side, stride = window.stride;
     // Patches of the class that take part have labels firstPatch + 1 on.
     const uint32_t base = uint32_t(firstPatch + 1);
-    // The patch's own cells leave its gap below every other: never in range, never new.
-    gapTo[size_t(self)] = -1;
     int32_t* const list = touched.data();
     int32_t listed = 0;
     for (const int32_t i : own) {
@@ -905,30 +921,27 @@ int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t self, const Sear
         // rows are taken in one loop: how many a row has is at random, and a loop
         // per row would guess its end wrong most times.
         for (int32_t top = -side; top <= side; top += window.rowsPerWord) {
-            const int32_t rows = std::min(window.rowsPerWord, side - top + 1);
-            uint64_t hits = 0;
-            for (int32_t k = 0; k < rows; ++k)
-                hits |= (classCells.Row(r + top + k, c - side) & window.rowMask[size_t(top + k + side)]) << (k * stride);
+            uint64_t hits = classCells.Rows(r + top, c - side, std::min(window.rowsPerWord, side - top + 1),
+                                            &window.rowMask[size_t(top + side)], stride);
             // In the order of rows, then columns, as the cells lie in the grid;
             // without a branch on the hit, as whether it is near or new is at random.
             const int64_t first = int64_t(r + top) * cols_ + c - side;
             const size_t row = size_t(top + side) * size_t(stride);
-            const int64_t* const gap = window.gap.data() + row;
-            const int64_t* const rangedGap = window.rangedGap.data() + row;
+            const int32_t* const gap = window.gap.data() + row;
+            const int32_t* const rangedGap = window.rangedGap.data() + row;
             for (; hits; hits &= hits - 1) {
                 const int b = std::countr_zero(hits);
                 const uint32_t q = uint32_t(label_[size_t(first + window.offset[size_t(b)])]) - base;
-                best = std::min(best, gap[b] | int64_t(int32_t(q) == self) << 62);
-                const int64_t was = gapTo[q], now = std::min(was, rangedGap[b]);
-                gapTo[q] = now;
+                best = std::min(best, gap[b]);
+                const int32_t was = gapTo[q];
+                gapTo[q] = std::min(was, rangedGap[b]);
                 list[listed] = int32_t(q);
-                listed += was == kNoNeighbour && now != kNoNeighbour;
+                listed += (was & ~rangedGap[b]) >> 30 & 1;  // first met within range
             }
         }
     }
-    gapTo[size_t(self)] = kNoNeighbour;
     touchedCount = listed;
-    return best >= kSelf ? kNoNeighbour : best;
+    return best == kFar ? kNoNeighbour : best;
 }
 
 // Border cells extend their class beyond the landscape: their sides against

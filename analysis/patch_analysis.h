@@ -149,14 +149,15 @@ private:
     void MeasureCores();
     void MeasureNeighbours();
     struct SearchWindow;
-    // Looks through the window around each of own, the cells of patch self (0-based
-    // among the patches of its class, which start at firstPatch), for cells of the
-    // class's other patches (classCells): returns the least squared gap to any,
-    // and keeps in gapTo the least to each within the window's range, the
-    // patches first met so listed in touched from touched[0] (touchedCount of
-    // them; touched holds as many as the class has patches).
-    int64_t WindowSearch(int32_t firstPatch, int32_t self, const SearchWindow& window, std::span<const int32_t> own,
-                         const ClassCells& classCells, std::vector<int64_t>& gapTo, std::vector<int32_t>& touched,
+    // Looks through the window around each of own, the cells of a patch of the
+    // class whose patches start at firstPatch, for the class's cells in
+    // classCells (the patch's own left out): returns the least squared gap to
+    // any, and keeps in gapTo (by patch within the class) the least to each
+    // patch within the window's range, the patches first met so listed in
+    // touched from touched[0] (touchedCount of them; touched holds as many as
+    // the class has patches).
+    int64_t WindowSearch(int32_t firstPatch, const SearchWindow& window, std::span<const int32_t> own,
+                         const ClassCells& classCells, std::vector<int32_t>& gapTo, std::vector<int32_t>& touched,
                          int32_t& touchedCount) const;
     void AddBorderCells();
     void CountLandscape();
