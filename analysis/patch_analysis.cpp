@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -303,36 +304,81 @@ private:
 };
 
 // The cells of one class that take part in the neighbour search, a bit each,
-// every grid row in whole words and a spare word after the last: a window's
-// row of the class's cells is then read as two words instead of cell by cell.
+// the grid's rows one after the other in whole bytes with at least kWideWindow
+// empty cells between them, before the first and after the last, then an empty
+// row: a window's row of the class's cells is one unaligned read with no test
+// for the grid's sides, the same shift for all its rows.
 class PatchAnalysis::ClassCells {
 public:
-    // Bits for the cells whose label lies in base .. base + count - 1.
-    ClassCells(const int32_t* label, int32_t rows, int32_t cols, uint32_t base, uint32_t count)
-        : rowWords_(size_t(cols) / 64 + 1), words_(size_t(rows) * rowWords_ + 1, 0) {
-        for (int32_t r = 0; r < rows; ++r) {
-            const int32_t* row = label + size_t(r) * size_t(cols);
-            uint64_t* out = words_.data() + size_t(r) * rowWords_;
-            for (int32_t from = 0; from < cols; from += 64) {
-                const int32_t n = std::min(cols - from, 64);
-                uint64_t word = 0;
-                for (int32_t j = 0; j < n; ++j) word |= uint64_t(uint32_t(row[from + j]) - base < count) << j;
-                out[size_t(from) / 64] = word;
+    static constexpr int32_t kMargin = kWideWindow;
+    ClassCells(int32_t rows, int32_t cols)
+        : rows_(rows), rowBytes_((int64_t(cols) + kMargin + 7) / 8),
+          bytes_(size_t((int64_t(rows) + 1) * rowBytes_ + kMargin + 16), 0) {}
+    void Set(int32_t r, int32_t c) { bytes_[Byte(r, c)] |= uint8_t(1u << Shift(c)); }
+    void Clear(int32_t r, int32_t c) { bytes_[Byte(r, c)] &= uint8_t(~(1u << Shift(c))); }
+    // The bits of cells c, c + 1, ... of rows r, r + 1, ..., count of them, cell c
+    // the lowest of each: at least 56, of the empty margin where they lie beyond
+    // the grid. c from -kMargin on; mask[k] keeps the cells of row r + k wanted,
+    // which go to bit k * stride on of what is returned.
+    uint64_t Rows(int32_t r, int32_t c, int32_t count, const uint64_t* mask, int32_t stride) const {
+        const int shift = Shift(c);
+        uint64_t bits = 0;
+        if (r >= 0 && r + count <= rows_) {
+            const uint8_t* at = bytes_.data() + Byte(r, c);
+            for (int32_t k = 0; k < count; ++k, at += rowBytes_) bits |= (Load(at) >> shift & mask[k]) << (k * stride);
+        } else {
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t row = uint32_t(r + k) < uint32_t(rows_) ? r + k : rows_;
+                bits |= (Load(bytes_.data() + Byte(row, c)) >> shift & mask[k]) << (k * stride);
             }
         }
-    }
-    // The bits of cells c .. c + n - 1 (n at most 64) of row r, cell c the lowest.
-    uint64_t Row(int32_t r, int32_t c, int32_t n) const {
-        const uint64_t* w = words_.data() + size_t(r) * rowWords_ + size_t(c) / 64;
-        const int shift = c % 64;
-        uint64_t bits = w[0] >> shift;
-        if (shift) bits |= w[1] << (64 - shift);
-        return n < 64 ? bits & ((uint64_t(1) << n) - 1) : bits;
+        return bits;
     }
 
 private:
-    size_t rowWords_;
-    std::vector<uint64_t> words_;
+    static_assert(std::endian::native == std::endian::little, "bits are read as little-endian words");
+    static uint64_t Load(const uint8_t* at) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    size_t Byte(int32_t r, int32_t c) const { return size_t(int64_t(r) * rowBytes_ + (kMargin + c) / 8); }
+    static int Shift(int32_t c) { return (kMargin + c) % 8; }
+
+    int32_t rows_;
+    int64_t rowBytes_;
+    std::vector<uint8_t> bytes_;
+};
+
+// The window of the neighbour search around a cell: side rows each way, reach[d]
+// columns each side at d rows off. The search takes its hits several rows to a
+// 64-bit word, each row at a stride of the widest; for every bit of such a word
+// the tables give the cell's offset in the grid from the word's first cell, and
+// (from the row of the word's first row in the window on) its squared gap to
+// the centre, and the same gap only within range (else kFar).
+struct PatchAnalysis::SearchWindow {
+    static constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+    SearchWindow(int32_t side, int64_t limit, int64_t rangeSq, int32_t cols)
+        : side(side), stride(2 * side + 1), rowsPerWord(64 / stride) {
+        // Columns each side at each row distance: a cell further off is out of
+        // range and further than the window's bound on the nearest.
+        for (int32_t d = -side; d <= side; ++d) {
+            int32_t w = side;
+            while (w > 0 && GapSquared(d, w) > limit) --w;
+            // The row's cells in reach, read from side columns to the left.
+            rowMask.push_back(((uint64_t(1) << (2 * w + 1)) - 1) << (side - w));
+        }
+        for (int32_t b = 0; b < 64; ++b) offset[size_t(b)] = int64_t(b / stride) * cols + b % stride;
+        for (int32_t i = 0; i < stride * stride + 64; ++i) {
+            const int64_t g = GapSquared(i / stride - side, i % stride - side);
+            gap.push_back(int32_t(g));
+            rangedGap.push_back(g <= rangeSq ? int32_t(g) : kFar);
+        }
+    }
+    int32_t side, stride, rowsPerWord;
+    std::vector<uint64_t> rowMask;  // by row from the top of the window
+    std::array<int64_t, 64> offset;
+    std::vector<int32_t> gap, rangedGap;
 };
 
 PatchAnalysis::PatchAnalysis() = default;
@@ -748,10 +794,7 @@ void PatchAnalysis::MeasureNeighbours() {
     for (size_t i = cells; i-- > 0;)
         if (flags_[i] & kSearched) byPatch[size_t(--from[size_t(label_[i])])] = int32_t(i);
     std::vector<int32_t>().swap(from);
-    // The window reads patch numbers alone: those of cells that take no part are
-    // hidden for the search, and the flags are done with.
-    for (size_t i = 0; i < cells; ++i)
-        if (label_[i] > 0 && !(flags_[i] & kSearched)) label_[i] = -label_[i];
+    // The flags are done with: the windows read the cells taking part as bits.
     std::vector<uint8_t>().swap(flags_);
     kept_.nearGap.assign(patches_.size(), PatchValues::kNoGap);
     kept_.proxim.assign(patches_.size(), 0.0);
@@ -768,20 +811,13 @@ void PatchAnalysis::MeasureNeighbours() {
         window = int32_t(std::min<int64_t>(std::max<int64_t>(root + 1, kNearWindow), kMaxWindow + 1));
     }
     const bool windowed = window <= kMaxWindow;
-    // Columns each side at each row distance: a cell further off is out of range
-    // and further than the window's bound on the nearest.
-    const auto columnsOf = [](int32_t side, int64_t limit) {
-        std::vector<int32_t> columns;
-        for (int32_t d = 0; d <= side; ++d) {
-            int32_t w = side;
-            while (w > 0 && GapSquared(d, w) > limit) --w;
-            columns.push_back(w);
-        }
-        return columns;
-    };
     // A patch of few cells whose nearest lies beyond the window looks again through a wider one.
-    const std::vector<int32_t> columnsAt = columnsOf(window, std::max<int64_t>(rangeSq, int64_t(window) * window));
-    const std::vector<int32_t> wideColumnsAt = columnsOf(kWideWindow, int64_t(kWideWindow) * kWideWindow);
+    const SearchWindow near(window, std::max<int64_t>(rangeSq, int64_t(window) * window),
+                            rangeSq, cols_);
+    const SearchWindow wide(kWideWindow, int64_t(kWideWindow) * kWideWindow, -1, cols_);
+    // The cells of the class searched, as bits, set and cleared class by class.
+    std::unique_ptr<ClassCells> searched;
+    if (windowed) searched = std::make_unique<ClassCells>(rows_, cols_);
 
     // The distances of the gaps within a short range, each the very expression
     // the search would compute: pairs of patches repeat them millions of times.
@@ -789,8 +825,8 @@ void PatchAnalysis::MeasureNeighbours() {
     if (rangeSq >= 0 && rangeSq < 4096)
         for (int64_t g = 0; g <= rangeSq; ++g) distance.push_back(cs * std::sqrt(double(g)));
     std::vector<EdgePoint> points;
-    std::vector<int64_t> nearSq, treeNearSq, gapTo;
-    std::vector<int32_t> touched, unsettled;
+    std::vector<int64_t> nearSq, treeNearSq;
+    std::vector<int32_t> gapTo, touched, unsettled;
     progress_.Step("frags: nearest neighbours", int64_t(patches_.size()));
     const int32_t* classCells = byPatch.data();
     for (size_t k = 0; k < classes_.size(); ++k) {
@@ -809,37 +845,36 @@ void PatchAnalysis::MeasureNeighbours() {
         unsettled.clear();
         if (windowed) {
             nearSq.assign(size_t(cl.patchCount), kNoNeighbour);
-            gapTo.assign(size_t(cl.patchCount), kNoNeighbour);
-            // The class's cells as bits when the windows read more cells than
-            // making the bits does (a pass over the grid).
-            std::unique_ptr<ClassCells> bits;
-            if (cl.edgeCellCount * int64_t(columnsAt.size()) * 8 >= int64_t(cells))
-                bits = std::make_unique<ClassCells>(label_.data(), rows_, cols_, uint32_t(cl.firstPatch + 1),
-                                                    uint32_t(cl.patchCount));
+            gapTo.assign(size_t(cl.patchCount), SearchWindow::kFar);
+            touched.resize(size_t(cl.patchCount));
+            for (const int32_t* i = classBegin; i != classEnd; ++i) searched->Set(RowOf(*i), *i - RowOf(*i) * cols_);
             const int32_t* ownEnd = classBegin;
             for (int32_t p = 0; p < cl.patchCount; ++p) {
                 progress_.At(cl.firstPatch + p);
                 const int32_t* const ownBegin = ownEnd;
                 while (ownEnd != classEnd && label_[size_t(*ownEnd)] == cl.firstPatch + p + 1) ++ownEnd;
                 const std::span<const int32_t> own(ownBegin, ownEnd);
-                int64_t best = WindowSearch(cl.firstPatch, cl.patchCount, p, columnsAt, rangeSq, own, bits.get(),
-                                            gapTo, touched);
-                for (int32_t q : touched) {
+                // The windows meet other patches only.
+                for (const int32_t i : own) searched->Clear(RowOf(i), i - RowOf(i) * cols_);
+                int32_t touchedCount = 0;
+                int64_t best = WindowSearch(cl.firstPatch, near, own, *searched, gapTo, touched, touchedCount);
+                for (int32_t t = 0; t < touchedCount; ++t) {
+                    const int32_t q = touched[size_t(t)];
                     inRange(p, q, gapTo[size_t(q)]);
-                    gapTo[size_t(q)] = kNoNeighbour;
+                    gapTo[size_t(q)] = SearchWindow::kFar;
                 }
-                touched.clear();
                 int64_t settled = int64_t(window) * window;
                 if (best > settled && own.size() <= size_t(kWideCells)) {
-                    best = WindowSearch(cl.firstPatch, cl.patchCount, p, wideColumnsAt, -1, own, bits.get(), gapTo,
-                                        touched);
+                    best = WindowSearch(cl.firstPatch, wide, own, *searched, gapTo, touched, touchedCount);
                     settled = int64_t(kWideWindow) * kWideWindow;
                 }
+                for (const int32_t i : own) searched->Set(RowOf(i), i - RowOf(i) * cols_);
                 if (best <= settled)
                     nearSq[size_t(p)] = best;
                 else
                     unsettled.push_back(p);
             }
+            for (const int32_t* i = classBegin; i != classEnd; ++i) searched->Clear(RowOf(*i), *i - RowOf(*i) * cols_);
         }
         if (!windowed || !unsettled.empty()) {
             points.clear();
@@ -866,62 +901,47 @@ void PatchAnalysis::MeasureNeighbours() {
             }
         }
     }
-    for (int32_t& l : label_) l = l < 0 ? -l : l;
 }
 
-int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
-                                    std::span<const int32_t> reach, int64_t rangeSq,
-                                    std::span<const int32_t> own, const ClassCells* classCells,
-                                    std::vector<int64_t>& gapTo, std::vector<int32_t>& touched) const {
-    int64_t best = kNoNeighbour;
-    const int32_t window = int32_t(reach.size()) - 1;
-    // Patches of the class that take part have labels firstPatch + 1 on; the
-    // cells that take no part were made negative.
+int64_t PatchAnalysis::WindowSearch(int32_t firstPatch, const SearchWindow& window, std::span<const int32_t> own,
+                                    const ClassCells& classCells, std::vector<int32_t>& gapTo,
+                                    std::vector<int32_t>& touched, int32_t& touchedCount) const {
+    constexpr int32_t kFar = SearchWindow::kFar;
+    // Gaps lie below 2^30, so bit 30 tells kFar from a gap.
+    static_assert((kFar >> 30 & 1) && 2 * int64_t(kWideWindow) * kWideWindow < (int64_t(1) << 30));
+    int32_t best = kFar;
+    const int32_t side = window.side, stride = window.stride;
+    // Patches of the class that take part have labels firstPatch + 1 on.
     const uint32_t base = uint32_t(firstPatch + 1);
-    // The rows of a window go several to a word, each at a stride of the widest
-    // row, so that the hits of several rows are taken in one loop: how many a row
-    // has is at random, and a loop per row would guess its end wrong most times.
-    const int32_t stride = 2 * window + 1, rowsPerWord = 64 / stride;
-    // b / stride for a bit position b below 64, exact for strides up to 64.
-    const uint32_t strideMagic = (65536u + uint32_t(stride) - 1) / uint32_t(stride);
+    int32_t* const list = touched.data();
+    int32_t listed = 0;
     for (const int32_t i : own) {
         const int32_t r = RowOf(i), c = i - r * cols_;
-        const int32_t r0 = std::max(r - window, 0), r1 = std::min(r + window, rows_ - 1);
-        for (int32_t top = r0; top <= r1; top += rowsPerWord) {
-            const int32_t rows = std::min(rowsPerWord, r1 - top + 1);
-            uint64_t hits = 0;
-            for (int32_t k = 0; k < rows; ++k) {
-                const int32_t rr = top + k, dr = rr - r, w = reach[size_t(dr < 0 ? -dr : dr)];
-                const int32_t c0 = std::max(c - w, 0), c1 = std::min(c + w, cols_ - 1);
-                // The cells of the class's patches in the row, as bits found
-                // without a branch: most cells are of other classes.
-                uint64_t bits = 0;
-                if (classCells) {
-                    bits = classCells->Row(rr, c0, c1 - c0 + 1);
-                } else {
-                    const int32_t* row = label_.data() + size_t(rr) * size_t(cols_) + size_t(c0);
-                    for (int32_t j = 0; j <= c1 - c0; ++j)
-                        bits |= uint64_t(uint32_t(row[j]) - base < uint32_t(patchCount)) << j;
-                }
-                hits |= bits << (k * stride + (c0 - (c - window)));
-            }
-            // In the order of rows, then columns, as the cells lie in the grid.
+        // The rows of a window go several to a word, so that the hits of several
+        // rows are taken in one loop: how many a row has is at random, and a loop
+        // per row would guess its end wrong most times.
+        for (int32_t top = -side; top <= side; top += window.rowsPerWord) {
+            uint64_t hits = classCells.Rows(r + top, c - side, std::min(window.rowsPerWord, side - top + 1),
+                                            &window.rowMask[size_t(top + side)], stride);
+            // In the order of rows, then columns, as the cells lie in the grid;
+            // without a branch on the hit, as whether it is near or new is at random.
+            const int64_t first = int64_t(r + top) * cols_ + c - side;
+            const size_t row = size_t(top + side) * size_t(stride);
+            const int32_t* const gap = window.gap.data() + row;
+            const int32_t* const rangedGap = window.rangedGap.data() + row;
             for (; hits; hits &= hits - 1) {
-                const uint32_t b = uint32_t(std::countr_zero(hits));
-                const int32_t k = int32_t((b * strideMagic) >> 16);
-                const int32_t rr = top + k, cc = c - window + int32_t(b) - k * stride;
-                const uint32_t q = uint32_t(label_[size_t(rr) * size_t(cols_) + size_t(cc)]) - base;
-                if (int32_t(q) == self) continue;
-                const int64_t g = GapSquared(rr - r, cc - c);
-                best = std::min(best, g);
-                if (g <= rangeSq && g < gapTo[q]) {
-                    if (gapTo[q] == kNoNeighbour) touched.push_back(int32_t(q));
-                    gapTo[q] = g;
-                }
+                const int b = std::countr_zero(hits);
+                const uint32_t q = uint32_t(label_[size_t(first + window.offset[size_t(b)])]) - base;
+                best = std::min(best, gap[b]);
+                const int32_t was = gapTo[q];
+                gapTo[q] = std::min(was, rangedGap[b]);
+                list[listed] = int32_t(q);
+                listed += (was & ~rangedGap[b]) >> 30 & 1;  // first met within range
             }
         }
     }
-    return best;
+    touchedCount = listed;
+    return best == kFar ? kNoNeighbour : best;
 }
 
 // Border cells extend their class beyond the landscape: their sides against

@@ -148,16 +148,17 @@ private:
     void MeasurePatches();
     void MeasureCores();
     void MeasureNeighbours();
-    // Looks through the cells around each of own, the cells of patch self (0-based
-    // among the patchCount patches of its class, which start at firstPatch), reach[d]
-    // columns each side at d rows off, for cells of the class's other patches: the
-    // least squared gap to any, and in gapTo (and touched, in the order met) the
-    // least to each within rangeSq. classCells, when given, holds the class's
-    // cells that take part as bits.
-    int64_t WindowSearch(int32_t firstPatch, int32_t patchCount, int32_t self,
-                         std::span<const int32_t> reach, int64_t rangeSq,
-                         std::span<const int32_t> own, const ClassCells* classCells,
-                         std::vector<int64_t>& gapTo, std::vector<int32_t>& touched) const;
+    struct SearchWindow;
+    // Looks through the window around each of own, the cells of a patch of the
+    // class whose patches start at firstPatch, for the class's cells in
+    // classCells (the patch's own left out): returns the least squared gap to
+    // any, and keeps in gapTo (by patch within the class) the least to each
+    // patch within the window's range, the patches first met so listed in
+    // touched from touched[0] (touchedCount of them; touched holds as many as
+    // the class has patches).
+    int64_t WindowSearch(int32_t firstPatch, const SearchWindow& window, std::span<const int32_t> own,
+                         const ClassCells& classCells, std::vector<int32_t>& gapTo, std::vector<int32_t>& touched,
+                         int32_t& touchedCount) const;
     void AddBorderCells();
     void CountLandscape();
     void ComputeClassMetrics();
