@@ -25,8 +25,8 @@ inline constexpr std::array<const char*, 4> kLandscapeWinds = {"None", "Low", "M
 inline constexpr std::array<const char*, 3> kTimeTypes = {"rand", "syst", "weib"};
 inline constexpr std::array<const char*, 3> kSpaceTypes = {"rand", "syst", "fuel"};
 inline constexpr std::array<const char*, 6> kPropagationTypes = {"fuel", "prob", "radius", "matrix", "all", "hier"};
-enum TimeType { kTimeRand, kTimeSyst, kTimeWeib };
-enum SpaceType { kSpaceRand, kSpaceSyst, kSpaceFuel };
+enum TimeChoice { kTimeRand, kTimeSyst, kTimeWeib };
+enum SpaceChoice { kSpaceRand, kSpaceSyst, kSpaceFuel };
 enum PropagationType { kPropFuel, kPropProb, kPropRadius, kPropMatrix, kPropAll, kPropHier };
 
 // Characters of the species name.
