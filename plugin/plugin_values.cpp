@@ -80,4 +80,54 @@ int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k)
     return 0;
 }
 
+void CallArguments::Number(double x) { Add(Kind::Real).number = x; }
+
+void CallArguments::Text(std::string_view text, Kind kind) { Add(kind).text.assign(text); }
+
+void CallArguments::Numbers(int32_t rows, int32_t cols, const std::vector<double>& cells,
+                            std::initializer_list<const char*> columnNames) {
+    auto m = HostMatrix(rows, cols, cells);
+    int32_t c = 1;
+    for (const char* name : columnNames) m->SetColName(c++, name);
+    Object(std::move(m), Kind::Matrix);
+}
+
+void CallArguments::Object(std::unique_ptr<MatrixBase> value, Kind kind) {
+    Add(kind).object = value.get();
+    owned_.push_back(std::move(value));
+}
+
+void CallArguments::Nothing() { Add(Kind::Nothing); }
+
+void CallArguments::Default() { Add(Kind::Default); }
+
+void CallArguments::Omitted(const ParameterDefinition& p) {
+    Kind kind = Kind::Nothing;
+    for (int k = int(Kind::Default); k >= 0; --k)
+        if (p.mask & KindBit(Kind(k))) {
+            kind = Kind(k);
+            break;
+        }
+    ArgumentRecord& r = Add(kind);
+    r.number = p.defaultNumber;
+    r.text.assign(p.defaultText);
+}
+
+int32_t CallArguments::Call(ModelFunction function, std::unique_ptr<List>& out) {
+    ArgumentList args{int32_t(records_.size()), records_.data()};
+    Value* made = nullptr;
+    Kind kind = Kind::Nothing;
+    const int32_t code = function(&args, &made, &kind);
+    std::unique_ptr<Value> owned(made);
+    if (code != 0) return code;
+    out.reset(AsList(owned.get()));
+    if (out) owned.release();
+    return 0;
+}
+
+ArgumentRecord& CallArguments::Add(Kind kind) {
+    records_.emplace_back().kind = kind;
+    return records_.back();
+}
+
 }  // namespace zarn::plugin

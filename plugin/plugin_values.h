@@ -39,4 +39,29 @@ void ReplaceField(List& list, std::string_view name, std::unique_ptr<MatrixBase>
 // Stores the result of a model function.
 int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k);
 
+// The argument records of one call of a model function, as the host's binding
+// would make them: how a dialog builds its object through the construction
+// function the user would type, so that both give the same list.
+class CallArguments {
+public:
+    void Number(double x);
+    void Text(std::string_view text, Kind kind = Kind::String);
+    // A numeric matrix filled row by row, its first columns named as given.
+    void Numbers(int32_t rows, int32_t cols, const std::vector<double>& cells,
+                 std::initializer_list<const char*> columnNames = {});
+    void Object(std::unique_ptr<MatrixBase> value, Kind kind);
+    // A parameter left out: nothing, or its default for a matrix parameter.
+    void Nothing();
+    void Default();
+    // A parameter left out as the host binds it: its default with the highest kind it accepts.
+    void Omitted(const ParameterDefinition& p);
+    // Calls the model function with the records; 0 and its list, or its message.
+    int32_t Call(ModelFunction function, std::unique_ptr<List>& out);
+
+private:
+    ArgumentRecord& Add(Kind kind);
+    std::vector<ArgumentRecord> records_;
+    std::vector<std::unique_ptr<MatrixBase>> owned_;
+};
+
 }  // namespace zarn::plugin

@@ -129,46 +129,6 @@ void ReadResponses(FieldReader& in, std::vector<ResponseRow>& rows) {
 
 // --- building objects through the construction functions ---
 
-// The argument records of one call, as the host's binding would make them.
-class CallArguments {
-public:
-    void Number(double x) {
-        ArgumentRecord& r = Add(Kind::Real);
-        r.number = x;
-    }
-    void Text(std::string_view text) { Add(Kind::String).text.assign(text); }
-    void Numbers(int32_t rows, int32_t cols, const std::vector<double>& cells) {
-        Object(HostMatrix(rows, cols, cells), Kind::Matrix);
-    }
-    void Object(std::unique_ptr<MatrixBase> value, Kind kind) {
-        Add(kind).object = value.get();
-        owned_.push_back(std::move(value));
-    }
-    // A parameter left out: nothing, or its default for a matrix parameter.
-    void Nothing() { Add(Kind::Nothing); }
-    void Default() { Add(Kind::Default); }
-    // Calls the model function with the records; 0 and its list, or its message.
-    int32_t Call(ModelFunction function, std::unique_ptr<List>& out) {
-        ArgumentList args{int32_t(records_.size()), records_.data()};
-        Value* made = nullptr;
-        Kind kind = Kind::Nothing;
-        const int32_t code = function(&args, &made, &kind);
-        std::unique_ptr<Value> owned(made);
-        if (code != 0) return code;
-        out.reset(AsList(owned.get()));
-        if (out) owned.release();
-        return 0;
-    }
-
-private:
-    ArgumentRecord& Add(Kind kind) {
-        records_.emplace_back().kind = kind;
-        return records_.back();
-    }
-    std::vector<ArgumentRecord> records_;
-    std::vector<std::unique_ptr<MatrixBase>> owned_;
-};
-
 double Number(std::string_view text) {
     double x = 0;
     ParseDecimal(text, x);

@@ -73,55 +73,6 @@ void ChooseEntry(const List& list, std::string_view name, const std::array<const
 
 // --- calling the construction functions ---
 
-// The argument records of one call, as the host's binding makes them.
-class CallArguments {
-public:
-    void Number(double x) { Add(Kind::Real).number = x; }
-    void Text(std::string_view text, Kind kind = Kind::String) { Add(kind).text.assign(text); }
-    void Numbers(int32_t rows, int32_t cols, const std::vector<double>& cells,
-                 std::initializer_list<const char*> columnNames = {}) {
-        auto m = HostMatrix(rows, cols, cells);
-        int32_t c = 1;
-        for (const char* name : columnNames) m->SetColName(c++, name);
-        Object(std::move(m), Kind::Matrix);
-    }
-    void Object(std::unique_ptr<MatrixBase> value, Kind kind) {
-        Add(kind).object = value.get();
-        owned_.push_back(std::move(value));
-    }
-    // A parameter left out: the host binds its default with the highest kind it accepts.
-    void Omitted(const ParameterDefinition& p) {
-        Kind kind = Kind::Nothing;
-        for (int k = int(Kind::Default); k >= 0; --k)
-            if (p.mask & KindBit(Kind(k))) {
-                kind = Kind(k);
-                break;
-            }
-        ArgumentRecord& r = Add(kind);
-        r.number = p.defaultNumber;
-        r.text.assign(p.defaultText);
-    }
-    int32_t Call(ModelFunction function, std::unique_ptr<List>& out) {
-        ArgumentList args{int32_t(records_.size()), records_.data()};
-        Value* made = nullptr;
-        Kind kind = Kind::Nothing;
-        const int32_t code = function(&args, &made, &kind);
-        std::unique_ptr<Value> owned(made);
-        if (code != 0) return code;
-        out.reset(AsList(owned.get()));
-        if (out) owned.release();
-        return 0;
-    }
-
-private:
-    ArgumentRecord& Add(Kind kind) {
-        records_.emplace_back().kind = kind;
-        return records_.back();
-    }
-    std::vector<ArgumentRecord> records_;
-    std::vector<std::unique_ptr<MatrixBase>> owned_;
-};
-
 Refusal Refuse(bool info, int32_t number, std::string first, std::string second, std::string field, int page = 0) {
     Refusal r;
     r.info = info;
