@@ -3,6 +3,8 @@
 #include "plugin/plugin_values.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "plugin/plugin_services.h"
 
@@ -78,6 +80,16 @@ int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k)
     *result = value.release();
     *kind = k;
     return 0;
+}
+
+bool ParseTypedDecimal(std::string_view text, double& value) {
+    if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    if (text.empty()) return false;
+    double x = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(x)) return false;
+    value = x;
+    return true;
 }
 
 void CallArguments::Number(double x) { Add(Kind::Real).number = x; }

@@ -39,6 +39,11 @@ void ReplaceField(List& list, std::string_view name, std::unique_ptr<MatrixBase>
 // Stores the result of a model function.
 int32_t Return(Value** result, Kind* kind, std::unique_ptr<Value> value, Kind k);
 
+// A decimal as a dialog field holds it, already trimmed: read with "."
+// whatever the locale, a trailing "." allowed (as typed on the way to "12.5");
+// false when it is no finite number.
+bool ParseTypedDecimal(std::string_view text, double& value);
+
 // The argument records of one call of a model function, as the host's binding
 // would make them: how a dialog builds its object through the construction
 // function the user would type, so that both give the same list.

@@ -127,15 +127,7 @@ bool CheckTable(const std::vector<std::array<std::string, N>>& rows, const char*
 // --- numbers as typed ---
 
 bool ParseDecimal(std::string_view text, double& value) {
-    std::string s = Trimmed(text);
-    // "12." is twelve, as typed on the way to "12.5".
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s.empty()) return false;
-    double x = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), x, std::chars_format::fixed);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(x)) return false;
-    value = x;
-    return true;
+    return ParseTypedDecimal(Trimmed(text), value);
 }
 
 std::string Shown(const char* format, double value) {
